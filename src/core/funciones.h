@@ -1,0 +1,41 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+
+// Carpeta del programa: la del ejecutable, siempre terminada en "/".
+QString DirectorioAplicacion();
+// Las pruebas que llaman a las rutinas dentro de su propio proceso fijan aquí su
+// carpeta de programa temporal; vacío vuelve a la del ejecutable.
+void FijarDirectorioAplicacion(const QString& carpeta);
+
+// Direcciones del servidor. El origen sale de la compilación, o de la variable de
+// entorno TARVINEX_SERVIDOR cuando está puesta (pruebas y demo).
+QString UrlSitioWeb();
+QString UrlServidor();
+QString UrlDescargas();  // host de las bibliotecas del instalador, sin "/" final
+QString EmailContacto();
+QString UrlLogin();  // formato con %s, %s, %d
+QString UrlLanzador();
+QString UrlFechaServidor();
+QString UrlIndicadorServidor();
+QString UrlProducto(const QString& articulo);
+
+QString CodificarTextoURL(const QString& texto);
+double ConvertirNumero(const QString& texto);  // lanza ErrorAplicacion si no es número
+
+QStringList Separar(const QString& texto, const QString& separador, bool conservarVacios);
+QString QuitarElemento(const QString& lista, const QString& elemento, QChar separador);
+QString NumeroAleatorio(int n);
+
+// Palabras de un texto: tramos máximos sin separadores (una racha de separadores
+// cuenta como uno). La palabra n empieza en 1; más allá de la última es vacía.
+int CantidadPalabras(const QString& texto, const QString& separadores);
+QString ExtraerPalabra(int n, const QString& texto, const QString& separadores);
+bool PalabraPresente(const QString& palabra, const QString& texto, const QString& separadores);
+
+QString ArchivoMembrete();
+QString ArchivoServidor(const QString& marcaCarpeta);  // lanza si falta config.xml
+QString ArchivoMembreteServidor();
+QString ArchivoManual();

@@ -1,0 +1,67 @@
+#include "mensajes.h"
+
+#include <cstdio>
+
+namespace {
+
+// Sin ventanas (por ejemplo el proceso silencioso "run") el mensaje va a stderr y
+// las preguntas se contestan con "No".
+class PresentadorConsola : public PresentadorMensajes {
+public:
+    RespuestaMensaje Presentar(const Mensaje& mensaje) override {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(mensaje.titulo), qPrintable(mensaje.texto));
+        const bool pregunta =
+            mensaje.tipo == TipoMensaje::Pregunta || mensaje.tipo == TipoMensaje::Confirmacion;
+        return pregunta ? RespuestaMensaje::No : RespuestaMensaje::Aceptar;
+    }
+};
+
+std::shared_ptr<PresentadorMensajes>& PresentadorActual() {
+    static std::shared_ptr<PresentadorMensajes> actual = std::make_shared<PresentadorConsola>();
+    return actual;
+}
+
+QString NormalizarSaltos(QString texto) {
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return texto;
+}
+
+}  // namespace
+
+std::shared_ptr<PresentadorMensajes> InstalarPresentadorMensajes(
+    std::shared_ptr<PresentadorMensajes> presentador) {
+    auto anterior = PresentadorActual();
+    PresentadorActual() = presentador ? std::move(presentador)
+                                      : std::make_shared<PresentadorConsola>();
+    return anterior;
+}
+
+QString TituloMensaje(TipoMensaje tipo) {
+    switch (tipo) {
+        case TipoMensaje::Informacion: return QStringLiteral("Información");
+        case TipoMensaje::Pregunta: return QStringLiteral("Pregunta");
+        case TipoMensaje::Confirmacion: return QStringLiteral("Confirmación");
+        case TipoMensaje::Error: return QStringLiteral("Error");
+        case TipoMensaje::Simple: break;
+    }
+    return QString();
+}
+
+RespuestaMensaje MostrarMensaje(TipoMensaje tipo, const QString& texto) {
+    return MostrarMensaje(tipo, TituloMensaje(tipo), texto);
+}
+
+RespuestaMensaje MostrarMensaje(TipoMensaje tipo, const QString& titulo, const QString& texto) {
+    auto presentador = PresentadorActual();  // copia: el presentador puede cambiar mientras se muestra
+    return presentador->Presentar(Mensaje{tipo, titulo, NormalizarSaltos(texto)});
+}
+
+void MensajeInformacion(const QString& texto) { MostrarMensaje(TipoMensaje::Informacion, texto); }
+void MensajeError(const QString& texto) { MostrarMensaje(TipoMensaje::Error, texto); }
+bool MensajePregunta(const QString& texto) {
+    return MostrarMensaje(TipoMensaje::Pregunta, texto) == RespuestaMensaje::Si;
+}
+bool MensajeConfirmacion(const QString& texto) {
+    return MostrarMensaje(TipoMensaje::Confirmacion, texto) == RespuestaMensaje::Si;
+}

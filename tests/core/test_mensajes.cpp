@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include "grabadorMensajes.h"
+#include "mensajes.h"
+
+TEST(Mensajes, TitulosYSaltosDeLinea) {
+    GrabadorInstalado grabador;
+    MensajeError("No se pudieron validar los datos.\rVerifique");
+    MensajeInformacion("uno\r\ndos");
+    ASSERT_EQ(grabador->Mensajes().size(), 2);
+    EXPECT_EQ(grabador->Mensajes()[0].titulo, QString::fromUtf8("Error"));
+    EXPECT_EQ(grabador->Mensajes()[0].tipo, TipoMensaje::Error);
+    EXPECT_EQ(grabador->Mensajes()[0].texto, QString("No se pudieron validar los datos.\nVerifique"));
+    EXPECT_EQ(grabador->Mensajes()[1].titulo, QString::fromUtf8("Información"));
+    EXPECT_EQ(grabador->Mensajes()[1].texto, QString("uno\ndos"));
+}
+
+TEST(Mensajes, PreguntasRespondidasPorLaPrueba) {
+    GrabadorInstalado grabador;
+    grabador->Responder(RespuestaMensaje::Si);
+    EXPECT_TRUE(MensajePregunta("¿Enviar?"));
+    EXPECT_FALSE(MensajeConfirmacion("¿Salir?"));  // sin respuesta indicada: "No"
+    EXPECT_EQ(grabador->Mensajes()[1].titulo, QString::fromUtf8("Confirmación"));
+}
