@@ -1,19 +1,20 @@
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <memory>
 
+#include "arranque.h"
 #include "mensajesQt.h"
 
 int main(int argc, char* argv[]) {
+    PrepararPlataforma(argc, argv);
     QApplication aplicacion(argc, argv);
-    aplicacion.setApplicationName(QStringLiteral("Tarvinex E-Commerce"));
+    QTranslator traduccionQt;
+    if (traduccionQt.load(QStringLiteral("qtbase_es"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&traduccionQt);
+    }
     InstalarPresentadorMensajes(std::make_shared<PresentadorMensajesQt>());
-
-    QMainWindow ventana;
-    ventana.setObjectName(QStringLiteral("fmMain"));
-    ventana.setWindowTitle(QApplication::applicationName());
-    ventana.setCentralWidget(new QMdiArea(&ventana));
-    ventana.show();
-    return aplicacion.exec();
+    VentanasDelPrograma ventanas;
+    return Arrancar(QApplication::arguments().mid(1), ventanas);
 }

@@ -1,0 +1,111 @@
+#include "arranque.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <memory>
+
+#include "FormDirectorioInstalacion.h"
+#include "Login.h"
+#include "ModuloBase.h"
+#include "errores.h"
+#include "funciones.h"
+#include "generalIni.h"
+#include "mensajes.h"
+#include "vistaLanzador.h"
+#include "vistaMain.h"
+#include "vistaSincro.h"
+
+namespace {
+
+const QString kTituloInicial = QStringLiteral("Tarvinex E-Commerce");
+
+std::unique_ptr<TdmBase>& ModuloDatos() {
+    static std::unique_ptr<TdmBase> modulo;
+    return modulo;
+}
+
+bool Unico(const QStringList& parametros, const char* valor) {
+    return parametros.size() == 1 && parametros.first() == QLatin1String(valor);
+}
+
+void CrearModuloDatos() {
+    ModuloDatos() = std::make_unique<TdmBase>();
+    dmBase = ModuloDatos().get();
+    dmBase->DataModuleCreate();
+}
+
+bool LoginRecordado() {
+    QString usuario, clave;
+    LeerLogin(usuario, clave);
+    return !usuario.isEmpty() && !clave.isEmpty();
+}
+
+int Recorrer(const QStringList& parametros, VentanasArranque& ventanas) {
+    QApplication::setApplicationName(kTituloInicial);
+    const bool hayConfig = QFileInfo::exists(DirectorioAplicacion() + QStringLiteral("config.xml"));
+    if (!hayConfig && parametros.isEmpty()) {
+        ventanas.MostrarInstalacion();
+        return 0;
+    }
+    // Las bibliotecas de TLS vienen con el sistema: no hay nada que descargar.
+    CrearModuloDatos();
+    if (Unico(parametros, "run")) {
+        ventanas.SincronizarSilencioso();
+        return 0;
+    }
+    const bool lanzadorBien = Unico(parametros, "debug") || ventanas.EjecutarLanzador();
+    if (!lanzadorBien) return 0;
+    dmBase->ConectarBase();
+    if (!LoginRecordado() && !ventanas.Ingresar()) return 0;
+    ventanas.CrearVentanaPrincipal();
+    return ventanas.BucleMensajes();
+}
+
+}  // namespace
+
+int Arrancar(const QStringList& parametros, VentanasArranque& ventanas) {
+    try {
+        return Recorrer(parametros, ventanas);
+    } catch (const std::exception& e) {
+        MensajeError(TextoExcepcion(e));
+        return 1;
+    }
+}
+
+void PrepararPlataforma(int argc, char* argv[]) {
+    const bool silencioso = argc == 2 && QByteArray(argv[1]) == "run";
+    const bool sinEscritorio = qEnvironmentVariableIsEmpty("DISPLAY") &&
+                               qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (silencioso && sinEscritorio && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
+
+VentanasDelPrograma::~VentanasDelPrograma() { delete principal_; }
+
+void VentanasDelPrograma::MostrarInstalacion() {
+    TfmDirectorioInstalacion instalacion;
+    instalacion.Mostrar();
+}
+
+void VentanasDelPrograma::SincronizarSilencioso() {
+    TfmSincronizador sincronizador;
+    sincronizador.Sincronizar(1);
+}
+
+bool VentanasDelPrograma::EjecutarLanzador() {
+    TfmLanzador lanzador;
+    return lanzador.Ejecutar();
+}
+
+bool VentanasDelPrograma::Ingresar() {
+    TfmLogin login;
+    return login.Ingresar();
+}
+
+void VentanasDelPrograma::CrearVentanaPrincipal() {
+    principal_ = new TfmMain;
+    principal_->show();
+}
+
+int VentanasDelPrograma::BucleMensajes() { return QApplication::exec(); }

@@ -1,0 +1,37 @@
+#pragma once
+#include <QStringList>
+
+// Las ventanas que el arranque crea, detrás de una interfaz para que las pruebas
+// sigan cada camino sin abrirlas.
+class VentanasArranque {
+public:
+    virtual ~VentanasArranque() = default;
+    virtual void MostrarInstalacion() = 0;
+    virtual void SincronizarSilencioso() = 0;
+    virtual bool EjecutarLanzador() = 0;
+    virtual bool Ingresar() = 0;
+    virtual void CrearVentanaPrincipal() = 0;
+    virtual int BucleMensajes() = 0;  // hasta que la ventana principal se cierra
+};
+
+// Las ventanas reales del programa.
+class VentanasDelPrograma : public VentanasArranque {
+public:
+    ~VentanasDelPrograma() override;
+    void MostrarInstalacion() override;
+    void SincronizarSilencioso() override;
+    bool EjecutarLanzador() override;
+    bool Ingresar() override;
+    void CrearVentanaPrincipal() override;
+    int BucleMensajes() override;
+
+private:
+    class TfmMain* principal_ = nullptr;
+};
+
+// Elige el camino según "config.xml" y la línea de órdenes (sin el nombre del
+// programa) y lo recorre. Devuelve el código de salida del proceso.
+int Arrancar(const QStringList& parametros, VentanasArranque& ventanas);
+
+// Deja a Qt en su plataforma fuera de pantalla cuando "run" corre sin escritorio.
+void PrepararPlataforma(int argc, char* argv[]);

@@ -1,0 +1,244 @@
+#include "ModuloBase.h"
+
+#include <QFileInfo>
+
+#include "cp1252.h"
+#include "errores.h"
+#include "funciones.h"
+#include "generalIni.h"
+#include "mensajes.h"
+#include "registros.h"
+
+TdmBase* dmBase = nullptr;
+
+namespace {
+
+const QString kSeparadorRespuesta = QStringLiteral("|");
+
+// Quita los blancos y los caracteres de control de ambos extremos.
+QString Recortar(const QString& texto) {
+    qsizetype inicio = 0;
+    qsizetype fin = texto.size();
+    while (inicio < fin && texto.at(inicio).unicode() <= 0x20) ++inicio;
+    while (fin > inicio && texto.at(fin - 1).unicode() <= 0x20) --fin;
+    return texto.mid(inicio, fin - inicio);
+}
+
+// Llena un formato con "%s" y "%d" en orden, sin volver a mirar lo insertado.
+QString LlenarFormato(const QString& formato, const QStringList& valores) {
+    QString resultado;
+    qsizetype siguiente = 0;
+    for (qsizetype i = 0; i < formato.size(); ++i) {
+        const bool marca = formato.at(i) == QLatin1Char('%') && i + 1 < formato.size() &&
+                           (formato.at(i + 1) == QLatin1Char('s') ||
+                            formato.at(i + 1) == QLatin1Char('d'));
+        if (marca && siguiente < valores.size()) {
+            resultado += valores.at(siguiente++);
+            ++i;
+        } else {
+            resultado += formato.at(i);
+        }
+    }
+    return resultado;
+}
+
+QString Palabra(int n, const QString& respuesta) {
+    return ExtraerPalabra(n, respuesta, kSeparadorRespuesta);
+}
+
+// Los datos de una respuesta de acceso aceptada, leídos y convertidos antes de
+// asignar nada al módulo.
+struct DatosLogin {
+    QString codigo, nombre, cuit;
+    QString textosNumeros[4];
+    double numeros[4] = {0, 0, 0, 0};
+};
+
+DatosLogin LeerRespuestaLogin(const QString& respuesta) {
+    DatosLogin datos;
+    datos.codigo = Recortar(Palabra(2, respuesta));
+    datos.nombre = Recortar(Palabra(3, respuesta));
+    datos.cuit = Recortar(Palabra(4, respuesta));
+    for (int i = 0; i < 4; ++i) {
+        datos.textosNumeros[i] = Recortar(Palabra(5 + i, respuesta));
+        datos.numeros[i] = ConvertirNumero(datos.textosNumeros[i]);
+    }
+    return datos;
+}
+
+int LeerEnteroDecimal(const QString& texto) {
+    bool ok = false;
+    const int valor = texto.toInt(&ok, 10);
+    if (!ok) throw ErrorAplicacion(QStringLiteral("'%1' is not a valid integer value").arg(texto));
+    return valor;
+}
+
+QString SinCeros(QString texto) {
+    if (texto.startsWith(QLatin1Char('0'))) texto.remove(QLatin1Char('0'));
+    return texto;
+}
+
+QDate LeerFechaRespuesta(const QString& respuesta) {
+    const QString fecha = ExtraerPalabra(1, Palabra(2, respuesta), QStringLiteral(" "));
+    const QString separador = QStringLiteral("-");
+    const int anio = LeerEnteroDecimal(ExtraerPalabra(1, fecha, separador));
+    const int mes = LeerEnteroDecimal(SinCeros(ExtraerPalabra(2, fecha, separador)));
+    const int dia = LeerEnteroDecimal(SinCeros(ExtraerPalabra(3, fecha, separador)));
+    const QDate resultado(anio, mes, dia);
+    if (!resultado.isValid()) throw ErrorAplicacion(QStringLiteral("Invalid argument to date encode"));
+    return resultado;
+}
+
+}  // namespace
+
+TdmBase::TdmBase() {
+    ProgresoHttp progreso;
+    progreso.inicio = [this](int64_t total) { IdHTTP1WorkBegin(total); };
+    progreso.avance = [this](int64_t cuenta) { IdHTTP1Work(cuenta); };
+    progreso.fin = [this] { IdHTTP1WorkEnd(); };
+    IdHTTP1.FijarProgreso(std::move(progreso));
+}
+
+void TdmBase::DataModuleCreate() {
+    IndicadorServidor = false;
+    LeerFechaServidor();
+    LeerIndicadorServidor();
+    try {
+        ConectarBase();
+    } catch (const std::exception&) {
+        // Sin base abierta: el arranque vuelve a intentarlo después del lanzador.
+    }
+}
+
+void TdmBase::ConectarBase() {
+    const QString carpeta = DirectorioAplicacion();
+    QString candidato;
+    if (QFileInfo::exists(carpeta + QStringLiteral("info.db"))) {
+        candidato = carpeta + QStringLiteral("info.db");
+    } else if (QFileInfo::exists(carpeta + QStringLiteral("datos.db"))) {
+        candidato = carpeta + QStringLiteral("datos.db");
+    }
+    if (candidato.isEmpty() || zcBase.Abierta()) return;
+    DesconectarBase();
+    zcBase.Abrir(candidato);
+}
+
+void TdmBase::DesconectarBase() { zcBase.Cerrar(); }
+
+int TdmBase::ValidarUsuario(const QString& usuario, const QString& clave, int tipoLogin) {
+    int resultado = 2;
+    try {
+        const QString url = LlenarFormato(
+            UrlLogin(),
+            {CodificarTextoURL(usuario), CodificarTextoURL(clave), QString::number(tipoLogin)});
+        const QString respuesta = DesdeCp1252(IdHTTP1.Get(url));
+        if (Palabra(1, respuesta) != QStringLiteral("OK")) {
+            resultado = 0;
+        } else {
+            const DatosLogin datos = LeerRespuestaLogin(respuesta);
+            CodigoLogueado = datos.codigo;
+            NombreLogueado = datos.nombre;
+            if (tipoLogin == 1) {
+                CodigoCliente = datos.codigo;
+                NombreCliente = datos.nombre;
+            }
+            CuitCliente = datos.cuit;
+            Descuento1 = datos.numeros[0];
+            Descuento2 = datos.numeros[1];
+            Descuento3 = datos.numeros[2];
+            PercepcionIngresosBrutos = datos.numeros[3];
+            GuardarDatosUsuario(CodigoLogueado, NombreLogueado, CuitCliente,
+                                datos.textosNumeros[0], datos.textosNumeros[1],
+                                datos.textosNumeros[2], datos.textosNumeros[3]);
+            resultado = 1;
+        }
+    } catch (const std::exception& e) {
+        RegistrarError(TextoExcepcion(e));
+        resultado = 2;
+    }
+    if (resultado == 0) {
+        MensajeError(QStringLiteral("Usuario o Contraseña incorrectos."));
+    } else if (resultado == 2) {
+        MensajeError(QStringLiteral(
+            "No se pudieron validar los datos.\rVerifique que tenga Internet e intente "
+            "nuevamente."));
+    }
+    return resultado;
+}
+
+void TdmBase::LeerFechaServidor() {
+    try {
+        const QString respuesta = DesdeCp1252(IdHTTP1.Get(UrlFechaServidor()));
+        // Una respuesta sin "OK" cuenta como cualquier otro fallo: la fecha de hoy.
+        FechaServidor = Palabra(1, respuesta) == QStringLiteral("OK")
+                            ? LeerFechaRespuesta(respuesta)
+                            : QDate::currentDate();
+    } catch (const std::exception&) {
+        FechaServidor = QDate::currentDate();
+    }
+}
+
+void TdmBase::LeerIndicadorServidor() {
+    try {
+        const QString respuesta = DesdeCp1252(IdHTTP1.Get(UrlIndicadorServidor()));
+        if (Palabra(1, respuesta) == QStringLiteral("OK")) {
+            IndicadorServidor = Recortar(Palabra(2, respuesta)) == QStringLiteral("S");
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void TdmBase::BorrarPedido(int pedido) {
+    // La cabecera y sus líneas se marcan juntas o no se marca nada.
+    try {
+        Transaccion transaccion(zcBase);
+        const bool cabecera = EjecutarSQL(
+            zcBase, QStringLiteral("update cd_pedidos set borrado='S',dirty='S' where pedido=?;"),
+            {pedido});
+        const bool lineas = EjecutarSQL(
+            zcBase,
+            QStringLiteral("update cd_detalle_pedidos set borrado='S',dirty='S' where pedido=?;"),
+            {pedido});
+        if (cabecera && lineas) transaccion.Confirmar();
+    } catch (const std::exception&) {
+    }
+}
+
+void TdmBase::IdHTTP1WorkBegin(int64_t total) {
+    if (!BarraProgreso) return;
+    BarraProgreso->FijarMaximo(total == 0 ? 400000 : total);
+    BarraProgreso->FijarPosicion(0);
+}
+
+void TdmBase::IdHTTP1Work(int64_t cuenta) {
+    if (BarraProgreso) BarraProgreso->FijarPosicion(cuenta);
+}
+
+void TdmBase::IdHTTP1WorkEnd() {
+    if (BarraProgreso) BarraProgreso->FijarPosicion(BarraProgreso->Maximo());
+}
+
+namespace {
+void EnlazarTodos(Sentencia& sentencia, const QVariantList& valores) {
+    for (int i = 0; i < valores.size(); ++i) sentencia.Enlazar(i + 1, valores.at(i));
+}
+}  // namespace
+
+QString ConsultaEscalar(BaseDatos& base, const QString& sql, const QVariantList& valores) {
+    Sentencia consulta(base, sql);
+    EnlazarTodos(consulta, valores);
+    QString resultado;
+    if (consulta.Paso() && !consulta.EsNulo(0)) resultado = consulta.Texto(0);
+    return resultado.isEmpty() ? QStringLiteral("0") : resultado;
+}
+
+bool EjecutarSQL(BaseDatos& base, const QString& sql, const QVariantList& valores) {
+    try {
+        Sentencia sentencia(base, sql);
+        EnlazarTodos(sentencia, valores);
+        sentencia.Ejecutar();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <cstdint>
+
+#include "baseDatos.h"
+#include "clienteHttp.h"
+
+// Lo que los manejadores de progreso HTTP mueven cuando alguien lo fija.
+class IndicadorProgreso {
+public:
+    virtual ~IndicadorProgreso() = default;
+    virtual void FijarMaximo(int64_t maximo) = 0;
+    virtual void FijarPosicion(int64_t posicion) = 0;
+    virtual int64_t Maximo() const = 0;
+};
+
+// Módulo de datos compartido: la conexión a la base local, el cliente HTTP de
+// las peticiones de arranque y el estado del usuario y del cliente actual.
+class TdmBase {
+public:
+    TdmBase();  // no hace peticiones: las hace DataModuleCreate
+    TdmBase(const TdmBase&) = delete;
+    TdmBase& operator=(const TdmBase&) = delete;
+
+    void DataModuleCreate();
+    void ConectarBase();
+    void DesconectarBase();
+
+    int ValidarUsuario(const QString& usuario, const QString& clave, int tipoLogin);
+    void LeerFechaServidor();
+    void LeerIndicadorServidor();
+    void BorrarPedido(int pedido);
+
+    BaseDatos zcBase;
+    ClienteHttp IdHTTP1;
+
+    QString CodigoLogueado;
+    QString NombreLogueado;
+    QString CodigoCliente;
+    QString NombreCliente;
+    QString CuitCliente;
+    double Descuento1 = 0;
+    double Descuento2 = 0;
+    double Descuento3 = 0;
+    double PercepcionIngresosBrutos = 0;
+    QDate FechaServidor = FechaCero();
+    IndicadorProgreso* BarraProgreso = nullptr;
+    bool IndicadorServidor = false;
+
+    // La fecha "cero" de las fechas del programa: 30 de diciembre de 1899.
+    static QDate FechaCero() { return QDate(1899, 12, 30); }
+
+private:
+    void IdHTTP1WorkBegin(int64_t total);
+    void IdHTTP1Work(int64_t cuenta);
+    void IdHTTP1WorkEnd();
+};
+
+// La instancia única del programa; la crea el arranque antes que todo lo demás.
+extern TdmBase* dmBase;
+
+// Primer campo de la primera fila como texto; sin fila, NULL o vacío da "0".
+// Los errores llegan a quien llama.
+QString ConsultaEscalar(BaseDatos& base, const QString& sql, const QVariantList& valores = {});
+// true si la sentencia se ejecutó; cualquier error da false, sin rastro.
+bool EjecutarSQL(BaseDatos& base, const QString& sql, const QVariantList& valores = {});

@@ -1,0 +1,16 @@
+#include "cargarImagen.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+#include "errores.h"
+#include "funciones.h"
+
+void CargarImagen(QLabel* imagen, const QString& archivo, const QString& subcarpeta) {
+    const QString ruta = DirectorioAplicacion() + subcarpeta + archivo;
+    QPixmap dibujo;
+    if (!dibujo.load(ruta)) {
+        throw ErrorAplicacion(QStringLiteral("No se puede abrir la imagen %1").arg(ruta));
+    }
+    imagen->setPixmap(dibujo);
+}
