@@ -4,15 +4,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
-#include <ostream>
 
 #include "funciones.h"
 #include "reloj.h"
-
-// Los textos fallidos se muestran legibles.
-inline void PrintTo(const QString& texto, std::ostream* salida) {
-    *salida << '"' << texto.toStdString() << '"';
-}
 
 // Prueba con una carpeta de programa propia y vacía; al terminar vuelven la
 // carpeta del ejecutable, el reloj y el azar del sistema.
