@@ -5,6 +5,7 @@
 
 #include "configuracionCompilacion.h"
 #include "funciones.h"
+#include "generalIni.h"
 #include "reloj.h"
 
 namespace {
@@ -14,6 +15,19 @@ constexpr qint64 kLimiteErrores = 100000;
 QStringList LineasDelMensaje(const QString& mensaje) {
     static const QRegularExpression saltos(QStringLiteral("\r\n|\r|\n"));
     return mensaje.split(saltos);
+}
+
+QString EtiquetaBusqueda(int tipo) {
+    switch (tipo) {
+        case 1:
+            return QStringLiteral("Búsqueda General");
+        case 2:
+            return QStringLiteral("Búsqueda de Columna");
+        case 3:
+            return QStringLiteral("Búsqueda de Registro");
+        default:
+            return QString();
+    }
 }
 }  // namespace
 
@@ -34,6 +48,22 @@ void RegistrarError(const QString& mensaje) {
 }
 
 QString VersionEjecutable() { return QStringLiteral(TARVINEX_VERSION); }
+
+void RegistrarBusqueda(int tipo, const QString& texto) {
+    try {
+        const QString archivo = DirectorioAplicacion() + QStringLiteral("search.db");
+        QStringList lineas;
+        if (QFileInfo::exists(archivo)) lineas = LeerLineas(archivo);
+        QString usuario, clave;
+        LeerLogin(usuario, clave);
+        const QString momento = AhoraLocal().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        lineas.append(QStringLiteral("\"%1\",\"%2\",\"%3\",\"%4\"|")
+                          .arg(usuario, momento, EtiquetaBusqueda(tipo), LimpiarTexto(texto)));
+        EscribirLineas(archivo, lineas);
+    } catch (...) {
+        // Una búsqueda no registrada no debe interrumpir la lista de precios.
+    }
+}
 
 QString LimpiarTexto(const QString& texto) {
     QString limpio = texto;

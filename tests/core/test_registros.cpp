@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "errores.h"
+#include "generalIni.h"
 #include "pruebasNucleo.h"
 #include "registros.h"
 #include "reloj.h"
@@ -82,4 +83,32 @@ TEST(LimpiarTexto, SeparadoresYSaltosPasanABlancos) {
         SCOPED_TRACE(caso.texto);
         EXPECT_EQ(LimpiarTexto(QString::fromUtf8(caso.texto)), QString::fromUtf8(caso.esperado));
     }
+}
+
+using RegistroBusquedas = ConCarpetaPrograma;
+
+TEST_F(RegistroBusquedas, RegistrosEnOrdenConUsuarioEtiquetaYTextoLimpio) {
+    InstalarRelojQueAvanza();
+    RegistrarBusqueda(4, QStringLiteral("sin usuario"));
+    GuardarLogin(QStringLiteral("ju\"an,|"), QStringLiteral("clave"));
+    RegistrarBusqueda(1, QStringLiteral("tornillo, \"6mm\"|x'y\r\nz"));
+    RegistrarBusqueda(2, QString::fromUtf8("Ñandú"));
+    RegistrarBusqueda(3, QStringLiteral("A100"));
+    EXPECT_EQ(Leer(QStringLiteral("search.db")),
+              QByteArray("\"\",\"2024-03-05 14:07:09\",\"\",\"sin usuario\"|\r\n"
+                         "\"ju\"an,|\",\"2024-03-05 14:07:10\",\"B\xFAsqueda General\","
+                         "\"tornillo   6mm  x y z\"|\r\n"
+                         "\"ju\"an,|\",\"2024-03-05 14:07:11\",\"B\xFAsqueda de Columna\","
+                         "\"\xD1"
+                         "and\xFA\"|\r\n"
+                         "\"ju\"an,|\",\"2024-03-05 14:07:12\",\"B\xFAsqueda de Registro\","
+                         "\"A100\"|\r\n"));
+    EXPECT_EQ(QDir(DirectorioAplicacion()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("search.db")});
+}
+
+TEST_F(RegistroBusquedas, NuncaLanzaAunqueNoPuedaEscribir) {
+    FijarDirectorioAplicacion(Ruta(QStringLiteral("no_existe")));
+    EXPECT_NO_THROW(RegistrarBusqueda(1, QStringLiteral("x")));
+    EXPECT_FALSE(QFile::exists(Ruta(QStringLiteral("search.db"))));
 }
