@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class QLabel;
+class QLocale;
 
 // Carpeta del programa: la del ejecutable, siempre terminada en "/".
 QString DirectorioAplicacion();
@@ -24,6 +25,8 @@ QString UrlProducto(const QString& articulo);
 
 QString CodificarTextoURL(const QString& texto);
 double ConvertirNumero(const QString& texto);  // lanza ErrorAplicacion si no es número
+// Lo mismo con los separadores de un idioma dado (la anterior usa el del sistema).
+double ConvertirNumero(const QString& texto, const QLocale& idioma);
 
 QStringList Separar(const QString& texto, const QString& separador, bool conservarVacios);
 QString QuitarElemento(const QString& lista, const QString& elemento, QChar separador);
@@ -39,3 +42,10 @@ QString ArchivoMembrete();
 QString ArchivoServidor(const QString& marcaCarpeta);  // lanza si falta config.xml
 QString ArchivoMembreteServidor();
 QString ArchivoManual();
+
+// Archivos de texto del programa: Windows-1252 y CR LF. Leer separa las líneas en
+// CR LF, CR o LF y lanza si el archivo no se puede abrir; escribir pasa por un
+// archivo temporal de la misma carpeta que luego reemplaza al destino, y lanza
+// ErrorAplicacion con el nombre del archivo si algo falla.
+QStringList LeerLineas(const QString& archivo);
+void EscribirLineas(const QString& archivo, const QStringList& lineas);

@@ -1,1 +1,75 @@
 #include "registros.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "configuracionCompilacion.h"
+#include "funciones.h"
+#include "generalIni.h"
+#include "reloj.h"
+
+namespace {
+// Pasado este tamaño "Errores.log" empieza de nuevo.
+constexpr qint64 kLimiteErrores = 100000;
+
+QStringList LineasDelMensaje(const QString& mensaje) {
+    static const QRegularExpression saltos(QStringLiteral("\r\n|\r|\n"));
+    return mensaje.split(saltos);
+}
+
+QString EtiquetaBusqueda(int tipo) {
+    switch (tipo) {
+        case 1:
+            return QStringLiteral("Búsqueda General");
+        case 2:
+            return QStringLiteral("Búsqueda de Columna");
+        case 3:
+            return QStringLiteral("Búsqueda de Registro");
+        default:
+            return QString();
+    }
+}
+}  // namespace
+
+void RegistrarError(const QString& mensaje) {
+    try {
+        const QString archivo = DirectorioAplicacion() + QStringLiteral("Errores.log");
+        const QFileInfo info(archivo);
+        QStringList anteriores;
+        if (info.exists() && info.size() <= kLimiteErrores) anteriores = LeerLineas(archivo);
+        const QString entrada = QStringLiteral("Versión ") + VersionEjecutable() +
+                                QStringLiteral(" - ") +
+                                AhoraLocal().toString(QStringLiteral("MM-dd-yyyy hh:mm:ss")) +
+                                QStringLiteral(" - ") + mensaje;
+        EscribirLineas(archivo, LineasDelMensaje(entrada) + anteriores);
+    } catch (...) {
+        // El registro de errores no puede agregar un error a quien lo llama.
+    }
+}
+
+QString VersionEjecutable() { return QStringLiteral(TARVINEX_VERSION); }
+
+void RegistrarBusqueda(int tipo, const QString& texto) {
+    try {
+        const QString archivo = DirectorioAplicacion() + QStringLiteral("search.db");
+        QStringList lineas;
+        if (QFileInfo::exists(archivo)) lineas = LeerLineas(archivo);
+        QString usuario, clave;
+        LeerLogin(usuario, clave);
+        const QString momento = AhoraLocal().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        lineas.append(QStringLiteral("\"%1\",\"%2\",\"%3\",\"%4\"|")
+                          .arg(usuario, momento, EtiquetaBusqueda(tipo), LimpiarTexto(texto)));
+        EscribirLineas(archivo, lineas);
+    } catch (...) {
+        // Una búsqueda no registrada no debe interrumpir la lista de precios.
+    }
+}
+
+QString LimpiarTexto(const QString& texto) {
+    QString limpio = texto;
+    for (const char c : {',', '"', '|', '\''}) limpio.replace(QLatin1Char(c), QLatin1Char(' '));
+    limpio.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    limpio.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    limpio.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return limpio;
+}
