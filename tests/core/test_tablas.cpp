@@ -1,8 +1,53 @@
 #include <gtest/gtest.h>
 
+#include <QMap>
+
+#include "baseDatos.h"
+#include "carpetaPrograma.h"
 #include "cp1252.h"
 #include "errores.h"
 #include "tablas.h"
+
+namespace {
+QString TipoEnElEsquema(const Columna& columna) {
+    switch (columna.tipo) {
+        case TipoColumna::Texto:
+            return QStringLiteral("VARCHAR(%1)").arg(columna.ancho);
+        case TipoColumna::TextoLargo:
+            return QStringLiteral("TEXT");
+        case TipoColumna::Entero:
+            return QStringLiteral("INTEGER");
+        case TipoColumna::Real:
+            return QStringLiteral("DOUBLE");
+        case TipoColumna::FechaHora:
+            return QStringLiteral("DATETIME");
+    }
+    return {};
+}
+}  // namespace
+
+TEST(Tablas, ElEsquemaDePruebaCoincideConElCodigo) {
+    CarpetaPrograma carpeta;
+    BaseDatos base;
+    base.Abrir(carpeta.CrearBaseDatos());
+
+    Sentencia listado(base, QStringLiteral("select name from sqlite_master where type = 'table'"));
+    QStringList enElEsquema;
+    while (listado.Paso()) enElEsquema << listado.Texto(0);
+    ASSERT_EQ(enElEsquema.size(), qsizetype(Tablas().size()));
+
+    for (const Tabla& tabla : Tablas()) {
+        SCOPED_TRACE(tabla.nombre.toString().toStdString());
+        Sentencia consulta(base, QStringLiteral("select * from ") + tabla.nombre.toString());
+        ASSERT_EQ(consulta.Columnas(), qsizetype(tabla.columnas.size()));
+        for (int i = 0; i < consulta.Columnas(); ++i) {
+            const Columna& columna = tabla.columnas[i];
+            EXPECT_EQ(consulta.NombreColumna(i), columna.nombre);
+            EXPECT_EQ(consulta.TipoDeclarado(i), TipoEnElEsquema(columna))
+                << columna.nombre.toString().toStdString();
+        }
+    }
+}
 
 TEST(Tablas, DirtyEsLaUltimaColumnaDeLasTablasDeImportacionMasiva) {
     for (const char* nombre : {"productos", "clientes", "clientes_cc"}) {
