@@ -39,6 +39,16 @@ void BaseDatos::Abrir(const QString& archivo) {
     }
     // La importación masiva escribe el mismo archivo desde otro proceso.
     sqlite3_busy_timeout(base, kEsperaPorBloqueoMs);
+    // SQLite lee el archivo recién con la primera consulta: un archivo que no es
+    // una base debe fallar aquí, al conectar, y no en la primera ventana que lo use.
+    char* error = nullptr;
+    if (sqlite3_exec(base, "select count(*) from sqlite_master", nullptr, nullptr, &error) !=
+        SQLITE_OK) {
+        const QString mensaje = DesdeCp1252(QByteArray(error ? error : sqlite3_errmsg(base)));
+        sqlite3_free(error);
+        sqlite3_close_v2(base);
+        throw ErrorAplicacion(mensaje);
+    }
     base_ = base;
     archivo_ = archivo;
 }

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include "carpetaPrograma.h"
+#include "generalIni.h"
+#include "servidorFalso.h"
+
+namespace {
+
+// El ejecutable construido, copiado a una carpeta de programa temporal y
+// apuntado al servidor falso.
+class Ejecutable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        servidor.Manejar("GET", "/sync_cd/sync.server.php", Respuesta::Texto("OK|2024-03-05"));
+        programa = carpeta.PrepararEjecutable(TARVINEX_EJECUTABLE);
+        FijarDirectorioAplicacion(carpeta.Carpeta());
+    }
+    void TearDown() override {
+        if (proceso.state() != QProcess::NotRunning) {
+            proceso.kill();
+            proceso.waitForFinished(10000);
+        }
+    }
+
+    void Iniciar(const QStringList& parametros) {
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert("TARVINEX_SERVIDOR", servidor.Origen());
+        entorno.insert("QT_QPA_PLATFORM", "offscreen");
+        proceso.setProcessEnvironment(entorno);
+        proceso.setWorkingDirectory(carpeta.Carpeta());
+        proceso.start(programa, parametros);
+        ASSERT_TRUE(proceso.waitForStarted(10000));
+    }
+
+    std::vector<QByteArray> Objetivos() const {
+        std::vector<QByteArray> objetivos;
+        for (const auto& p : servidor.Peticiones()) objetivos.push_back(p.objetivo);
+        return objetivos;
+    }
+
+    // Espera hasta que el servidor vio n peticiones (o vence el plazo).
+    void EsperarPeticiones(size_t n) {
+        QDeadlineTimer plazo(30000);
+        while (servidor.Peticiones().size() < n && !plazo.hasExpired()) QThread::msleep(20);
+        ASSERT_GE(servidor.Peticiones().size(), n);
+    }
+
+    void CrearConfig() { QFile(carpeta.Ruta("config.xml")).open(QIODevice::WriteOnly); }
+
+    // El proceso sigue vivo: espera a un usuario en una ventana.
+    void SigueEsperando() { EXPECT_FALSE(proceso.waitForFinished(1500)) << proceso.readAllStandardError().toStdString(); }
+
+    const std::vector<QByteArray> fechaEIndicador{"/sync_cd/sync.server.php?version=1&mode=1",
+                                                  "/sync_cd/sync.server.php?version=1&mode=8"};
+    ServidorFalso servidor;
+    CarpetaPrograma carpeta;
+    QString programa;
+    QProcess proceso;
+};
+
+TEST_F(Ejecutable, SinConfigNiParametrosSoloLaInstalacion) {
+    const QStringList antes = QDir(carpeta.Carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    Iniciar({});
+    SigueEsperando();
+    EXPECT_TRUE(Objetivos().empty());
+    EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
+}
+
+TEST_F(Ejecutable, RunPideFechaEIndicadorYTerminaSolo) {
+    Iniciar({"run"});
+    ASSERT_TRUE(proceso.waitForFinished(60000));
+    EXPECT_EQ(proceso.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(proceso.exitCode(), 0);
+    const auto objetivos = Objetivos();
+    ASSERT_GE(objetivos.size(), 2u);
+    EXPECT_EQ(std::vector<QByteArray>(objetivos.begin(), objetivos.begin() + 2), fechaEIndicador);
+}
+
+TEST_F(Ejecutable, OtrosParametrosArrancanNormalmente) {
+    for (const QStringList& parametros : {QStringList{"RUN"}, QStringList{"run", "otro"}}) {
+        SCOPED_TRACE(parametros.join(' ').toStdString());
+        CrearConfig();
+        Iniciar(parametros);
+        EsperarPeticiones(2);
+        SigueEsperando();  // el diálogo de acceso espera al usuario
+        proceso.kill();
+        proceso.waitForFinished(10000);
+    }
+}
+
+TEST_F(Ejecutable, DebugNoPasaPorElLanzador) {
+    CrearConfig();
+    Iniciar({"debug"});
+    EsperarPeticiones(2);
+    SigueEsperando();
+    EXPECT_EQ(Objetivos(), fechaEIndicador);
+}
+
+TEST_F(Ejecutable, AccesoRecordadoNoPideLoginNiMuestraElDialogo) {
+    CrearConfig();
+    carpeta.CrearCarpetaConfig();
+    GuardarLogin("juan", "clave");
+    Iniciar({"debug"});
+    EsperarPeticiones(2);
+    SigueEsperando();
+    for (const auto& objetivo : Objetivos()) EXPECT_FALSE(objetivo.contains("get_login.php"));
+}
+
+}  // namespace

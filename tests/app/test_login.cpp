@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "Login.h"
+#include "ModuloBase.h"
+#include "carpetaPrograma.h"
+#include "generalIni.h"
+#include "grabadorMensajes.h"
+#include "servidorFalso.h"
+
+namespace {
+
+class DialogoLogin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        carpeta.FijarServidor(servidor.Origen());
+        carpeta.CrearCarpetaConfig();
+        dmBase = &modulo;
+    }
+    void TearDown() override { dmBase = nullptr; }
+
+    void ResponderLogin(const QByteArray& cuerpo) {
+        servidor.Manejar("GET", "/sync_cd/get_login.php", Respuesta::Texto(cuerpo));
+    }
+    template <typename T>
+    T* Buscar(TfmLogin& dialogo, const char* nombre) {
+        T* encontrado = dialogo.findChild<T*>(QLatin1String(nombre));
+        EXPECT_NE(encontrado, nullptr) << nombre;
+        return encontrado;
+    }
+    QByteArray Ini() {
+        QFile archivo(carpeta.Ruta("Config/General.ini"));
+        return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+    }
+
+    ServidorFalso servidor;
+    CarpetaPrograma carpeta;
+    GrabadorInstalado mensajes;
+    TdmBase modulo;
+};
+
+TEST_F(DialogoLogin, AceptarSoloConUsuarioYClave) {
+    TfmLogin dialogo;
+    dialogo.PrepararIngreso();
+    dialogo.show();
+    auto* usuario = Buscar<QLineEdit>(dialogo, "edUsuario");
+    auto* clave = Buscar<QLineEdit>(dialogo, "edClave");
+    auto* aceptar = Buscar<QAction>(dialogo, "acAceptar");
+    EXPECT_EQ(dialogo.windowTitle(), QApplication::applicationName());
+    EXPECT_EQ(clave->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(aceptar->isEnabled());
+    QTest::keyClicks(usuario, "juan");
+    EXPECT_FALSE(aceptar->isEnabled());
+    QTest::keyClicks(clave, " ");  // un blanco cuenta como texto
+    EXPECT_TRUE(aceptar->isEnabled());
+    EXPECT_TRUE(Buscar<QPushButton>(dialogo, "BitBtn1")->isEnabled());
+    clave->clear();
+    EXPECT_FALSE(Buscar<QPushButton>(dialogo, "BitBtn1")->isEnabled());
+    // Enter con el botón deshabilitado no hace nada.
+    QTest::keyClick(usuario, Qt::Key_Return);
+    EXPECT_TRUE(servidor.Peticiones().empty());
+    EXPECT_TRUE(dialogo.isVisible());
+}
+
+TEST_F(DialogoLogin, RechazoDejaElDialogoAbiertoYNoGuardaNada) {
+    ResponderLogin("ERROR");
+    TfmLogin dialogo;
+    dialogo.PrepararIngreso();
+    dialogo.show();
+    QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edUsuario"), "juan");
+    QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edClave"), "mala");
+    Buscar<QCheckBox>(dialogo, "cbEsVendedor")->setChecked(true);
+    Buscar<QPushButton>(dialogo, "BitBtn1")->click();
+
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_EQ(mensajes->Mensajes()[0].texto, QString::fromUtf8("Usuario o Contraseña incorrectos."));
+    EXPECT_TRUE(dialogo.isVisible());
+    EXPECT_EQ(dialogo.result(), QDialog::Rejected);
+    EXPECT_EQ(dialogo.focusWidget(), Buscar<QLineEdit>(dialogo, "edClave"));
+    EXPECT_EQ(Buscar<QLineEdit>(dialogo, "edClave")->text(), "mala");
+    EXPECT_TRUE(Buscar<QCheckBox>(dialogo, "cbEsVendedor")->isChecked());
+    EXPECT_TRUE(Ini().isEmpty());
+    EXPECT_TRUE(servidor.Peticiones()[0].objetivo.contains("&tipo_login=2&"));
+}
+
+TEST_F(DialogoLogin, AceptadoGuardaElAccesoYSeCierra) {
+    ResponderLogin("OK|V1|Vendedor|20-1|0|0|0|0");
+    TfmLogin dialogo;
+    dialogo.PrepararIngreso();
+    dialogo.show();
+    QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edUsuario"), "ana");
+    QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edClave"), "x1");
+    Buscar<QCheckBox>(dialogo, "cbEsVendedor")->setChecked(true);
+    QTest::keyClick(Buscar<QLineEdit>(dialogo, "edClave"), Qt::Key_Return);
+
+    EXPECT_EQ(dialogo.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialogo.isVisible());
+    QString usuario, clave;
+    LeerLogin(usuario, clave);
+    EXPECT_EQ(usuario, "ana");
+    EXPECT_EQ(clave, "x1");
+    EXPECT_TRUE(EsVendedor());
+    EXPECT_TRUE(Ini().contains("usuario_logueado=YW5h\r\nclave_logueado=eDE$\r\n"));
+    EXPECT_TRUE(Ini().contains("tipo_logueado=Mg$$\r\n"));
+
+    // El próximo diálogo abre con lo recordado.
+    TfmLogin otro;
+    otro.PrepararIngreso();
+    EXPECT_EQ(Buscar<QLineEdit>(otro, "edUsuario")->text(), "ana");
+    EXPECT_TRUE(Buscar<QCheckBox>(otro, "cbEsVendedor")->isChecked());
+}
+
+TEST_F(DialogoLogin, CancelarTerminaIngresarConFalso) {
+    GuardarLogin("solo usuario", "");
+    TfmLogin dialogo;
+    QTimer::singleShot(0, &dialogo, [&] {
+        EXPECT_EQ(Buscar<QLineEdit>(dialogo, "edUsuario")->text(), "solo usuario");
+        EXPECT_TRUE(Buscar<QLineEdit>(dialogo, "edClave")->text().isEmpty());
+        QTest::keyClick(&dialogo, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(dialogo.Ingresar());
+    QTimer::singleShot(0, &dialogo, [&] { Buscar<QAction>(dialogo, "acCancelar")->trigger(); });
+    EXPECT_FALSE(dialogo.Ingresar());
+    EXPECT_TRUE(servidor.Peticiones().empty());
+}
+
+TEST_F(DialogoLogin, SinSplashSeRegistraYElRestoSeArma) {
+    TfmLogin dialogo;
+    QFile registro(carpeta.Ruta("Errores.log"));
+    ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(registro.readAll().contains("splash.jpg"));
+    auto* url = dialogo.findChild<QLabel*>("lb_url");
+    ASSERT_NE(url, nullptr);
+    EXPECT_EQ(url->text(), servidor.Origen());
+    EXPECT_EQ(dialogo.findChild<QLabel*>("lb_mail")->text().contains('@'), true);
+}
+
+}  // namespace

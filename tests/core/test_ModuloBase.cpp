@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+
+#include "ModuloBase.h"
+#include "baseDatos.h"
+#include "carpetaPrograma.h"
+#include "cp1252.h"
+#include "grabadorMensajes.h"
+#include "servidorFalso.h"
+
+namespace {
+
+QByteArray LeerArchivo(const QString& ruta) {
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+}
+
+const QString kSinContacto = QString::fromUtf8(
+    "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.");
+
+class ModuloBasePrueba : public ::testing::Test {
+protected:
+    void SetUp() override { carpeta.FijarServidor(servidor.Origen()); }
+
+    void ResponderLogin(const QByteArray& cuerpo, int estado = 200) {
+        servidor.Manejar("GET", "/sync_cd/get_login.php", Respuesta::Texto(cuerpo, estado));
+    }
+
+    ServidorFalso servidor;
+    CarpetaPrograma carpeta;
+    GrabadorInstalado mensajes;
+    TdmBase modulo;
+};
+
+TEST_F(ModuloBasePrueba, LoginAceptadoComoClienteLlenaLosCamposYGuardaLosDatos) {
+    carpeta.CrearCarpetaConfig();
+    ResponderLogin(ACp1252(QString::fromUtf8("OK|C100|Ferretería Sur|30-123-4|10|5|0|3.5")));
+
+    EXPECT_EQ(modulo.ValidarUsuario(QString::fromUtf8("juan p"), "a&b+c", 1), 1);
+
+    const auto peticiones = servidor.Peticiones();
+    ASSERT_EQ(peticiones.size(), 1u);
+    EXPECT_EQ(peticiones[0].objetivo,
+              "/sync_cd/get_login.php?usuario=juan%20p&clave=a%26b%2Bc&tipo_login=1&mode=6");
+    EXPECT_EQ(modulo.CodigoLogueado, "C100");
+    EXPECT_EQ(modulo.CodigoCliente, "C100");
+    EXPECT_EQ(modulo.NombreLogueado, QString::fromUtf8("Ferretería Sur"));
+    EXPECT_EQ(modulo.NombreCliente, QString::fromUtf8("Ferretería Sur"));
+    EXPECT_EQ(modulo.CuitCliente, "30-123-4");
+    EXPECT_DOUBLE_EQ(modulo.Descuento1, 10);
+    EXPECT_DOUBLE_EQ(modulo.Descuento2, 5);
+    EXPECT_DOUBLE_EQ(modulo.Descuento3, 0);
+    EXPECT_DOUBLE_EQ(modulo.PercepcionIngresosBrutos, 3.5);
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+    EXPECT_EQ(LeerArchivo(carpeta.Ruta("Config/General.ini")),
+              "[general]\r\ncodigo=QzEwMA$$\r\nnombre=RmVycmV0ZXLtYSBTdXI$\r\ncuit=MzAtMTIzLTQ$\r\n"
+              "descuento_1=MTA$\r\ndescuento_2=NQ$$\r\ndescuento_3=MA$$\r\n"
+              "percepcion_ingresos_brutos=My41\r\n");
+    EXPECT_FALSE(QFile::exists(carpeta.Ruta("Errores.log")));
+}
+
+TEST_F(ModuloBasePrueba, LoginDeVendedorNoTocaElClienteActual) {
+    ResponderLogin("|OK|V7|Vendedor Uno|20-1|1|2|3|4");
+    EXPECT_EQ(modulo.ValidarUsuario("v", "c", 2), 1);
+    EXPECT_TRUE(servidor.Peticiones()[0].objetivo.endsWith("&tipo_login=2&mode=6"));
+    EXPECT_EQ(modulo.CodigoLogueado, "V7");
+    EXPECT_TRUE(modulo.CodigoCliente.isEmpty());
+    EXPECT_TRUE(modulo.NombreCliente.isEmpty());
+    EXPECT_EQ(modulo.CuitCliente, "20-1");
+    EXPECT_DOUBLE_EQ(modulo.PercepcionIngresosBrutos, 4);
+}
+
+struct CasoFallido {
+    const char* nombre;
+    QByteArray cuerpo;
+    int estado;
+    int resultado;
+    const char* mensaje;     // texto del cuadro de error
+    const char* registrado;  // lo que debe contener Errores.log; vacío: no hay registro
+};
+
+class LoginFallido : public ModuloBasePrueba, public ::testing::WithParamInterface<CasoFallido> {};
+
+TEST_P(LoginFallido, NoCambiaNadaYAvisa) {
+    const CasoFallido& caso = GetParam();
+    carpeta.CrearCarpetaConfig();
+    ResponderLogin(caso.cuerpo, caso.estado);
+    modulo.CodigoLogueado = "antes";
+    modulo.CuitCliente = "cuit previo";
+    modulo.Descuento1 = 7;
+
+    EXPECT_EQ(modulo.ValidarUsuario("u", "c", 1), caso.resultado);
+
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+    EXPECT_EQ(mensajes->Mensajes()[0].titulo, "Error");
+    EXPECT_EQ(mensajes->Mensajes()[0].texto, QString::fromUtf8(caso.mensaje));
+    // Una respuesta que no se puede leer entera no deja campos a medio asignar.
+    EXPECT_EQ(modulo.CodigoLogueado, "antes");
+    EXPECT_EQ(modulo.CuitCliente, "cuit previo");
+    EXPECT_DOUBLE_EQ(modulo.Descuento1, 7);
+    EXPECT_FALSE(QFile::exists(carpeta.Ruta("Config/General.ini")));
+    const QByteArray registro = LeerArchivo(carpeta.Ruta("Errores.log"));
+    if (std::string(caso.registrado).empty()) {
+        EXPECT_TRUE(registro.isEmpty());
+    } else {
+        EXPECT_TRUE(registro.startsWith("Versi\xF3n 3.0.0.0 - ")) << registro.toStdString();
+        EXPECT_TRUE(registro.contains(caso.registrado)) << registro.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LoginFallido,
+    ::testing::Values(
+        CasoFallido{"minusculas", "ok|C100|X|1|1|1|1|1", 200, 0, "Usuario o Contraseña incorrectos.", ""},
+        CasoFallido{"rechazo", "ERROR|clave", 200, 0, "Usuario o Contraseña incorrectos.", ""},
+        CasoFallido{"error500", "caido", 500, 2,
+                    "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.",
+                    "HTTP/1.1 500 Internal Server Error"},
+        CasoFallido{"cuitVacio", "OK|C100|Sur||10|5|0|3.5", 200, 2,
+                    "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.",
+                    " - "},
+        CasoFallido{"soloOK", "OK", 200, 2,
+                    "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.",
+                    " - "}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST(ModuloBaseSinServidor, SinContactoLaFechaEsHoyYElIndicadorFalso) {
+    CarpetaPrograma carpeta;
+    carpeta.FijarServidor("https://127.0.0.1:1");
+    GrabadorInstalado mensajes;
+    TdmBase modulo;
+    modulo.DataModuleCreate();
+    EXPECT_EQ(modulo.FechaServidor, QDate::currentDate());
+    EXPECT_FALSE(modulo.IndicadorServidor);
+    EXPECT_FALSE(modulo.zcBase.Abierta());
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+    EXPECT_FALSE(QFile::exists(carpeta.Ruta("Errores.log")));
+}
+
+struct CasoFecha {
+    QByteArray cuerpo;
+    int estado;
+    QDate esperada;  // nula: la fecha de hoy
+};
+
+class FechaServidor : public ModuloBasePrueba, public ::testing::WithParamInterface<CasoFecha> {};
+
+TEST_P(FechaServidor, LeeLaFechaOCaeEnHoy) {
+    servidor.Manejar("GET", "/sync_cd/sync.server.php", [&](const PeticionRegistrada& p) {
+        return p.objetivo == "/sync_cd/sync.server.php?version=1&mode=1"
+                   ? Respuesta::Texto(GetParam().cuerpo, GetParam().estado)
+                   : Respuesta::Texto("", 404);
+    });
+    modulo.LeerFechaServidor();
+    const QDate esperada = GetParam().esperada.isNull() ? QDate::currentDate() : GetParam().esperada;
+    EXPECT_EQ(modulo.FechaServidor, esperada);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, FechaServidor,
+                         ::testing::Values(CasoFecha{"OK|2024-03-05 10:20:30", 200, QDate(2024, 3, 5)},
+                                           CasoFecha{"OK|2024-3-5", 200, QDate(2024, 3, 5)},
+                                           CasoFecha{"OK|2024-10-20", 200, QDate(2024, 10, 20)},
+                                           CasoFecha{"OK|2024-00-05", 200, QDate()},
+                                           CasoFecha{"OK|2024-02-30", 200, QDate()},
+                                           CasoFecha{"ERROR", 200, QDate()},
+                                           CasoFecha{"OK|2024-03-05", 404, QDate()}));
+
+TEST_F(ModuloBasePrueba, IndicadorDelServidor) {
+    QByteArray cuerpo;
+    servidor.Manejar("GET", "/sync_cd/sync.server.php",
+                     [&](const PeticionRegistrada&) { return Respuesta::Texto(cuerpo); });
+    cuerpo = "OK| S ";
+    modulo.LeerIndicadorServidor();
+    EXPECT_TRUE(modulo.IndicadorServidor);
+    cuerpo = "ERROR|N";  // sin "OK" conserva el valor
+    modulo.LeerIndicadorServidor();
+    EXPECT_TRUE(modulo.IndicadorServidor);
+    cuerpo = "OK|s";
+    modulo.LeerIndicadorServidor();
+    EXPECT_FALSE(modulo.IndicadorServidor);
+    EXPECT_EQ(servidor.Peticiones().back().objetivo, "/sync_cd/sync.server.php?version=1&mode=8");
+}
+
+TEST(ConectarBase, PrefiereInfoYNoCambiaDeArchivoAbierto) {
+    CarpetaPrograma carpeta;
+    TdmBase modulo;
+    modulo.ConectarBase();  // sin archivos: nada
+    EXPECT_FALSE(modulo.zcBase.Abierta());
+
+    carpeta.CrearBaseDatos("datos.db");
+    modulo.ConectarBase();
+    EXPECT_EQ(modulo.zcBase.Archivo(), carpeta.Ruta("datos.db"));
+    carpeta.CrearBaseDatos("info.db");
+    modulo.ConectarBase();
+    EXPECT_EQ(modulo.zcBase.Archivo(), carpeta.Ruta("datos.db"));
+
+    modulo.DesconectarBase();
+    modulo.ConectarBase();
+    EXPECT_EQ(modulo.zcBase.Archivo(), carpeta.Ruta("info.db"));
+}
+
+class ConBase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        carpeta.CrearBaseDatos();
+        modulo.ConectarBase();
+        ASSERT_TRUE(modulo.zcBase.Abierta());
+    }
+    QString Escalar(const QString& sql) { return ConsultaEscalar(modulo.zcBase, sql); }
+
+    CarpetaPrograma carpeta;
+    TdmBase modulo;
+};
+
+TEST_F(ConBase, ConsultaEscalarDaCeroSinValor) {
+    EXPECT_EQ(Escalar("select count(*) from cd_pedidos"), "0");
+    EXPECT_EQ(Escalar("select pedido from cd_pedidos"), "0");
+    EXPECT_EQ(Escalar("select null"), "0");
+    EXPECT_EQ(Escalar("select ''"), "0");
+    EXPECT_THROW(Escalar("select * from no_existe"), std::exception);
+}
+
+TEST_F(ConBase, EjecutarSQLNoLanza) {
+    EXPECT_TRUE(EjecutarSQL(modulo.zcBase, "insert into cd_pedidos (pedido) values (?)", {5}));
+    EXPECT_FALSE(EjecutarSQL(modulo.zcBase, "insert into tabla_que_no_existe values (1)"));
+    EXPECT_FALSE(EjecutarSQL(modulo.zcBase, "esto no es sql"));
+    EXPECT_EQ(Escalar("select count(*) from cd_pedidos"), "1");
+}
+
+TEST_F(ConBase, BorrarPedidoMarcaCabeceraYLineasJuntas) {
+    modulo.zcBase.Ejecutar(
+        "insert into cd_pedidos (pedido, borrado, dirty) values (111111, 'N', 'N'), (222222, 'N', 'N');"
+        "insert into cd_detalle_pedidos (detalle_pedido, pedido, borrado, dirty) values "
+        "(1, 111111, 'N', 'N'), (2, 111111, 'N', 'N'), (3, 222222, 'N', 'N');");
+    modulo.BorrarPedido(111111);
+    EXPECT_EQ(Escalar("select count(*) from cd_pedidos where borrado='S' and dirty='S'"), "1");
+    EXPECT_EQ(Escalar("select count(*) from cd_detalle_pedidos where borrado='S' and dirty='S'"), "2");
+    EXPECT_EQ(Escalar("select borrado from cd_detalle_pedidos where detalle_pedido=3"), "N");
+
+    // Si las líneas no se pueden marcar, la cabecera tampoco queda marcada.
+    modulo.zcBase.Ejecutar("drop table cd_detalle_pedidos");
+    modulo.BorrarPedido(222222);
+    EXPECT_EQ(Escalar("select borrado from cd_pedidos where pedido=222222"), "N");
+}
+
+}  // namespace
