@@ -1,85 +1,13 @@
 #include "listasImagenes.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QtMath>
 #include <cmath>
 #include <initializer_list>
 
+#include "trazos.h"
+
 namespace {
-// Cada dibujo trabaja sobre una grilla de 16 × 16 unidades; EnCaja la lleva a su tamaño.
-constexpr qreal kGrilla = 16.0;
-using Dibujo = void (*)(QPainter&);
-
-const QColor kVerde(0x2e, 0xa0, 0x3c);
-const QColor kRojo(0xdc, 0x2a, 0x2a);
-const QColor kAzul(0x2a, 0x64, 0xd0);
-const QColor kGrisOscuro(0x4a, 0x4e, 0x58);
-const QColor kGrisLineas(0x86, 0x98, 0xb4);
-const QColor kMadera(0xa8, 0x64, 0x2c);
-
-QPen Pluma(const QColor& color, qreal ancho) {
-    return QPen(color, ancho, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-QPainterPath Poligono(const QList<QPointF>& puntos) {
-    QPainterPath forma;
-    forma.addPolygon(QPolygonF(puntos));
-    forma.closeSubpath();
-    return forma;
-}
-
-QPainterPath Rectangulo(const QRectF& rect, qreal radio = 0) {
-    QPainterPath forma;
-    forma.addRoundedRect(rect, radio, radio);
-    return forma;
-}
-
-QPainterPath Linea(QPointF desde, QPointF hasta) {
-    QPainterPath linea(desde);
-    linea.lineTo(hasta);
-    return linea;
-}
-
-void Rellenar(QPainter& p, const QPainterPath& forma, const QColor& relleno, qreal borde = 1.0) {
-    p.setPen(Pluma(relleno.darker(170), borde));
-    p.setBrush(relleno);
-    p.drawPath(forma);
-}
-
-void Trazar(QPainter& p, const QPainterPath& linea, const QColor& color, qreal ancho) {
-    p.setPen(Pluma(color, ancho));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(linea);
-}
-
-// Trazo grueso con un contorno más oscuro, para que se lea sobre cualquier fondo.
-void TrazoRealzado(QPainter& p, const QPainterPath& linea, const QColor& color, qreal ancho) {
-    Trazar(p, linea, color.darker(160), ancho + 1.2);
-    Trazar(p, linea, color, ancho);
-}
-
-void Renglones(QPainter& p, qreal x0, qreal x1, std::initializer_list<qreal> alturas) {
-    QPainterPath renglones;
-    for (qreal y : alturas) renglones.addPath(Linea({x0, y}, {x1, y}));
-    Trazar(p, renglones, kGrisLineas, 0.9);
-}
-
-void EnCaja(QPainter& p, const QRectF& caja, Dibujo dibujo) {
-    p.save();
-    p.translate(caja.topLeft());
-    p.scale(caja.width() / kGrilla, caja.height() / kGrilla);
-    dibujo(p);
-    p.restore();
-}
-
-// Figura principal con una insignia (lupa, cruz, flecha) en el ángulo inferior derecho.
-void ConInsignia(QPainter& p, Dibujo figura, Dibujo insignia) {
-    figura(p);
-    EnCaja(p, QRectF(6.5, 6.5, 9.5, 9.5), insignia);
-}
-
 void Tilde(QPainter& p) {
     QPainterPath tilde(QPointF(2.5, 8.5));
     tilde.lineTo(6.3, 12.3);
