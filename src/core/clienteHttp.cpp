@@ -1,1 +1,249 @@
 #include "clienteHttp.h"
+
+#include <curl/curl.h>
+
+#include <QCoreApplication>
+#include <QSaveFile>
+#include <exception>
+
+#include "cp1252.h"
+#include "errores.h"
+
+PlazosHttp& PlazosHttpActuales() {
+    static PlazosHttp plazos;
+    return plazos;
+}
+
+namespace {
+
+constexpr char kAgente[] = "Mozilla/3.0 (compatible; Indy Library)";
+constexpr long kRedireccionesMaximas = 15;
+
+void IniciarCurl() {
+    static const CURLcode inicio = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (inicio != CURLE_OK)
+        throw ErrorAplicacion(DesdeCp1252(QByteArray(curl_easy_strerror(inicio))));
+}
+
+using Escritor = std::function<void(const char* datos, size_t largo)>;
+
+// Una petición con los ajustes del programa. Los errores de las funciones que
+// llama libcurl se guardan y se relanzan al volver de curl_easy_perform.
+class Transferencia {
+  public:
+    Transferencia(const QString& url, const ProgresoHttp& progreso, Escritor escribir);
+    ~Transferencia();
+    Transferencia(const Transferencia&) = delete;
+    Transferencia& operator=(const Transferencia&) = delete;
+
+    void AgregarCabecera(const char* cabecera);
+    // Hace de la petición un POST multipart, aun sin partes.
+    void PrepararMultipart();
+    void AgregarParte(const ParteMultipart& parte);
+    void Ejecutar();
+
+  private:
+    static size_t AlRecibirCabecera(char* datos, size_t, size_t largo, void* propia);
+    static size_t AlRecibirDatos(char* datos, size_t, size_t largo, void* propia);
+    static int AlProgresar(void* propia, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    void Configurar(const QByteArray& url);
+    void InformarProgreso();
+    void Verificar(CURLcode codigo);
+
+    CURL* curl_ = nullptr;
+    curl_slist* cabeceras_ = nullptr;
+    curl_mime* partes_ = nullptr;
+    const ProgresoHttp& progreso_;
+    Escritor escribir_;
+    QByteArray lineaEstado_;
+    int64_t cuenta_ = 0;
+    int64_t informada_ = -1;
+    bool iniciada_ = false;
+    std::exception_ptr excepcion_;
+    char error_[CURL_ERROR_SIZE] = {};
+};
+
+Transferencia::Transferencia(const QString& url, const ProgresoHttp& progreso, Escritor escribir)
+    : progreso_(progreso), escribir_(std::move(escribir)) {
+    IniciarCurl();
+    curl_ = curl_easy_init();
+    if (!curl_) throw ErrorAplicacion(QStringLiteral("No se pudo crear la conexión HTTP"));
+    Configurar(ACp1252(url));
+}
+
+Transferencia::~Transferencia() {
+    curl_easy_cleanup(curl_);
+    // Las partes se liberan después de la conexión que las usa.
+    curl_mime_free(partes_);
+    curl_slist_free_all(cabeceras_);
+}
+
+void Transferencia::Configurar(const QByteArray& url) {
+    const PlazosHttp& plazos = PlazosHttpActuales();
+    curl_easy_setopt(curl_, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_);
+    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
+    // Un ciclo de redirecciones no debe dejar la petición girando sin fin.
+    curl_easy_setopt(curl_, CURLOPT_MAXREDIRS, kRedireccionesMaximas);
+    curl_easy_setopt(curl_, CURLOPT_USERAGENT, kAgente);
+    curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 0L);
+    curl_easy_setopt(curl_, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, plazos.conexionSegundos);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, plazos.velocidadMinimaBytes);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, plazos.velocidadSegundos);
+    curl_easy_setopt(curl_, CURLOPT_TIMEOUT, 0L);
+    curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &Transferencia::AlRecibirCabecera);
+    curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Transferencia::AlRecibirDatos);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &Transferencia::AlProgresar);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+    AgregarCabecera("Accept: text/html, */*");
+}
+
+void Transferencia::AgregarCabecera(const char* cabecera) {
+    curl_slist* lista = curl_slist_append(cabeceras_, cabecera);
+    if (!lista) throw ErrorAplicacion(QStringLiteral("Sin memoria para la petición HTTP"));
+    cabeceras_ = lista;
+}
+
+void Transferencia::PrepararMultipart() {
+    if (partes_) return;
+    partes_ = curl_mime_init(curl_);
+    if (!partes_) throw ErrorAplicacion(QStringLiteral("Sin memoria para la petición HTTP"));
+}
+
+void Transferencia::AgregarParte(const ParteMultipart& parte) {
+    PrepararMultipart();
+    curl_mimepart* mime = curl_mime_addpart(partes_);
+    if (!mime) throw ErrorAplicacion(QStringLiteral("Sin memoria para la petición HTTP"));
+    Verificar(curl_mime_name(mime, ACp1252(parte.nombre).constData()));
+    Verificar(curl_mime_data(mime, parte.contenido.constData(),
+                             static_cast<size_t>(parte.contenido.size())));
+    if (!parte.nombreArchivo.isEmpty())
+        Verificar(curl_mime_filename(mime, ACp1252(parte.nombreArchivo).constData()));
+    if (!parte.tipoContenido.isEmpty())
+        Verificar(curl_mime_type(mime, ACp1252(parte.tipoContenido).constData()));
+}
+
+void Transferencia::Verificar(CURLcode codigo) {
+    if (codigo != CURLE_OK)
+        throw ErrorAplicacion(
+            DesdeCp1252(QByteArray(error_[0] ? error_ : curl_easy_strerror(codigo))));
+}
+
+void Transferencia::Ejecutar() {
+    curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, cabeceras_);
+    if (partes_) curl_easy_setopt(curl_, CURLOPT_MIMEPOST, partes_);
+    const CURLcode codigo = curl_easy_perform(curl_);
+    try {
+        if (excepcion_) std::rethrow_exception(excepcion_);
+        Verificar(codigo);
+        long estado = 0;
+        curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &estado);
+        if (estado >= 400) throw ErrorAplicacion(DesdeCp1252(lineaEstado_));
+    } catch (...) {
+        if (iniciada_ && progreso_.fin) progreso_.fin();
+        throw;
+    }
+    InformarProgreso();
+    if (!iniciada_ && progreso_.inicio) progreso_.inicio(0);
+    if (progreso_.fin) progreso_.fin();
+}
+
+size_t Transferencia::AlRecibirCabecera(char* datos, size_t, size_t largo, void* propia) {
+    auto* yo = static_cast<Transferencia*>(propia);
+    QByteArray linea(datos, static_cast<qsizetype>(largo));
+    // Tras las redirecciones queda la línea de estado de la última respuesta.
+    if (linea.startsWith("HTTP/")) {
+        if (linea.endsWith('\n')) linea.chop(1);
+        if (linea.endsWith('\r')) linea.chop(1);
+        yo->lineaEstado_ = linea;
+    }
+    return largo;
+}
+
+size_t Transferencia::AlRecibirDatos(char* datos, size_t, size_t largo, void* propia) {
+    auto* yo = static_cast<Transferencia*>(propia);
+    try {
+        yo->escribir_(datos, largo);
+        yo->cuenta_ += static_cast<int64_t>(largo);
+        return largo;
+    } catch (...) {
+        yo->excepcion_ = std::current_exception();
+        return 0;
+    }
+}
+
+int Transferencia::AlProgresar(void* propia, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* yo = static_cast<Transferencia*>(propia);
+    try {
+        // La petición bloquea el hilo de las ventanas: procesar aquí sus eventos
+        // las mantiene pintadas y atendidas mientras se espera al servidor.
+        if (QCoreApplication::instance()) QCoreApplication::processEvents();
+        yo->InformarProgreso();
+        return 0;
+    } catch (...) {
+        yo->excepcion_ = std::current_exception();
+        return 1;
+    }
+}
+
+// Solo los bytes del cuerpo de la respuesta final llegan a AlRecibirDatos (libcurl
+// descarta el de las redirecciones), así que el total anunciado es el suyo.
+void Transferencia::InformarProgreso() {
+    if (cuenta_ == 0 || cuenta_ == informada_) return;
+    if (!iniciada_) {
+        iniciada_ = true;
+        curl_off_t total = -1;
+        curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        if (progreso_.inicio) progreso_.inicio(total > 0 ? total : 0);
+    }
+    informada_ = cuenta_;
+    if (progreso_.avance) progreso_.avance(cuenta_);
+}
+
+}  // namespace
+
+QByteArray ClienteHttp::Get(const QString& url) {
+    QByteArray cuerpo;
+    Transferencia peticion(url, progreso_, [&cuerpo](const char* datos, size_t largo) {
+        cuerpo.append(datos, static_cast<qsizetype>(largo));
+    });
+    peticion.AgregarCabecera("Content-Type: text/html");
+    peticion.Ejecutar();
+    return cuerpo;
+}
+
+void ClienteHttp::GetArchivo(const QString& url, const QString& archivo) {
+    QSaveFile destino(archivo);
+    if (!destino.open(QIODevice::WriteOnly))
+        throw ErrorAplicacion(QStringLiteral("No se pudo crear el archivo %1: %2")
+                                  .arg(archivo, destino.errorString()));
+    Transferencia peticion(url, progreso_, [&](const char* datos, size_t largo) {
+        if (destino.write(datos, static_cast<qint64>(largo)) != static_cast<qint64>(largo))
+            throw ErrorAplicacion(QStringLiteral("No se pudo escribir el archivo %1: %2")
+                                      .arg(archivo, destino.errorString()));
+    });
+    peticion.AgregarCabecera("Content-Type: text/html");
+    peticion.Ejecutar();
+    // Sin commit, QSaveFile descarta el temporal y el archivo anterior queda intacto.
+    if (!destino.commit())
+        throw ErrorAplicacion(QStringLiteral("No se pudo guardar el archivo %1: %2")
+                                  .arg(archivo, destino.errorString()));
+}
+
+QByteArray ClienteHttp::PostMultipart(const QString& url, const QList<ParteMultipart>& partes) {
+    QByteArray cuerpo;
+    Transferencia peticion(url, progreso_, [&cuerpo](const char* datos, size_t largo) {
+        cuerpo.append(datos, static_cast<qsizetype>(largo));
+    });
+    peticion.PrepararMultipart();
+    for (const ParteMultipart& parte : partes) peticion.AgregarParte(parte);
+    peticion.Ejecutar();
+    return cuerpo;
+}

@@ -1,1 +1,126 @@
 #include "gzip.h"
+
+#include <zlib.h>
+
+#include <QFile>
+#include <QSaveFile>
+#include <vector>
+
+#include "errores.h"
+
+namespace {
+
+constexpr qint64 kBloque = 64 * 1024;
+constexpr int kVentanaGzip = 15 + 16;  // ventana de 32 KB con cabecera y cola gzip
+
+void AbrirLectura(QFile& archivo) {
+    if (!archivo.open(QIODevice::ReadOnly))
+        throw ErrorAplicacion(QStringLiteral("No se pudo leer el archivo %1: %2")
+                                  .arg(archivo.fileName(), archivo.errorString()));
+}
+
+void AbrirEscritura(QSaveFile& archivo) {
+    if (!archivo.open(QIODevice::WriteOnly))
+        throw ErrorAplicacion(QStringLiteral("No se pudo crear el archivo %1: %2")
+                                  .arg(archivo.fileName(), archivo.errorString()));
+}
+
+qint64 Leer(QFile& archivo, std::vector<char>& bloque) {
+    const qint64 leidos = archivo.read(bloque.data(), static_cast<qint64>(bloque.size()));
+    if (leidos < 0)
+        throw ErrorAplicacion(QStringLiteral("No se pudo leer el archivo %1: %2")
+                                  .arg(archivo.fileName(), archivo.errorString()));
+    return leidos;
+}
+
+void Escribir(QSaveFile& archivo, const std::vector<char>& bloque, qint64 largo) {
+    if (largo > 0 && archivo.write(bloque.data(), largo) != largo)
+        throw ErrorAplicacion(QStringLiteral("No se pudo escribir el archivo %1: %2")
+                                  .arg(archivo.fileName(), archivo.errorString()));
+}
+
+void Confirmar(QSaveFile& archivo) {
+    if (!archivo.commit())
+        throw ErrorAplicacion(QStringLiteral("No se pudo guardar el archivo %1: %2")
+                                  .arg(archivo.fileName(), archivo.errorString()));
+}
+
+struct FinDeflate {
+    z_stream& z;
+    ~FinDeflate() { deflateEnd(&z); }
+};
+
+struct FinInflate {
+    z_stream& z;
+    ~FinInflate() { inflateEnd(&z); }
+};
+
+void Entrada(z_stream& z, std::vector<char>& bloque, qint64 largo) {
+    z.next_in = reinterpret_cast<Bytef*>(bloque.data());
+    z.avail_in = static_cast<uInt>(largo);
+}
+
+void Salida(z_stream& z, std::vector<char>& bloque) {
+    z.next_out = reinterpret_cast<Bytef*>(bloque.data());
+    z.avail_out = static_cast<uInt>(bloque.size());
+}
+
+qint64 Producidos(const z_stream& z, const std::vector<char>& bloque) {
+    return static_cast<qint64>(bloque.size() - z.avail_out);
+}
+
+}  // namespace
+
+void ComprimirGzip(const QString& origen, const QString& destinoGz) {
+    QFile entrada(origen);
+    AbrirLectura(entrada);
+    QSaveFile salida(destinoGz);
+    AbrirEscritura(salida);
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kVentanaGzip, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
+        throw ErrorAplicacion(QStringLiteral("No se pudo iniciar la compresión de %1").arg(origen));
+    FinDeflate fin{z};
+    std::vector<char> leido(kBloque), comprimido(kBloque);
+    int vaciado = Z_NO_FLUSH;
+    while (vaciado != Z_FINISH) {
+        Entrada(z, leido, Leer(entrada, leido));
+        vaciado = entrada.atEnd() ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            Salida(z, comprimido);
+            deflate(&z, vaciado);
+            Escribir(salida, comprimido, Producidos(z, comprimido));
+        } while (z.avail_out == 0);
+    }
+    Confirmar(salida);
+}
+
+void ExtraerGzip(const QString& origenGz, const QString& destino) {
+    QFile entrada(origenGz);
+    AbrirLectura(entrada);
+    QSaveFile salida(destino);
+    AbrirEscritura(salida);
+    z_stream z{};
+    if (inflateInit2(&z, kVentanaGzip) != Z_OK)
+        throw ErrorAplicacion(
+            QStringLiteral("No se pudo iniciar la extracción de %1").arg(origenGz));
+    FinInflate fin{z};
+    std::vector<char> leido(kBloque), extraido(kBloque);
+    int resultado = Z_OK;
+    while (qint64 largo = Leer(entrada, leido)) {
+        Entrada(z, leido, largo);
+        do {
+            // Un gzip puede tener varios miembros seguidos: tras el fin de uno, otro.
+            if (resultado == Z_STREAM_END) inflateReset(&z);
+            Salida(z, extraido);
+            resultado = inflate(&z, Z_NO_FLUSH);
+            if (resultado == Z_NEED_DICT || resultado == Z_DATA_ERROR || resultado == Z_MEM_ERROR)
+                throw ErrorAplicacion(QStringLiteral("El archivo %1 está dañado: %2")
+                                          .arg(origenGz, QString::fromLatin1(z.msg ? z.msg : "")));
+            Escribir(salida, extraido, Producidos(z, extraido));
+        } while (z.avail_in > 0 || (z.avail_out == 0 && resultado != Z_STREAM_END));
+    }
+    if (resultado != Z_STREAM_END)
+        throw ErrorAplicacion(QStringLiteral("El archivo %1 está incompleto").arg(origenGz));
+    Confirmar(salida);
+}

@@ -1,1 +1,294 @@
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+#include "clienteHttp.h"
+#include "errores.h"
+#include "servidorFalso.h"
+
+namespace {
+
+QByteArray TodosLosBytes() {
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b) bytes.append(static_cast<char>(b));
+    return bytes;
+}
+
+QByteArray Relleno(qsizetype largo) {
+    QByteArray bytes(largo, '\0');
+    for (qsizetype i = 0; i < largo; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+QString MensajeDelFallo(const std::function<void()>& accion) {
+    try {
+        accion();
+    } catch (const ErrorAplicacion& error) {
+        return error.Mensaje();
+    }
+    ADD_FAILURE() << "la petición no falló";
+    return {};
+}
+
+QByteArray Contenido(const QString& ruta) {
+    QFile archivo(ruta);
+    EXPECT_TRUE(archivo.open(QIODevice::ReadOnly)) << ruta.toStdString();
+    return archivo.readAll();
+}
+
+void Escribir(const QString& ruta, const QByteArray& bytes) {
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    ASSERT_EQ(archivo.write(bytes), bytes.size());
+}
+
+// Cambia variables del entorno mientras vive y deja las de antes al final.
+class EntornoTemporal {
+  public:
+    EntornoTemporal(std::initializer_list<const char*> nombres, const QByteArray& valor) {
+        for (const char* nombre : nombres) {
+            anteriores_.push_back({nombre, qEnvironmentVariableIsSet(nombre), qgetenv(nombre)});
+            qputenv(nombre, valor);
+        }
+    }
+    ~EntornoTemporal() {
+        for (const auto& [nombre, existia, valor] : anteriores_)
+            existia ? qputenv(nombre, valor) : qunsetenv(nombre);
+    }
+
+  private:
+    std::vector<std::tuple<const char*, bool, QByteArray>> anteriores_;
+};
+
+class PlazosTemporales {
+  public:
+    explicit PlazosTemporales(PlazosHttp plazos) : anteriores_(PlazosHttpActuales()) {
+        PlazosHttpActuales() = plazos;
+    }
+    ~PlazosTemporales() { PlazosHttpActuales() = anteriores_; }
+
+  private:
+    PlazosHttp anteriores_;
+};
+
+class ClienteHttpTest : public ::testing::Test {
+  protected:
+    QString Url(const char* objetivo) const {
+        return servidor.Origen() + QString::fromLatin1(objetivo);
+    }
+    QList<QByteArray> Objetivos() const {
+        QList<QByteArray> objetivos;
+        for (const PeticionRegistrada& peticion : servidor.Peticiones())
+            objetivos.append(peticion.objetivo);
+        return objetivos;
+    }
+
+    ServidorFalso servidor;
+    ClienteHttp cliente;
+};
+
+TEST_F(ClienteHttpTest, GetDevuelveLosBytesYEnviaLosAjustesDelPrograma) {
+    servidor.Manejar("GET", "/sync_cd/sync.server.php", Respuesta::Texto(TodosLosBytes()));
+    // Un proxy del entorno no se usa: la petición llega directo al servidor.
+    EntornoTemporal proxy({"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"},
+                          "http://127.0.0.1:9");
+    const char* objetivo =
+        "/sync_cd/sync.server.php?version=1&mode=8&username=Jos%E9%20N%FA%F1ez&a=b+c";
+
+    EXPECT_EQ(cliente.Get(Url(objetivo)), TodosLosBytes());
+
+    const auto peticiones = servidor.Peticiones();
+    ASSERT_EQ(peticiones.size(), 1u);
+    const PeticionRegistrada& peticion = peticiones.front();
+    EXPECT_EQ(peticion.metodo, "GET");
+    EXPECT_EQ(peticion.objetivo, objetivo);
+    EXPECT_EQ(peticion.version, "HTTP/1.0");
+    EXPECT_EQ(peticion.Cabecera("User-Agent"), "Mozilla/3.0 (compatible; Indy Library)");
+    EXPECT_EQ(peticion.Cabecera("Accept"), "text/html, */*");
+    EXPECT_EQ(peticion.Cabecera("Content-Type"), "text/html");
+}
+
+TEST_F(ClienteHttpTest, GetArchivoReemplazaSoloConUnaDescargaCompleta) {
+    const QByteArray grande = Relleno(300000);
+    servidor.Manejar("GET", "/lista.gz", Respuesta::Texto(grande));
+    servidor.Manejar("GET", "/error", Respuesta::Texto("falla", 500));
+    Respuesta cortada = Respuesta::EnTrozos({"primera parte", "segunda parte"});
+    cortada.cortar = true;
+    servidor.Manejar("GET", "/cortada", cortada);
+    QTemporaryDir carpeta;
+    const QString destino = carpeta.filePath("lista.gz");
+    Escribir(destino, "anterior");
+
+    cliente.GetArchivo(Url("/lista.gz"), destino);
+    EXPECT_EQ(Contenido(destino), grande);
+
+    Escribir(destino, "anterior");
+    for (const char* objetivo : {"/no-existe", "/error", "/cortada"}) {
+        SCOPED_TRACE(objetivo);
+        EXPECT_FALSE(
+            MensajeDelFallo([&] { cliente.GetArchivo(Url(objetivo), destino); }).isEmpty());
+        EXPECT_EQ(Contenido(destino), "anterior");
+        EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"lista.gz"});
+    }
+}
+
+TEST_F(ClienteHttpTest, PostMultipartEnviaLasPartesEnOrden) {
+    servidor.Manejar("POST", "/sync_cd/sync.server.php", Respuesta::Texto("1:OK"));
+    const char* objetivo = "/sync_cd/sync.server.php?version=1&mode=2&table=cd_pedidos";
+    const QList<ParteMultipart> partes = {
+        {"datafile", TodosLosBytes(), QString::fromUtf8("cd_pedidosup-ñ.gz"), "application/x-gzip"},
+        {"fields", "pedido,usuario_cd,fecha", "", "text/plain"},
+        {"fields_pk", "pedido,usuario_cd", "", ""},
+    };
+
+    EXPECT_EQ(cliente.PostMultipart(Url(objetivo), partes), "1:OK");
+
+    const auto peticiones = servidor.Peticiones();
+    ASSERT_EQ(peticiones.size(), 1u);
+    const PeticionRegistrada& peticion = peticiones.front();
+    EXPECT_EQ(peticion.metodo, "POST");
+    EXPECT_EQ(peticion.objetivo, objetivo);
+    EXPECT_EQ(peticion.Cabecera("User-Agent"), "Mozilla/3.0 (compatible; Indy Library)");
+    EXPECT_TRUE(peticion.Cabecera("Content-Type").startsWith("multipart/form-data; boundary="))
+        << peticion.Cabecera("Content-Type").toStdString();
+    ASSERT_EQ(peticion.partes.size(), 3u);
+    const ParteRecibida& archivo = peticion.partes[0];
+    EXPECT_EQ(archivo.nombre, "datafile");
+    EXPECT_EQ(archivo.nombreArchivo, "cd_pedidosup-\xF1.gz");
+    EXPECT_EQ(archivo.tipoContenido, "application/x-gzip");
+    EXPECT_EQ(archivo.contenido, TodosLosBytes());
+    EXPECT_EQ(peticion.partes[1].nombre, "fields");
+    EXPECT_EQ(peticion.partes[1].nombreArchivo, "");
+    EXPECT_EQ(peticion.partes[1].tipoContenido, "text/plain");
+    EXPECT_EQ(peticion.partes[1].contenido, "pedido,usuario_cd,fecha");
+    EXPECT_EQ(peticion.partes[2].nombre, "fields_pk");
+    EXPECT_EQ(peticion.partes[2].tipoContenido, "");
+    EXPECT_EQ(peticion.partes[2].contenido, "pedido,usuario_cd");
+}
+
+TEST_F(ClienteHttpTest, UnEstadoDeErrorFallaConLaLineaDeEstado) {
+    servidor.Manejar("GET", "/roto", Respuesta::Texto("<h1>error</h1>", 500));
+    servidor.Manejar("GET", "/prohibido", Respuesta::Texto("no", 403));
+    servidor.Manejar("GET", "/movido", Respuesta::Redireccion("/no-existe"));
+    servidor.Manejar("POST", "/subir", Respuesta::Texto("no", 500));
+    const struct {
+        const char* objetivo;
+        bool post;
+        QString mensaje;
+    } casos[] = {
+        {"/no-existe", false, "HTTP/1.1 404 Not Found"},
+        {"/roto", false, "HTTP/1.1 500 Internal Server Error"},
+        {"/prohibido", false, "HTTP/1.1 403 Forbidden"},
+        {"/movido", false, "HTTP/1.1 404 Not Found"},
+        {"/subir", true, "HTTP/1.1 500 Internal Server Error"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.objetivo);
+        const QString url = Url(caso.objetivo);
+        EXPECT_EQ(
+            MensajeDelFallo([&] {
+                caso.post ? cliente.PostMultipart(url, {{"a", "b", "", ""}}) : cliente.Get(url);
+            }),
+            caso.mensaje);
+    }
+}
+
+TEST_F(ClienteHttpTest, SigueLasRedirecciones) {
+    servidor.Manejar("GET", "/a", Respuesta::Redireccion((Url("/b")).toLatin1(), 301));
+    servidor.Manejar("GET", "/b", Respuesta::Redireccion("/c?x=%E1"));
+    servidor.Manejar("GET", "/c", Respuesta::Texto("destino"));
+
+    EXPECT_EQ(cliente.Get(Url("/a")), "destino");
+    EXPECT_EQ(Objetivos(), (QList<QByteArray>{"/a", "/b", "/c?x=%E1"}));
+}
+
+TEST_F(ClienteHttpTest, UnServidorQueNoContestaTerminaEnElPlazo) {
+    PlazosTemporales plazos(
+        {.conexionSegundos = 30, .velocidadMinimaBytes = 1, .velocidadSegundos = 1});
+    servidor.Manejar("GET", "/mudo", Respuesta::SinContestar());
+    // Contesta la cabecera y se queda callado antes del cuerpo.
+    servidor.Manejar("GET", "/a-medias", Respuesta::EnTrozos({"nunca"}, std::chrono::hours(24)));
+
+    for (const char* objetivo : {"/mudo", "/a-medias"}) {
+        SCOPED_TRACE(objetivo);
+        const QString mensaje = MensajeDelFallo([&] { cliente.Get(Url(objetivo)); });
+        EXPECT_TRUE(mensaje.contains("too slow")) << mensaje.toStdString();
+    }
+    EXPECT_EQ(Objetivos(), (QList<QByteArray>{"/mudo", "/a-medias"}));
+}
+
+TEST(ClienteHttp, ConexionRechazadaFallaConElTextoDeCurl) {
+    int puerto = 0;
+    {
+        ServidorFalso cerrado;
+        puerto = cerrado.Puerto();
+    }
+    ClienteHttp cliente;
+    const QString mensaje =
+        MensajeDelFallo([&] { cliente.Get(QStringLiteral("https://127.0.0.1:%1/").arg(puerto)); });
+    EXPECT_TRUE(mensaje.contains(QStringLiteral("port %1").arg(puerto))) << mensaje.toStdString();
+}
+
+TEST_F(ClienteHttpTest, ElProgresoInformaElTotalYCadaAvance) {
+    const QByteArray cuerpo = Relleno(200000);
+    std::vector<QByteArray> trozos;
+    for (qsizetype desde = 0; desde < cuerpo.size(); desde += 20000)
+        trozos.push_back(cuerpo.mid(desde, 20000));
+    servidor.Manejar("GET", "/conocido", Respuesta::Texto(cuerpo));
+    servidor.Manejar("GET", "/por-trozos",
+                     Respuesta::EnTrozos(trozos, std::chrono::milliseconds(5)));
+    servidor.Manejar("GET", "/vacio", Respuesta::Texto(""));
+    servidor.Manejar("GET", "/salto", Respuesta::Redireccion("/conocido"));
+    const struct {
+        const char* objetivo;
+        int64_t total;
+        int64_t recibido;
+    } casos[] = {
+        {"/conocido", cuerpo.size(), cuerpo.size()},
+        {"/por-trozos", 0, cuerpo.size()},
+        {"/vacio", 0, 0},
+        {"/salto", cuerpo.size(), cuerpo.size()},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.objetivo);
+        std::vector<std::pair<char, int64_t>> eventos;
+        cliente.FijarProgreso({[&](int64_t total) {
+                                   eventos.push_back({'i', total});
+                               },
+                               [&](int64_t cuenta) {
+                                   eventos.push_back({'a', cuenta});
+                               },
+                               [&] {
+                                   eventos.push_back({'f', 0});
+                               }});
+        cliente.Get(Url(caso.objetivo));
+
+        ASSERT_GE(eventos.size(), 2u);
+        EXPECT_EQ(eventos.front(), std::make_pair('i', caso.total));
+        EXPECT_EQ(eventos.back().first, 'f');
+        int64_t anterior = 0;
+        for (size_t i = 1; i + 1 < eventos.size(); ++i) {
+            EXPECT_EQ(eventos[i].first, 'a');
+            EXPECT_GT(eventos[i].second, anterior);
+            anterior = eventos[i].second;
+        }
+        EXPECT_EQ(anterior, caso.recibido);
+    }
+}
+
+TEST_F(ClienteHttpTest, LosEventosSeAtiendenDuranteLaPeticion) {
+    servidor.Manejar("GET", "/lento",
+                     Respuesta::EnTrozos({"uno", "dos"}, std::chrono::milliseconds(20)));
+    bool atendido = false;
+    QTimer::singleShot(0, [&] { atendido = true; });
+
+    EXPECT_EQ(cliente.Get(Url("/lento")), "unodos");
+    EXPECT_TRUE(atendido);
+}
+
+}  // namespace

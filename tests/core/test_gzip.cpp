@@ -1,1 +1,133 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "errores.h"
+#include "gzip.h"
+
+namespace {
+
+// Bytes de todo el rango, con tramos que se repiten y tramos que no.
+QByteArray Binario(qsizetype largo) {
+    QByteArray bytes(largo, '\0');
+    uint32_t estado = 12345;
+    for (qsizetype i = 0; i < largo; ++i) {
+        estado = estado * 1103515245u + 12345u;
+        bytes[i] = (i / 4096) % 2 ? static_cast<char>(estado >> 24) : static_cast<char>(i % 97);
+    }
+    return bytes;
+}
+
+class GzipTest : public ::testing::Test {
+  protected:
+    QString Ruta(const char* nombre) const { return carpeta.filePath(QString::fromLatin1(nombre)); }
+
+    void Escribir(const char* nombre, const QByteArray& bytes) const {
+        QFile archivo(Ruta(nombre));
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+        ASSERT_EQ(archivo.write(bytes), bytes.size());
+    }
+
+    QByteArray Leer(const char* nombre) const {
+        QFile archivo(Ruta(nombre));
+        EXPECT_TRUE(archivo.open(QIODevice::ReadOnly)) << nombre;
+        return archivo.readAll();
+    }
+
+    QStringList Archivos() const {
+        return QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    // Lee un gzip con la interfaz gzFile de zlib, ajena al código probado.
+    QByteArray LeerConZlib(const char* nombre) const {
+        gzFile gz = gzopen(Ruta(nombre).toLocal8Bit().constData(), "rb");
+        EXPECT_NE(gz, nullptr);
+        QByteArray bytes;
+        char bloque[8192];
+        int leidos = 0;
+        while ((leidos = gzread(gz, bloque, sizeof bloque)) > 0) bytes.append(bloque, leidos);
+        EXPECT_EQ(leidos, 0);
+        gzclose(gz);
+        return bytes;
+    }
+
+    void EscribirConZlib(const char* nombre, const QByteArray& bytes) const {
+        gzFile gz = gzopen(Ruta(nombre).toLocal8Bit().constData(), "wb");
+        ASSERT_NE(gz, nullptr);
+        if (!bytes.isEmpty()) {
+            ASSERT_EQ(gzwrite(gz, bytes.constData(), bytes.size()), bytes.size());
+        }
+        ASSERT_EQ(gzclose(gz), Z_OK);
+    }
+
+    QTemporaryDir carpeta;
+};
+
+TEST_F(GzipTest, IdaYVueltaConservaCadaByte) {
+    for (const QByteArray& contenido : {QByteArray(), Binario(300000)}) {
+        SCOPED_TRACE(contenido.size());
+        Escribir("datos", contenido);
+        ComprimirGzip(Ruta("datos"), Ruta("datos.gz"));
+        EXPECT_TRUE(Leer("datos.gz").startsWith("\x1F\x8B\x08"));
+        EXPECT_EQ(LeerConZlib("datos.gz"), contenido);
+
+        ExtraerGzip(Ruta("datos.gz"), Ruta("extraido"));
+        EXPECT_EQ(Leer("extraido"), contenido);
+
+        EscribirConZlib("ajeno.gz", contenido);
+        ExtraerGzip(Ruta("ajeno.gz"), Ruta("extraido"));
+        EXPECT_EQ(Leer("extraido"), contenido);
+    }
+}
+
+TEST_F(GzipTest, MiembrosSeguidosSeExtraenUnoTrasOtro) {
+    Escribir("a", "primero|");
+    Escribir("b", Binario(70000));
+    ComprimirGzip(Ruta("a"), Ruta("a.gz"));
+    ComprimirGzip(Ruta("b"), Ruta("b.gz"));
+    Escribir("ab.gz", Leer("a.gz") + Leer("b.gz"));
+
+    ExtraerGzip(Ruta("ab.gz"), Ruta("ab"));
+    EXPECT_EQ(Leer("ab"), "primero|" + Binario(70000));
+}
+
+TEST_F(GzipTest, UnGzipDanadoNoTocaElDestino) {
+    Escribir("datos", Binario(100000));
+    ComprimirGzip(Ruta("datos"), Ruta("bueno.gz"));
+    const QByteArray bueno = Leer("bueno.gz");
+    const auto alterado = [&](qsizetype desdeElFinal, char mascara) {
+        QByteArray bytes = bueno;
+        bytes[bytes.size() - desdeElFinal] ^= mascara;
+        return bytes;
+    };
+    const struct {
+        const char* caso;
+        QByteArray bytes;
+    } casos[] = {
+        {"truncado a la mitad", bueno.left(bueno.size() / 2)},
+        {"sin el último byte", bueno.chopped(1)},
+        {"CRC alterado", alterado(8, '\xFF')},
+        {"largo alterado", alterado(4, '\x01')},
+        {"vacío", QByteArray()},
+        {"no es gzip", "esto no es un gzip"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        Escribir("danado.gz", caso.bytes);
+        Escribir("destino", "anterior");
+        EXPECT_THROW(ExtraerGzip(Ruta("danado.gz"), Ruta("destino")), ErrorAplicacion);
+        EXPECT_EQ(Leer("destino"), "anterior");
+        EXPECT_EQ(Archivos(), (QStringList{"bueno.gz", "danado.gz", "datos", "destino"}));
+    }
+}
+
+TEST_F(GzipTest, UnOrigenQueNoExisteFallaSinCrearElDestino) {
+    EXPECT_THROW(ComprimirGzip(Ruta("falta"), Ruta("falta.gz")), ErrorAplicacion);
+    EXPECT_THROW(ExtraerGzip(Ruta("falta.gz"), Ruta("falta")), ErrorAplicacion);
+    EXPECT_TRUE(Archivos().isEmpty());
+}
+
+}  // namespace
