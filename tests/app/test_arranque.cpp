@@ -50,6 +50,8 @@ struct Camino {
     bool pideFechaEIndicador;
 };
 
+void PrintTo(const Camino& caso, std::ostream* salida) { *salida << caso.nombre; }
+
 class Caminos : public ::testing::TestWithParam<Camino> {};
 
 TEST_P(Caminos, SigueElCaminoDeLaLineaDeOrdenes) {

@@ -20,7 +20,6 @@ protected:
     void SetUp() override {
         servidor.Manejar("GET", "/sync_cd/sync.server.php", Respuesta::Texto("OK|2024-03-05"));
         programa = carpeta.PrepararEjecutable(TARVINEX_EJECUTABLE);
-        FijarDirectorioAplicacion(carpeta.Carpeta());
     }
     void TearDown() override {
         if (proceso.state() != QProcess::NotRunning) {

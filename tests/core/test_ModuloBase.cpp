@@ -81,6 +81,8 @@ struct CasoFallido {
     const char* registrado;  // lo que debe contener Errores.log; vacío: no hay registro
 };
 
+void PrintTo(const CasoFallido& caso, std::ostream* salida) { *salida << caso.nombre; }
+
 class LoginFallido : public ModuloBasePrueba, public ::testing::WithParamInterface<CasoFallido> {};
 
 TEST_P(LoginFallido, NoCambiaNadaYAvisa) {
@@ -145,6 +147,8 @@ struct CasoFecha {
     int estado;
     QDate esperada;  // nula: la fecha de hoy
 };
+
+void PrintTo(const CasoFecha& caso, std::ostream* salida) { *salida << caso.cuerpo.constData(); }
 
 class FechaServidor : public ModuloBasePrueba, public ::testing::WithParamInterface<CasoFecha> {};
 
