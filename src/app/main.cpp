@@ -3,12 +3,13 @@
 #include <QTranslator>
 #include <memory>
 
+#include "aplicacion.h"
 #include "arranque.h"
 #include "mensajesQt.h"
 
 int main(int argc, char* argv[]) {
     PrepararPlataforma(argc, argv);
-    QApplication aplicacion(argc, argv);
+    Aplicacion aplicacion(argc, argv);
     QTranslator traduccionQt;
     if (traduccionQt.load(QStringLiteral("qtbase_es"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

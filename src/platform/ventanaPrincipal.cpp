@@ -1,0 +1,3 @@
+#include "ventanaPrincipal.h"
+
+VentanaPrincipal* fmMain = nullptr;

@@ -1,0 +1,18 @@
+#pragma once
+
+class QMdiArea;
+
+// Lo que las ventanas hijas usan de la ventana principal, sin depender de ella.
+class VentanaPrincipal {
+  public:
+    virtual ~VentanaPrincipal() = default;
+    // "Enviar Pedidos": cierra las ventanas hijas y hace el intercambio con el servidor.
+    virtual void EjecutarSincronizar() = 0;
+    // Muestra la lista de precios con un documento guardado (2 modificar, 3 ver, 4 copiar).
+    virtual void AbrirPedido(int modo, int pedido) = 0;
+    // El área de las ventanas hijas.
+    virtual QMdiArea* AreaMdi() = 0;
+};
+
+// La ventana principal mientras existe; nula antes de crearla y después de destruirla.
+extern VentanaPrincipal* fmMain;

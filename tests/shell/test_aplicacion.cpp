@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "ABMCGRILLA2.h"
+#include "ABMCGrilla.h"
+#include "aplicacion.h"
+#include "carpetaPrograma.h"
+#include "errores.h"
+#include "grabadorMensajes.h"
+#include "pruebasVentanas.h"
+#include "ventanaPrincipal.h"
+#include "ventanaUnica.h"
+
+namespace {
+
+// Un manejador de eventos que deja escapar una excepción.
+class ManejadorQueFalla : public QObject {
+  public:
+    bool event(QEvent* evento) override {
+        if (evento->type() == QEvent::User) throw ErrorAplicacion("Falla del manejador");
+        return QObject::event(evento);
+    }
+};
+
+class PrincipalFalsa : public VentanaPrincipal {
+  public:
+    void EjecutarSincronizar() override {}
+    void AbrirPedido(int, int) override {}
+    QMdiArea* AreaMdi() override { return nullptr; }
+};
+
+class ExcepcionesSinAtrapar : public ::testing::Test {
+  protected:
+    void TearDown() override { fmMain = nullptr; }
+
+    // La misma excepción por los dos caminos: el reparto del evento y un manejador protegido.
+    void Lanzar() {
+        ManejadorQueFalla manejador;
+        QEvent evento(QEvent::User);
+        QCoreApplication::sendEvent(&manejador, &evento);
+        Protegido([] { throw ErrorAplicacion("Falla protegida"); });
+    }
+
+    CarpetaPrograma carpeta;
+    GrabadorInstalado mensajes;
+};
+
+TEST_F(ExcepcionesSinAtrapar, AntesDeLaVentanaPrincipalUnMensaje) {
+    ASSERT_NE(qobject_cast<Aplicacion*>(qApp), nullptr);
+    Lanzar();
+    ASSERT_EQ(mensajes->Mensajes().size(), 2);
+    EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+    EXPECT_EQ(mensajes->Mensajes()[0].titulo, QApplication::applicationName());
+    EXPECT_EQ(mensajes->Mensajes()[0].texto, "Falla del manejador");
+    EXPECT_EQ(mensajes->Mensajes()[1].texto, "Falla protegida");
+    EXPECT_TRUE(RegistroErrores(carpeta).isEmpty());
+}
+
+TEST_F(ExcepcionesSinAtrapar, ConLaVentanaPrincipalSoloElRegistro) {
+    PrincipalFalsa principal;
+    fmMain = &principal;
+    Lanzar();
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+    const QString registro = RegistroErrores(carpeta);
+    EXPECT_TRUE(registro.contains("Falla del manejador"));
+    EXPECT_TRUE(registro.contains("Falla protegida"));
+}
+
+TEST(VentanaUnica, UnaPorNombreHastaQueSeCierra) {
+    QMdiArea area;
+    area.show();
+    int creadas = 0;
+    auto crear = [&] {
+        ++creadas;
+        return new QWidget;
+    };
+    QWidget* primera = MostrarVentanaUnica(&area, "Una", crear);
+    EXPECT_EQ(primera->objectName(), "Una");
+    EXPECT_EQ(MostrarVentanaUnica(&area, "Una", crear), primera);
+    QWidget* otra = MostrarVentanaUnica(&area, "Otra", crear);
+    EXPECT_EQ(area.activeSubWindow()->widget(), otra);
+    EXPECT_EQ(MostrarVentanaUnica(&area, "Una", crear), primera);
+    EXPECT_EQ(area.activeSubWindow()->widget(), primera);
+    EXPECT_EQ(creadas, 2);
+
+    // Cerrada, la próxima vez se crea otra.
+    area.activeSubWindow()->close();
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    MostrarVentanaUnica(&area, "Una", crear);
+    EXPECT_EQ(creadas, 3);
+    EXPECT_EQ(area.subWindowList().size(), 2);
+}
+
+TEST(VentanaUnica, NombreDeLaClaseSinSuPrimeraLetra) {
+    QMdiArea area;
+    EXPECT_EQ(MostrarFormGrilla(&area)->objectName(), "FormGrilla");
+    EXPECT_EQ(MostrarFormGrilla2<TfmGRCompras>(&area)->objectName(), "fmGRCompras");
+    EXPECT_EQ(MostrarFormGrilla2<TfmGRAcopios>(&area)->objectName(), "fmGRAcopios");
+    EXPECT_NE(MostrarFormGrilla(&area), nullptr);
+    EXPECT_EQ(area.subWindowList().size(), 3);
+}
+
+}  // namespace
