@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "carpetaPrograma.h"
+#include "etiquetaEnlace.h"
+#include "funciones.h"
+#include "generalIni.h"
+#include "pruebasVentanas.h"
+#include "vistaAcercade.h"
+#include "vistaTipoInicio.h"
+
+namespace {
+
+class EleccionInicial : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        carpeta.CrearCarpetaConfig();
+        CopiarDibujos(carpeta);
+    }
+    CarpetaPrograma carpeta;
+};
+
+TEST_F(EleccionInicial, MuestraLaFechaGuardada) {
+    GuardarFechaLista(QDate(2023, 12, 1));
+    TfmTipoInicio dialogo;
+    EXPECT_EQ(dialogo.windowTitle(), "Lista de Precios");
+    dialogo.PrepararEleccion();
+    EXPECT_EQ(dialogo.windowTitle(), QApplication::applicationName());
+    EXPECT_EQ(dialogo.findChild<QLabel*>("lbFechaLista")->text(),
+              "Fecha Lista de Precios: 01/12/2023");
+    EXPECT_FALSE(dialogo.findChild<QLabel*>("Image1")->pixmap().isNull());
+
+    BorrarFechaLista();
+    dialogo.PrepararEleccion();
+    EXPECT_TRUE(dialogo.findChild<QLabel*>("lbFechaLista")->text().isEmpty());
+}
+
+TEST_F(EleccionInicial, CadaBotonConSuResultado) {
+    const struct {
+        const char* boton;
+        int resultado;
+    } casos[] = {{"btDescuentos", QDialog::Accepted}, {"btVieja", QDialog::Rejected}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.boton);
+        TfmTipoInicio dialogo;
+        dialogo.PrepararEleccion();
+        dialogo.show();
+        QTest::mouseClick(dialogo.findChild<QPushButton*>(caso.boton), Qt::LeftButton);
+        EXPECT_FALSE(dialogo.isVisible());
+        EXPECT_EQ(dialogo.result(), caso.resultado);
+    }
+    TfmTipoInicio dialogo;
+    dialogo.show();
+    dialogo.close();  // la caja de cierre conserva la lista
+    EXPECT_EQ(dialogo.result(), QDialog::Rejected);
+}
+
+TEST_F(EleccionInicial, SinSplashRegistraYSigue) {
+    QFile::remove(carpeta.Ruta("splash.jpg"));
+    TfmTipoInicio dialogo;
+    EXPECT_TRUE(dialogo.findChild<QLabel*>("Image1")->pixmap().isNull());
+    EXPECT_TRUE(RegistroErrores(carpeta).contains("splash.jpg"));
+    auto* url = dialogo.findChild<EtiquetaEnlace*>("lb_url");
+    auto* mail = dialogo.findChild<EtiquetaEnlace*>("lb_mail");
+    EXPECT_EQ(url->text(), UrlSitioWeb());
+    EXPECT_EQ(url->Destino(), UrlSitioWeb());
+    EXPECT_EQ(mail->text(), EmailContacto());
+    EXPECT_EQ(mail->Destino(), "mailto:" + EmailContacto());
+}
+
+TEST(Acercade, VersionDelEjecutableAlMostrarse) {
+    TfmAcercade dialogo;
+    EXPECT_EQ(dialogo.windowTitle(), "Acerca de...");
+    auto* version = dialogo.findChild<QLabel*>("lbversion");
+    EXPECT_EQ(version->text(), "Version: 0.0.0.0");
+    dialogo.show();
+    EXPECT_EQ(version->text(), "Versión 3.0.0.0");
+    EXPECT_EQ(dialogo.findChild<EtiquetaEnlace*>("lb_mail")->Destino(),
+              "mailto:" + EmailContacto());
+    QTest::keyClick(&dialogo, Qt::Key_Escape);
+    EXPECT_FALSE(dialogo.isVisible());
+    dialogo.show();
+    dialogo.findChild<QPushButton*>("bbAceptar")->click();
+    EXPECT_FALSE(dialogo.isVisible());
+}
+
+}  // namespace
