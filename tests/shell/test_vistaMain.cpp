@@ -1,0 +1,645 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "ModuloBase.h"
+#include "carpetaPrograma.h"
+#include "funciones.h"
+#include "generalIni.h"
+#include "grabadorMensajes.h"
+#include "pruebasVentanas.h"
+#include "ventanaPrincipal.h"
+#include "vistaMain.h"
+
+namespace {
+
+const QString kSeparador = QStringLiteral("|");
+
+class VentanaPrincipalPrueba : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        carpeta.CrearCarpetaConfig();
+        base.Abrir(carpeta.CrearBaseDatos());
+        CopiarDibujos(carpeta);
+        dmBase = &modulo;
+        GuardarTipoLogin(true);
+        GuardarFechaLista(QDate(2024, 3, 5));
+    }
+    void TearDown() override { dmBase = nullptr; }
+
+    // La ventana con dobles que anotan los diálogos y el intercambio en `llamadas`.
+    std::unique_ptr<TfmMain> Crear() {
+        auto ventana = std::make_unique<TfmMain>();
+        ventana->dialogos.ElegirLista = [this] {
+            llamadas << "ElegirLista";
+            return actualizar;
+        };
+        ventana->dialogos.Seleccionar = [this] {
+            llamadas << "Seleccionar";
+            if (clienteElegido.isEmpty()) return false;
+            dmBase->CodigoCliente = clienteElegido;
+            return true;
+        };
+        ventana->dialogos.Sincronizar = [this](int tipo) {
+            llamadas << QStringLiteral("Sincronizar %1").arg(tipo);
+        };
+        return ventana;
+    }
+    std::unique_ptr<TfmMain> Mostrar() {
+        auto ventana = Crear();
+        ventana->show();
+        return ventana;
+    }
+
+    QAction* Accion(TfmMain& ventana, const char* nombre) {
+        auto* accion = ventana.findChild<QAction*>(QLatin1String(nombre));
+        EXPECT_NE(accion, nullptr) << nombre;
+        return accion;
+    }
+    static QStringList Hijas(TfmMain& ventana) {
+        QStringList nombres;
+        for (QMdiSubWindow* marco : ventana.AreaMdi()->subWindowList())
+            nombres << marco->widget()->objectName();
+        return nombres;
+    }
+    static QLabel* Panel(TfmMain& ventana, int i) {
+        return ventana.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
+    }
+    QString Ini() {
+        QFile archivo(ArchivoGeneralIni());
+        return archivo.open(QIODevice::ReadOnly) ? QString::fromLatin1(archivo.readAll())
+                                                 : QString();
+    }
+    void AgregarClientes() {
+        base.Ejecutar(
+            "insert into clientes (codigo, nombre) values ('C01', 'Cabrera'), "
+            "('C02', 'Zapata')");
+    }
+
+    CarpetaPrograma carpeta;
+    BaseDatos base;
+    GrabadorInstalado mensajes;
+    TdmBase modulo;
+    QStringList llamadas;
+    bool actualizar = false;
+    QString clienteElegido;
+};
+
+// --- Barra, menús y dibujos ---
+
+QStringList TextosBarra(TfmMain& ventana) {
+    auto* barra = ventana.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    QStringList textos;
+    for (QAction* lugar : barra->actions()) {
+        if (lugar->isSeparator())
+            textos << kSeparador;
+        else if (lugar->isVisible())
+            textos << qobject_cast<QToolButton*>(barra->widgetForAction(lugar))->text();
+    }
+    return textos;
+}
+
+QStringList TextosMenu(const QList<QAction*>& acciones) {
+    QStringList textos;
+    for (QAction* accion : acciones)
+        textos << (accion->isSeparator() ? kSeparador : accion->text());
+    return textos;
+}
+
+// El icono tal como debe verse: el color del pixel inferior izquierdo, transparente.
+QImage IconoEsperado(const QString& archivo) {
+    const QImage bmp(DibujoGenerado(QStringLiteral("iconos/") + archivo));
+    QImage esperado = bmp.convertToFormat(QImage::Format_ARGB32);
+    const QRgb fondo = bmp.pixel(0, bmp.height() - 1);
+    for (int y = 0; y < bmp.height(); ++y)
+        for (int x = 0; x < bmp.width(); ++x)
+            if (bmp.pixel(x, y) == fondo) esperado.setPixel(x, y, 0);
+    return esperado;
+}
+
+QImage Imagen(const QIcon& icono) {
+    if (icono.isNull()) return {};
+    return icono.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST_F(VentanaPrincipalPrueba, BarraYMenusEnSuOrden) {
+    auto ventana = Mostrar();
+    EXPECT_EQ(ventana->windowTitle(), QApplication::applicationName());
+    EXPECT_EQ(
+        TextosBarra(*ventana),
+        (QStringList{"Selector Clientes", "Lista de Precios", "Flyers", kSeparador, "Facturas",
+                     "Presupuestos", "Presupuestos a Terceros", "Cuenta Corriente", kSeparador,
+                     "Enviar Pedidos", "Sitio Web", kSeparador, "Salir"}));
+    const QList<QAction*> menus = ventana->menuBar()->actions();
+    ASSERT_EQ(TextosMenu(menus), (QStringList{"Sistema", "Ayuda"}));
+    EXPECT_EQ(TextosMenu(menus[0]->menu()->actions()),
+              (QStringList{"Elegir Membrete", "Ocultar imágenes en botones", kSeparador,
+                           "Cerrar Sesión", "Salir"}));
+    EXPECT_EQ(TextosMenu(menus[1]->menu()->actions()),
+              (QStringList{"Manual Usuario", "Desarrolladores"}));
+    EXPECT_TRUE(Accion(*ventana, "acOcultarIconosBarras")->isCheckable());
+    EXPECT_EQ(Panel(*ventana, 1)->text(), "Resolución mínima de pantalla 1360x768");
+
+    // "Acopios" existe, con su dibujo, pero ningún botón ni menú la muestra.
+    QAction* acopios = Accion(*ventana, "acAcopios");
+    EXPECT_EQ(acopios->text(), "Acopios");
+    EXPECT_EQ(Imagen(acopios->icon()), IconoEsperado("acopios.bmp"));
+    EXPECT_EQ(acopios->associatedObjects(), QList<QObject*>{ventana.get()});
+    EXPECT_FALSE(TextosBarra(*ventana).contains("Acopios"));
+}
+
+TEST_F(VentanaPrincipalPrueba, CadaBotonConSuDibujoTransparente) {
+    auto ventana = Mostrar();
+    const std::pair<const char*, const char*> botones[] = {
+        {"tbClientes", "clientes_cc.bmp"},
+        {"tbListaPrecios", "precios.bmp"},
+        {"tbFlyers", "ofertas.bmp"},
+        {"tbCompras", "compras.bmp"},
+        {"tbPresupuestosPropios", "presupuestos.bmp"},
+        {"tbPresupuestosTerceros", "presupuestos.bmp"},
+        {"tbCuentaCorriente", "clientes_cc.bmp"},
+        {"tbSincronizar", "pedidos.bmp"},
+        {"tbWeb", "site.bmp"},
+        {"tbSalir", "salir.bmp"},
+    };
+    for (const auto& [nombre, archivo] : botones) {
+        SCOPED_TRACE(nombre);
+        auto* boton = ventana->findChild<QToolButton*>(QLatin1String(nombre));
+        ASSERT_NE(boton, nullptr);
+        EXPECT_EQ(boton->size(), QSize(125, 52));
+        EXPECT_EQ(Imagen(boton->icon()), IconoEsperado(archivo));
+    }
+    // Las acciones llevan su propio dibujo, distinto del de su botón en dos casos.
+    EXPECT_TRUE(Accion(*ventana, "acCompras")->icon().isNull());
+    EXPECT_EQ(Imagen(Accion(*ventana, "acPresupuestosPropios")->icon()),
+              IconoEsperado("compras.bmp"));
+}
+
+TEST_F(VentanaPrincipalPrueba, DibujosQueFaltanQuedanVaciosYLaCreacionSigue) {
+    QFile::remove(carpeta.Ruta("iconos/site.bmp"));
+    QFile::remove(carpeta.Ruta("banner.jpg"));
+    QFile basura(carpeta.Ruta("iconos/salir.bmp"));
+    ASSERT_TRUE(basura.open(QIODevice::WriteOnly));
+    basura.write("no es un bmp");
+    basura.close();
+    GuardarDatosUsuario("V01", "Vendedor", "20-1", "1", "2", "3", "4");
+    dmBase->DesconectarBase();
+
+    auto ventana = Mostrar();
+    const QString registro = RegistroErrores(carpeta);
+    EXPECT_TRUE(registro.contains("site.bmp"));
+    EXPECT_TRUE(registro.contains("salir.bmp"));
+    EXPECT_TRUE(registro.contains("banner.jpg"));
+    EXPECT_TRUE(ventana->findChild<QToolButton*>("tbWeb")->icon().isNull());
+    EXPECT_TRUE(ventana->findChild<QToolButton*>("tbSalir")->icon().isNull());
+    EXPECT_EQ(Imagen(ventana->findChild<QToolButton*>("tbFlyers")->icon()),
+              IconoEsperado("ofertas.bmp"));
+    EXPECT_TRUE(ventana->findChild<QLabel*>("ImageBanner")->pixmap().isNull());
+    // Los pasos que siguen a los dibujos se hicieron.
+    EXPECT_EQ(ventana->windowTitle(), QApplication::applicationName());
+    EXPECT_TRUE(dmBase->zcBase.Abierta());
+    EXPECT_EQ(dmBase->CodigoLogueado, "V01");
+    EXPECT_EQ(dmBase->CuitCliente, "20-1");
+    EXPECT_EQ(dmBase->Descuento3, 3.0);
+    EXPECT_EQ(dmBase->PercepcionIngresosBrutos, 4.0);
+}
+
+TEST_F(VentanaPrincipalPrueba, BannerDelMembreteCuandoExiste) {
+    auto sinMembrete = Crear();
+    EXPECT_EQ(sinMembrete->findChild<QLabel*>("ImageBanner")->pixmap().size(), QSize(1325, 93));
+    EXPECT_EQ(sinMembrete->findChild<QLabel*>("ImageBanner")->toolTip(), UrlSitioWeb());
+    sinMembrete.reset();
+    carpeta.CrearCarpeta("membrete");
+    ASSERT_TRUE(QFile::copy(carpeta.Ruta("splash.jpg"), carpeta.Ruta("membrete/1.jpg")));
+    auto conMembrete = Crear();
+    EXPECT_EQ(conMembrete->findChild<QLabel*>("ImageBanner")->pixmap().size(),
+              QImage(carpeta.Ruta("splash.jpg")).size());
+}
+
+TEST_F(VentanaPrincipalPrueba, ImagenesDeLaBarraSeApaganYSeRecuerdan) {
+    {
+        auto ventana = Mostrar();
+        QAction* ocultar = Accion(*ventana, "acOcultarIconosBarras");
+        EXPECT_FALSE(ocultar->isChecked());
+        ocultar->trigger();
+        EXPECT_TRUE(ocultar->isChecked());
+        EXPECT_TRUE(ImagenesBarraOcultas());
+        for (auto* boton :
+             ventana->findChild<QToolBar*>("ToolBar1")->findChildren<QToolButton*>()) {
+            if (boton->objectName().startsWith("tb")) {
+                EXPECT_TRUE(boton->icon().isNull()) << qPrintable(boton->objectName());
+                EXPECT_FALSE(boton->text().isEmpty());
+            }
+        }
+    }
+    auto otraVez = Mostrar();  // la próxima ejecución
+    QAction* ocultar = Accion(*otraVez, "acOcultarIconosBarras");
+    EXPECT_TRUE(ocultar->isChecked());
+    EXPECT_TRUE(otraVez->findChild<QToolButton*>("tbSalir")->icon().isNull());
+    ocultar->trigger();
+    EXPECT_FALSE(ocultar->isChecked());
+    EXPECT_EQ(Imagen(otraVez->findChild<QToolButton*>("tbSalir")->icon()),
+              IconoEsperado("salir.bmp"));
+}
+
+// --- Ingreso de cliente o de vendedor y la primera vez que se muestra ---
+
+TEST_F(VentanaPrincipalPrueba, ClienteOVendedor) {
+    GuardarDatosUsuario("C07", "Cabrera", "20-7", "10", "0", "0", "2.5");
+    for (const bool vendedor : {false, true}) {
+        SCOPED_TRACE(vendedor ? "vendedor" : "cliente");
+        GuardarTipoLogin(vendedor);
+        dmBase->CodigoCliente.clear();
+        dmBase->NombreCliente.clear();
+        auto ventana = Mostrar();
+        QApplication::processEvents();  // la barra acomoda sus botones
+        EXPECT_EQ(Accion(*ventana, "acClientes")->isVisible(), vendedor);
+        EXPECT_EQ(ventana->findChild<QToolButton*>("tbClientes")->isVisible(), vendedor);
+        EXPECT_EQ(TextosBarra(*ventana).first(),
+                  vendedor ? "Selector Clientes" : "Lista de Precios");
+        EXPECT_EQ(dmBase->CodigoCliente, vendedor ? "" : "C07");
+        EXPECT_EQ(dmBase->NombreCliente, vendedor ? "" : "Cabrera");
+        EXPECT_EQ(dmBase->CodigoLogueado, "C07");
+        EXPECT_EQ(dmBase->Descuento1, 10.0);
+    }
+}
+
+struct PrimeraVez {
+    const char* nombre;
+    QStringList fecha;  // dia, mes, anio tal como están en General.ini; vacío: sin fecha
+    bool actualizar;
+    QStringList llamadas;
+    QString panel;
+    bool registraError;
+};
+
+void PrintTo(const PrimeraVez& caso, std::ostream* salida) { *salida << caso.nombre; }
+
+class PrimeraVezPrueba : public VentanaPrincipalPrueba,
+                         public ::testing::WithParamInterface<PrimeraVez> {};
+
+TEST_P(PrimeraVezPrueba, PreguntaODescarga) {
+    const PrimeraVez& caso = GetParam();
+    BorrarFechaLista();
+    const char* claves[] = {"dia", "mes", "anio"};
+    for (int i = 0; i < caso.fecha.size(); ++i)
+        EscribirIni(ArchivoGeneralIni(), "general", claves[i], caso.fecha[i]);
+    actualizar = caso.actualizar;
+    auto ventana = Mostrar();
+    EXPECT_EQ(llamadas, caso.llamadas);
+    EXPECT_EQ(Panel(*ventana, 2)->text(), caso.panel);
+    EXPECT_EQ(RegistroErrores(carpeta).isEmpty(), !caso.registraError);
+    EXPECT_TRUE(ventana->isVisible());
+    // Solo la primera vez.
+    ventana->hide();
+    ventana->show();
+    EXPECT_EQ(llamadas, caso.llamadas);
+}
+
+const QString kPanel = QStringLiteral("Fecha Actualización : 05/03/2024");
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PrimeraVezPrueba,
+    ::testing::Values(PrimeraVez{"sinFecha", {}, true, {"Sincronizar 2"}, "", false},
+                      PrimeraVez{
+                          "listaVieja", {"5", "3", "2024"}, false, {"ElegirLista"}, kPanel, false},
+                      PrimeraVez{"actualizar",
+                                 {"5", "3", "2024"},
+                                 true,
+                                 {"ElegirLista", "Sincronizar 2"},
+                                 kPanel,
+                                 false},
+                      PrimeraVez{"fechaQueNoExiste", {"31", "2", "2024"}, true, {}, "", true},
+                      PrimeraVez{"mesQueNoEsNumero", {"5", "marzo", "2024"}, true, {}, "", true}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// --- Acciones que piden un cliente ---
+
+TEST_F(VentanaPrincipalPrueba, SinClienteElSelectorPrimeroYLuegoLaVentana) {
+    AgregarClientes();
+    auto ventana = Mostrar();
+    llamadas.clear();
+    Accion(*ventana, "acAcopios")->trigger();  // no pide cliente
+    EXPECT_EQ(llamadas, QStringList{});
+    EXPECT_EQ(Hijas(*ventana), QStringList{"fmGRAcopios"});
+
+    // Cancelar el selector: no se abre nada y lo abierto queda.
+    Accion(*ventana, "acListaPrecios")->trigger();
+    EXPECT_EQ(llamadas, QStringList{"Seleccionar"});
+    EXPECT_EQ(Hijas(*ventana), QStringList{"fmGRAcopios"});
+
+    // Elegir un cliente cierra las ventanas del anterior y abre la pedida.
+    llamadas.clear();
+    clienteElegido = "C01";
+    Accion(*ventana, "acListaPrecios")->trigger();
+    EXPECT_EQ(llamadas, QStringList{"Seleccionar"});
+    EXPECT_EQ(Hijas(*ventana), QStringList{"FormGrilla"});
+
+    // Con cliente, cada acción abre su ventana sin preguntar.
+    llamadas.clear();
+    const std::pair<const char*, const char*> acciones[] = {
+        {"acCompras", "fmGRCompras"},
+        {"acPresupuestosPropios", "fmGRPresupuestosPropios"},
+        {"acPresupuestosTerceros", "fmGRPresupuestosTerceros"},
+        {"acCuentaCorriente", "fmGRClientesCC"},
+        {"acListaPrecios", "FormGrilla"},
+    };
+    for (const auto& [accion, hija] : acciones) Accion(*ventana, accion)->trigger();
+    EXPECT_EQ(llamadas, QStringList{});
+    EXPECT_EQ(Hijas(*ventana), (QStringList{"FormGrilla", "fmGRCompras", "fmGRPresupuestosPropios",
+                                            "fmGRPresupuestosTerceros", "fmGRClientesCC"}));
+
+    // Elegir otra vez, aunque sea el mismo cliente, cierra todas.
+    Accion(*ventana, "acClientes")->trigger();
+    EXPECT_EQ(llamadas, QStringList{"Seleccionar"});
+    EXPECT_EQ(Hijas(*ventana), QStringList{});
+}
+
+TEST_F(VentanaPrincipalPrueba, CadaAccionAbreSuVentanaConElTituloQueCorresponde) {
+    dmBase->CodigoCliente = "C01";
+    auto ventana = Mostrar();
+    const std::pair<const char*, const char*> acciones[] = {
+        {"acListaPrecios", "Lista de Precios"},
+        {"acCompras", "Facturas"},
+        {"acPresupuestosPropios", "Pedidos"},
+        {"acPresupuestosTerceros", "Presupuestos a Terceros"},
+        {"acCuentaCorriente", "Cuenta Corriente"},
+        {"acAcopios", "Acopios"},
+    };
+    for (const auto& [accion, titulo] : acciones) {
+        Accion(*ventana, accion)->trigger();
+        EXPECT_EQ(ventana->AreaMdi()->activeSubWindow()->widget()->windowTitle(), titulo);
+    }
+}
+
+TEST_F(VentanaPrincipalPrueba, ClienteLogueadoAbreSinSelector) {
+    GuardarTipoLogin(false);
+    GuardarDatosUsuario("C07", "Cabrera", "", "", "", "", "");
+    AgregarClientes();
+    auto ventana = Mostrar();
+    llamadas.clear();
+    Accion(*ventana, "acCompras")->trigger();
+    Accion(*ventana, "acClientes")->trigger();  // oculta: no hace nada
+    EXPECT_EQ(llamadas, QStringList{});
+    EXPECT_EQ(Hijas(*ventana), QStringList{"fmGRCompras"});
+}
+
+TEST_F(VentanaPrincipalPrueba, SinClientesGuardadosDescargaYNoAbreNada) {
+    auto ventana = Mostrar();
+    llamadas.clear();
+    Accion(*ventana, "acCompras")->trigger();
+    EXPECT_EQ(llamadas, QStringList{"Sincronizar 3"});
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Informacion);
+    EXPECT_EQ(mensajes->Mensajes()[0].titulo, "Información");
+    EXPECT_EQ(mensajes->Mensajes()[0].texto,
+              "No hay información de los clientes. A continuación se van a descargar los datos.");
+    EXPECT_EQ(Hijas(*ventana), QStringList{});
+}
+
+TEST_F(VentanaPrincipalPrueba, ConteoQueFallaVaAlRegistroYNoSigue) {
+    auto ventana = Mostrar();
+    llamadas.clear();
+    base.Ejecutar("drop table clientes");
+    Accion(*ventana, "acListaPrecios")->trigger();
+    EXPECT_EQ(llamadas, QStringList{});
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+    EXPECT_TRUE(RegistroErrores(carpeta).contains("clientes"));
+    EXPECT_EQ(Hijas(*ventana), QStringList{});
+}
+
+TEST_F(VentanaPrincipalPrueba, EnviarPedidosCierraLasHijasYSincroniza) {
+    dmBase->CodigoCliente = "C01";
+    auto ventana = Mostrar();
+    llamadas.clear();
+    Accion(*ventana, "acCompras")->trigger();
+    Accion(*ventana, "acListaPrecios")->trigger();
+    fmMain->EjecutarSincronizar();
+    EXPECT_EQ(llamadas, QStringList{"Sincronizar 3"});
+    EXPECT_EQ(Hijas(*ventana), QStringList{});
+}
+
+TEST_F(VentanaPrincipalPrueba, UnaVentanaPorClase) {
+    dmBase->CodigoCliente = "C01";
+    auto ventana = Mostrar();
+    QAction* compras = Accion(*ventana, "acCompras");
+    compras->trigger();
+    Accion(*ventana, "acAcopios")->trigger();
+    QMdiSubWindow* marco = ventana->AreaMdi()->subWindowList().first();
+    marco->showMinimized();
+    compras->trigger();
+    EXPECT_EQ(Hijas(*ventana), (QStringList{"fmGRCompras", "fmGRAcopios"}));
+    EXPECT_FALSE(marco->isMinimized());
+    EXPECT_EQ(ventana->AreaMdi()->activeSubWindow(), marco);
+    // AbrirPedido usa la misma lista de precios.
+    fmMain->AbrirPedido(2, 123456);
+    fmMain->AbrirPedido(3, 123456);
+    EXPECT_EQ(Hijas(*ventana).count("FormGrilla"), 1);
+    EXPECT_EQ(fmMain->AreaMdi(), ventana->AreaMdi());
+}
+
+// --- Cierre y cierre de sesión ---
+
+struct Cierre {
+    const char* nombre;
+    const char* pedidos;  // filas de cd_pedidos: (pedido, tipo_pedido, borrado, dirty)
+    RespuestaMensaje respuesta;
+    bool pregunta;
+    bool cierra;
+};
+
+void PrintTo(const Cierre& caso, std::ostream* salida) { *salida << caso.nombre; }
+
+class CierrePrueba : public VentanaPrincipalPrueba, public ::testing::WithParamInterface<Cierre> {};
+
+TEST_P(CierrePrueba, PreguntaSoloPorPedidosSinEnviar) {
+    const Cierre& caso = GetParam();
+    if (*caso.pedidos)
+        base.Ejecutar(QStringLiteral("insert into cd_pedidos (pedido, tipo_pedido, borrado, dirty) "
+                                     "values %1")
+                          .arg(QLatin1String(caso.pedidos)));
+    mensajes->Responder(caso.respuesta);
+    auto ventana = Mostrar();
+    llamadas.clear();
+    Accion(*ventana, "acSalir")->trigger();
+    EXPECT_EQ(mensajes->Mensajes().size(), caso.pregunta ? 1 : 0);
+    if (caso.pregunta) {
+        EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Pregunta);
+        EXPECT_EQ(mensajes->Mensajes()[0].texto,
+                  "Si los pedidos son enviados con fecha posterior al día de su confección,\n"
+                  "los mismos quedan sujeto a la Aceptación del Proveedor en caso que\n"
+                  "se haya producido un cambio en la lista de Precios.\n"
+                  "¿Desea enviarlos ahora?");
+    }
+    EXPECT_EQ(ventana->isVisible(), !caso.cierra);
+    EXPECT_EQ(dmBase->zcBase.Abierta(), !caso.cierra);
+    EXPECT_EQ(llamadas, caso.cierra ? QStringList{} : QStringList{"Sincronizar 3"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CierrePrueba,
+    ::testing::Values(
+        Cierre{"nadaPendiente", "", RespuestaMensaje::Si, false, true},
+        Cierre{"soloPresupuestos", "(1, 1, 'N', 'S'), (2, 3, 'N', 'S')", RespuestaMensaje::Si,
+               false, true},
+        Cierre{"pedidoBorradoOEnviado", "(1, 2, 'S', 'S'), (2, 2, 'N', 'N')", RespuestaMensaje::Si,
+               false, true},
+        Cierre{"pedidoSinEnviarNo", "(1, 2, 'N', 'S')", RespuestaMensaje::No, true, true},
+        Cierre{"pedidoSinEnviarSi", "(1, 2, 'N', 'S')", RespuestaMensaje::Si, true, false}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(VentanaPrincipalPrueba, CierreConConteoQueFallaRegistraYCierra) {
+    auto ventana = Mostrar();
+    base.Ejecutar("drop table cd_pedidos");
+    ventana->close();
+    EXPECT_FALSE(ventana->isVisible());
+    EXPECT_TRUE(RegistroErrores(carpeta).contains("cd_pedidos"));
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
+class SesionPrueba : public VentanaPrincipalPrueba {
+  protected:
+    void SetUp() override {
+        VentanaPrincipalPrueba::SetUp();
+        QFile::remove(ArchivoGeneralIni());
+        GuardarLogin("juan", "clave");
+        GuardarDatosUsuario("V01", "Vendedor", "20-1", "1", "2", "3", "4");
+        GuardarTipoLogin(true);
+        GuardarFechaLista(QDate(2024, 3, 5));
+        EscribirIni(ArchivoGeneralIni(), "general", "last_sincro", "2024-03-05 10:00:00");
+        AlternarImagenesBarra();
+    }
+};
+
+TEST_F(SesionPrueba, SinDocumentosPendientesBorraElAccesoYTermina) {
+    base.Ejecutar(
+        "insert into cd_pedidos (pedido, tipo_pedido, borrado, dirty) values "
+        "(1, 1, 'S', 'S'), (2, 3, 'N', 'N')");
+    auto ventana = Mostrar();
+    llamadas.clear();
+    Accion(*ventana, "acDesloguear")->trigger();
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+    EXPECT_FALSE(ventana->isVisible());
+    EXPECT_FALSE(dmBase->zcBase.Abierta());
+    EXPECT_EQ(Ini(),
+              "[general]\r\n"
+              "usuario_logueado=\r\n"
+              "clave_logueado=\r\n"
+              "codigo=\r\n"
+              "nombre=\r\n"
+              "cuit=\r\n"
+              "descuento_1=\r\n"
+              "descuento_2=\r\n"
+              "descuento_3=\r\n"
+              "percepcion_ingresos_brutos=\r\n"
+              "tipo_logueado=" +
+                  Codificar("2") +
+                  "\r\n"
+                  "dia=\r\n"
+                  "mes=\r\n"
+                  "anio=\r\n"
+                  "last_sincro=2024-03-05 10:00:00\r\n"
+                  "imagenes_barra=" +
+                  Codificar("S") + "\r\n");
+}
+
+TEST_F(SesionPrueba, ConCualquierDocumentoPendienteSoloPregunta) {
+    base.Ejecutar(
+        "insert into cd_pedidos (pedido, tipo_pedido, borrado, dirty) values "
+        "(1, 3, 'N', 'S')");
+    const QString antes = Ini();
+    for (const auto respuesta : {RespuestaMensaje::No, RespuestaMensaje::Si}) {
+        mensajes->Responder(respuesta);
+        auto ventana = Mostrar();
+        llamadas.clear();
+        mensajes->Limpiar();
+        Accion(*ventana, "acDesloguear")->trigger();
+        ASSERT_EQ(mensajes->Mensajes().size(), 1);
+        EXPECT_EQ(mensajes->Mensajes()[0].titulo, "Pregunta");
+        EXPECT_EQ(mensajes->Mensajes()[0].texto,
+                  "Antes de cerrar la sesión es necesario enviar los pedidos pendientes.\n"
+                  "¿Desea enviarlos ahora?");
+        EXPECT_EQ(llamadas,
+                  respuesta == RespuestaMensaje::Si ? QStringList{"Sincronizar 3"} : QStringList{});
+        EXPECT_TRUE(ventana->isVisible());
+        EXPECT_EQ(Ini(), antes);
+    }
+}
+
+TEST_F(SesionPrueba, ConteoQueFallaNoBorraNada) {
+    const QString antes = Ini();
+    auto ventana = Mostrar();
+    base.Ejecutar("drop table cd_pedidos");
+    Accion(*ventana, "acDesloguear")->trigger();
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_EQ(Ini(), antes);
+    EXPECT_TRUE(RegistroErrores(carpeta).contains("cd_pedidos"));
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
+// --- Manual y sitio web ---
+
+TEST_F(VentanaPrincipalPrueba, ManualSoloSiEsUnArchivo) {
+    EscritorioInstalado escritorio;
+    auto ventana = Mostrar();
+    QAction* manual = Accion(*ventana, "acManual");
+    auto escribirConfig = [&](const QByteArray& linea) {
+        QFile config(carpeta.Ruta("config.xml"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("<datos>\r\n" + linea + "\r\n</datos>\r\n");
+    };
+    auto noEncontrado = [&](const char* caso) {
+        SCOPED_TRACE(caso);
+        mensajes->Limpiar();
+        manual->trigger();
+        EXPECT_TRUE(escritorio->abiertos.isEmpty());
+        ASSERT_EQ(mensajes->Mensajes().size(), 1);
+        EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Simple);
+        EXPECT_EQ(mensajes->Mensajes()[0].titulo, QApplication::applicationName());
+        EXPECT_EQ(mensajes->Mensajes()[0].texto, "El archivo de ayuda no pudo ser encontrado.");
+    };
+    noEncontrado("sin config.xml");
+    escribirConfig("https://x/cd_manual/manual.pdf");
+    noEncontrado("sin el archivo");
+    carpeta.CrearCarpeta("manual/manual.pdf");
+    noEncontrado("una carpeta con ese nombre");
+    escribirConfig("https://x/cd_manual/guia.pdf");
+    QFile(carpeta.Ruta("manual/guia.pdf")).open(QIODevice::WriteOnly);
+    mensajes->Limpiar();
+    manual->trigger();
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+    EXPECT_EQ(escritorio->abiertos, QStringList{carpeta.Ruta("manual/guia.pdf")});
+
+    escritorio->abiertos.clear();
+    Accion(*ventana, "acWeb")->trigger();
+    EXPECT_EQ(escritorio->abiertos, QStringList{UrlSitioWeb()});
+}
+
+// Captura de la ventana con su banner y su barra (se guarda junto a la compilación).
+TEST_F(VentanaPrincipalPrueba, Captura) {
+    auto ventana = Mostrar();
+    ventana->showNormal();
+    ventana->resize(1325, 593);
+    ventana->layout()->activate();
+    auto* banner = ventana->findChild<QLabel*>("ImageBanner");
+    const QImage captura = ventana->grab().toImage();
+    ASSERT_TRUE(captura.save(QStringLiteral(TARVINEX_CAPTURA)));
+    const QImage dibujo(carpeta.Ruta("banner.jpg"));
+    ASSERT_EQ(banner->size(), dibujo.size());
+    const QPoint origen = banner->mapTo(ventana.get(), QPoint(0, 0));
+    for (const QPoint& punto : {QPoint(20, 40), QPoint(600, 30), QPoint(900, 60)})
+        EXPECT_EQ(captura.pixel(origen + punto), dibujo.pixel(punto));
+}
+
+}  // namespace
