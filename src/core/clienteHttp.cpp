@@ -211,7 +211,10 @@ void Transferencia::InformarProgreso() {
 
 QByteArray ClienteHttp::Get(const QString& url) {
     QByteArray cuerpo;
-    Transferencia peticion(url, progreso_, [&cuerpo](const char* datos, size_t largo) {
+    Transferencia peticion(url, progreso_, [&](const char* datos, size_t largo) {
+        if (limiteBytes_ > 0 && cuerpo.size() + static_cast<int64_t>(largo) > limiteBytes_)
+            throw ErrorAplicacion(
+                QStringLiteral("La respuesta supera los %1 bytes permitidos").arg(limiteBytes_));
         cuerpo.append(datos, static_cast<qsizetype>(largo));
     });
     peticion.AgregarCabecera("Content-Type: text/html");

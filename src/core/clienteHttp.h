@@ -40,6 +40,9 @@ class ClienteHttp {
   public:
     void FijarProgreso(ProgresoHttp progreso) { progreso_ = std::move(progreso); }
 
+    // Un cuerpo de Get más largo que esto hace fallar la petición (0: sin límite).
+    void FijarLimiteBytes(int64_t limite) { limiteBytes_ = limite; }
+
     QByteArray Get(const QString& url);
     // Descarga a un archivo temporal junto al destino y lo pone en su lugar solo
     // al completarse; si falla, el archivo anterior queda como estaba.
@@ -48,4 +51,5 @@ class ClienteHttp {
 
   private:
     ProgresoHttp progreso_;
+    int64_t limiteBytes_ = 0;
 };

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+
+#include "carpetaPrograma.h"
+#include "dialogosFalsos.h"
+#include "grabadorMensajes.h"
+#include "vistaConfig.h"
+
+namespace {
+
+class DialogoMembrete : public ::testing::Test {
+  protected:
+    QString Jpeg(const QString& nombre, Qt::GlobalColor color) {
+        const QString ruta = carpeta.Ruta(nombre);
+        QImage imagen(60, 10, QImage::Format_RGB32);
+        imagen.fill(color);
+        EXPECT_TRUE(imagen.save(ruta, "JPG"));
+        return ruta;
+    }
+    static QByteArray Leer(const QString& ruta) {
+        QFile archivo(ruta);
+        return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+    }
+    QString Membrete() const { return carpeta.Ruta("Config/membrete.jpg"); }
+    QAction* Accion(const char* nombre) { return dialogo.findChild<QAction*>(nombre); }
+    void Abrir() {
+        dialogo.PrepararEleccion();
+        dialogo.show();
+    }
+    void Cerrar(const char* accion) {
+        Accion(accion)->trigger();
+        dialogo.TerminarEleccion();
+    }
+
+    CarpetaPrograma carpeta;
+    DialogosFalsosInstalados dialogos;
+    GrabadorInstalado mensajes;
+    TfmConfig dialogo;
+};
+
+TEST_F(DialogoMembrete, SinMembreteElegirYAceptarLoCreaAunSinCarpetaConfig) {
+    const QString elegido = Jpeg("logo.jpg", Qt::red);
+    Abrir();
+    EXPECT_FALSE(dialogo.HayMembrete);
+    EXPECT_FALSE(Accion("acQuitarMembrete")->isEnabled());
+    dialogos->Responder(elegido);
+    Accion("acSeleccionar")->trigger();
+    EXPECT_EQ(dialogos->pedidos, QStringList{"abrir|Elegir imagen|Archivos JPG (*.jpg)"});
+    EXPECT_TRUE(dialogo.HayMembrete);
+    EXPECT_TRUE(Accion("acQuitarMembrete")->isEnabled());
+    EXPECT_FALSE(dialogo.findChild<QLabel*>("imMembrete")->pixmap().isNull());
+    Cerrar("acAceptar");
+    EXPECT_EQ(Leer(Membrete()), Leer(elegido));
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
+TEST_F(DialogoMembrete, UnMembreteGuardadoNoSePisa) {
+    carpeta.CrearCarpetaConfig();
+    const QByteArray guardado = Leer(Jpeg("Config/membrete.jpg", Qt::blue));
+    Abrir();
+    EXPECT_TRUE(dialogo.HayMembrete);
+    EXPECT_TRUE(Accion("acQuitarMembrete")->isEnabled());
+    dialogos->Responder(Jpeg("otro.jpg", Qt::green));
+    Accion("acSeleccionar")->trigger();
+    Cerrar("acAceptar");
+    EXPECT_EQ(Leer(Membrete()), guardado);
+}
+
+TEST_F(DialogoMembrete, QuitarBorraEnElActoYPermiteReemplazar) {
+    carpeta.CrearCarpetaConfig();
+    Jpeg("Config/membrete.jpg", Qt::blue);
+    const QString nuevo = Jpeg("nuevo.jpg", Qt::yellow);
+    Abrir();
+    Accion("acQuitarMembrete")->trigger();
+    EXPECT_FALSE(QFile::exists(Membrete()));
+    EXPECT_FALSE(Accion("acQuitarMembrete")->isEnabled());
+    dialogos->Responder(nuevo);
+    Accion("acSeleccionar")->trigger();
+    Cerrar("acAceptar");
+    EXPECT_EQ(Leer(Membrete()), Leer(nuevo));
+}
+
+TEST_F(DialogoMembrete, CancelarNoCopiaPeroLoQuitadoQuedaQuitado) {
+    carpeta.CrearCarpetaConfig();
+    Jpeg("Config/membrete.jpg", Qt::blue);
+    Abrir();
+    Accion("acQuitarMembrete")->trigger();
+    dialogos->Responder(Jpeg("nuevo.jpg", Qt::yellow));
+    Accion("acSeleccionar")->trigger();
+    Cerrar("acCancelar");
+    EXPECT_FALSE(QFile::exists(Membrete()));
+}
+
+TEST_F(DialogoMembrete, UnArchivoQueNoEsJpegSeRechaza) {
+    QImage png(8, 8, QImage::Format_RGB32);
+    png.fill(Qt::white);
+    ASSERT_TRUE(png.save(carpeta.Ruta("falso.jpg"), "PNG"));
+    QFile texto(carpeta.Ruta("texto.jpg"));
+    ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+    texto.write("no soy una imagen");
+    texto.close();
+    Abrir();
+    for (const char* nombre : {"falso.jpg", "texto.jpg"}) {
+        dialogos->Responder(carpeta.Ruta(nombre));
+        Accion("acSeleccionar")->trigger();
+    }
+    ASSERT_EQ(mensajes->Mensajes().size(), 2);
+    EXPECT_EQ(mensajes->Mensajes()[0].titulo, "Error");
+    EXPECT_TRUE(dialogo.ArchivoElegido.isEmpty());
+    EXPECT_FALSE(dialogo.HayMembrete);
+    Cerrar("acAceptar");
+    EXPECT_FALSE(QFile::exists(Membrete()));
+}
+
+TEST_F(DialogoMembrete, UnaCopiaQueFallaAvisa) {
+    const QString elegido = Jpeg("logo.jpg", Qt::red);
+    Abrir();
+    dialogos->Responder(elegido);
+    Accion("acSeleccionar")->trigger();
+    QFile::remove(elegido);  // el origen desapareció antes de aceptar
+    Cerrar("acAceptar");
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+    EXPECT_FALSE(QFile::exists(Membrete()));
+}
+
+}  // namespace
