@@ -87,6 +87,9 @@ void Transferencia::Configurar(const QByteArray& url) {
     curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
     // Un ciclo de redirecciones no debe dejar la petición girando sin fin.
     curl_easy_setopt(curl_, CURLOPT_MAXREDIRS, kRedireccionesMaximas);
+    // Ni la dirección ni una redirección llevan a otra cosa que HTTP o HTTPS.
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl_, CURLOPT_USERAGENT, kAgente);
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 0L);
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 0L);

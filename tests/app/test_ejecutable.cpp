@@ -4,10 +4,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "carpetaPrograma.h"
+#include "configPrueba.h"
+#include "funciones.h"
 #include "generalIni.h"
 #include "servidorFalso.h"
 
@@ -19,6 +23,8 @@ class Ejecutable : public ::testing::Test {
 protected:
     void SetUp() override {
         servidor.Manejar("GET", "/sync_cd/sync.server.php", Respuesta::Texto("OK|2024-03-05"));
+        servidor.Manejar("GET", "/sync_cd/lanzador.php",
+                         Respuesta::Texto(ConfigXml(QStringLiteral("Tienda"))));
         programa = carpeta.PrepararEjecutable(TARVINEX_EJECUTABLE);
     }
     void TearDown() override {
@@ -32,6 +38,10 @@ protected:
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert("TARVINEX_SERVIDOR", servidor.Origen());
         entorno.insert("QT_QPA_PLATFORM", "offscreen");
+        // El lanzador escribe su acceso en el escritorio del usuario: aquí uno propio.
+        entorno.insert("HOME", casa.path());
+        entorno.insert("XDG_CONFIG_HOME", casa.path() + "/.config");
+        entorno.insert("TMPDIR", casa.path());
         proceso.setProcessEnvironment(entorno);
         proceso.setWorkingDirectory(carpeta.Carpeta());
         proceso.start(programa, parametros);
@@ -51,6 +61,12 @@ protected:
         ASSERT_GE(servidor.Peticiones().size(), n);
     }
 
+    void EsperarArchivo(const QString& archivo) {
+        QDeadlineTimer plazo(30000);
+        while (!QFileInfo::exists(archivo) && !plazo.hasExpired()) QThread::msleep(20);
+        ASSERT_TRUE(QFileInfo::exists(archivo));
+    }
+
     void CrearConfig() { QFile(carpeta.Ruta("config.xml")).open(QIODevice::WriteOnly); }
 
     // El proceso sigue vivo: espera a un usuario en una ventana.
@@ -60,6 +76,7 @@ protected:
                                                   "/sync_cd/sync.server.php?version=1&mode=8"};
     ServidorFalso servidor;
     CarpetaPrograma carpeta;
+    QTemporaryDir casa;
     QString programa;
     QProcess proceso;
 };
@@ -86,12 +103,28 @@ TEST_F(Ejecutable, OtrosParametrosArrancanNormalmente) {
     for (const QStringList& parametros : {QStringList{"RUN"}, QStringList{"run", "otro"}}) {
         SCOPED_TRACE(parametros.join(' ').toStdString());
         CrearConfig();
+        const QString acceso = casa.path() + "/Desktop/Tarvinex E-Commerce.desktop";
+        QFile::remove(acceso);
         Iniciar(parametros);
-        EsperarPeticiones(2);
-        SigueEsperando();  // el diálogo de acceso espera al usuario
+        EsperarPeticiones(3);
+        EXPECT_EQ(Objetivos().at(2), "/sync_cd/lanzador.php?mode=6");
+        EsperarArchivo(acceso);  // el lanzador terminó su corrida
+        SigueEsperando();        // el diálogo de acceso espera al usuario
         proceso.kill();
         proceso.waitForFinished(10000);
     }
+}
+
+TEST_F(Ejecutable, UnLanzadorFallidoTerminaSinVentanasYRegistraElMotivo) {
+    servidor.Manejar("GET", "/sync_cd/lanzador.php",
+                     Respuesta::Texto("error|<p>Cuenta suspendida</p>"));
+    Iniciar({"install"});
+    ASSERT_TRUE(proceso.waitForFinished(60000));
+    EXPECT_EQ(proceso.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(proceso.exitCode(), 0);
+    const QStringList errores = LeerLineas(carpeta.Ruta("Errores.log"));
+    ASSERT_FALSE(errores.isEmpty());
+    EXPECT_TRUE(errores[0].endsWith(" - Cuenta suspendida")) << errores[0].toStdString();
 }
 
 TEST_F(Ejecutable, DebugNoPasaPorElLanzador) {

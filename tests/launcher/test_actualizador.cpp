@@ -1,0 +1,269 @@
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "pruebasLanzador.h"
+
+namespace {
+
+using Actualizacion = ConLanzador;
+
+const QByteArray kNuevo = "contenido nuevo\r\n";
+const QByteArray kViejo = "contenido viejo\r\n";
+
+QByteArray SoloLf(QByteArray texto) { return texto.replace("\r\n", "\n"); }
+
+TEST_F(Actualizacion, BajaLoQueFaltaOCambioYDejaLoQueCoincideYLaBase) {
+    Escribir("igual.txt", kNuevo);
+    Escribir("cambiado.txt", kViejo);
+    Escribir("datos.db", kViejo);
+    Escribir("info.db", kViejo);
+    Escribir("Iconos/Banner.JPG", kNuevo);  // otro uso de mayúsculas que el listado
+    for (const char* ruta : {"/f/igual.txt", "/f/cambiado.txt", "/f/datos.db", "/f/info.db",
+                             "/f/c.txt", "/f/banner.jpg", "/f/otra.db"})
+        Servir(ruta, kNuevo);
+    Servir("/g/datos.db", kNuevo);
+    ServirConfig(
+        ConfigXml(QStringLiteral("Tienda"), QStringLiteral("Tarvinex_CD"),
+                  {Listado(Url("/f/igual.txt"), kNuevo), Listado(Url("/f/cambiado.txt"), kNuevo),
+                   Listado(Url("/f/datos.db"), kNuevo), Listado(Url("/f/info.db"), kNuevo),
+                   Listado(Url("/f/c.txt"), kNuevo, QStringLiteral(" \\sub\\dir ")),
+                   Listado(Url("/f/banner.jpg"), kNuevo, QStringLiteral("iconos\\")),
+                   Listado(Url("/g/datos.db"), kNuevo, QStringLiteral("otra"))}));
+    PantallaGrabada pantalla;
+    EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
+
+    EXPECT_EQ(Descargas(), (std::vector<QByteArray>{"/f/cambiado.txt", "/f/info.db", "/f/c.txt",
+                                                    "/g/datos.db"}));
+    EXPECT_EQ(LeerPrograma("cambiado.txt"), kNuevo);
+    EXPECT_EQ(LeerPrograma("info.db"), kNuevo);
+    EXPECT_EQ(LeerPrograma("datos.db"), kViejo);
+    EXPECT_EQ(LeerPrograma("sub/dir/c.txt"), kNuevo);
+    EXPECT_EQ(LeerPrograma("otra/datos.db"), kNuevo);
+    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta("iconos")));
+    EXPECT_EQ(
+        pantalla.estados,
+        (QStringList{"Descargando archivo de configuración", "Descargando actualización: 1 de 4.",
+                     "Descargando actualización: 2 de 4.", "Descargando actualización: 3 de 4.",
+                     "Descargando actualización: 4 de 4."}));
+    EXPECT_TRUE(pantalla.esperaTerminada);
+    EXPECT_EQ(pantalla.preguntas, 0);
+    EXPECT_TRUE(Errores().isEmpty());
+    // Ni el documento temporal ni la copia de la verificación quedan.
+    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta("config.xml.temp")));
+    EXPECT_TRUE(QDir(sistema->CarpetaTemporal()).isEmpty());
+}
+
+TEST_F(Actualizacion, GuardaElConfigVerificadoYTomaElTitulo) {
+    const QByteArray config = ConfigXml(QStringLiteral("Tienda del Sur"));
+    ServirConfig(SoloLf(config));
+    PantallaGrabada pantalla;
+    EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
+    EXPECT_EQ(LeerPrograma("config.xml"), config);  // con saltos CR LF
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Tienda del Sur"));
+    EXPECT_EQ(pantalla.titulos.last(), QStringLiteral("Tienda del Sur"));
+    EXPECT_TRUE(Descargas().empty());
+}
+
+TEST_F(Actualizacion, CuentaBytesDelConfigYKbytesDeTodaLaCorrida) {
+    const QByteArray a(3000, 'a');
+    const QByteArray b(2200, 'b');
+    Servir("/f/a.bin", a);
+    Servir("/f/b.bin", b);
+    const QByteArray config = ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+                                        {Listado(Url("/f/a.bin"), a), Listado(Url("/f/b.bin"), b)});
+    ServirConfig(config);
+    PantallaGrabada pantalla;
+    ASSERT_EQ(Correr(pantalla), FinLanzador::Exito);
+    const QString tamanio = QString::number(config.size());
+    EXPECT_TRUE(pantalla.recibidos.contains(tamanio + " de " + tamanio + " bytes"));
+    EXPECT_TRUE(pantalla.recibidos.contains("2 de 5 Kbytes"));  // 3000 de 5200
+    EXPECT_EQ(pantalla.recibidos.at(pantalla.recibidos.size() - 2),
+              QStringLiteral("5 de 5 Kbytes"));
+    EXPECT_EQ(pantalla.recibidos.last(), QString());
+    EXPECT_EQ(pantalla.maximos.back(), 5200);
+}
+
+TEST_F(Actualizacion, TamanioCeroNoBajaNada) {
+    ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+                           {{Url("/f/a.bin"), "", "0", ""}}));
+    EXPECT_EQ(Correr(), FinLanzador::Exito);
+    EXPECT_TRUE(Descargas().empty());
+}
+
+TEST_F(Actualizacion, UnaDescargaFallidaDejaElArchivoViejoPreguntaUnaVezYSigue) {
+    Escribir("uno.txt", kViejo);
+    Servir("/f/dos.txt", kNuevo);
+    ServirConfig(
+        ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+                  {Listado(Url("/f/uno.txt"), kNuevo), Listado(Url("/f/dos.txt"), kNuevo)}));
+    PantallaGrabada pantalla;
+    EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
+    EXPECT_EQ(pantalla.preguntas, 1);
+    EXPECT_EQ(pantalla.estados.last(), QStringLiteral("HTTP/1.1 404 Not Found"));
+    EXPECT_EQ(Descargas(), std::vector<QByteArray>{"/f/uno.txt"});
+    EXPECT_EQ(LeerPrograma("uno.txt"), kViejo);
+    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta("dos.txt")));
+    EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"config.xml", "uno.txt"}));
+    EXPECT_TRUE(Errores().isEmpty());
+
+    // El próximo arranque baja los dos.
+    Servir("/f/uno.txt", kNuevo);
+    EXPECT_EQ(Correr(), FinLanzador::Exito);
+    EXPECT_EQ(LeerPrograma("uno.txt"), kNuevo);
+    EXPECT_EQ(LeerPrograma("dos.txt"), kNuevo);
+}
+
+TEST_F(Actualizacion, UnMd5QueNoCoincideQuedaEnElRegistroYElArchivoSeConserva) {
+    Escribir("sin_md5.txt", kNuevo);
+    Servir("/f/mal.txt", kNuevo);
+    Servir("/f/sin_md5.txt", kNuevo);
+    Servir("/f/raro.txt", kNuevo);
+    const QString otroMd5 = Md5De(kViejo).toLower();
+    ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+                           {{Url("/f/mal.txt"), "", "17", otroMd5},
+                            {Url("/f/sin_md5.txt"), "", "17", ""},
+                            {Url("/f/raro.txt"), "", "17", "no es un md5"}}));
+    EXPECT_EQ(Correr(), FinLanzador::Exito);
+    // Sin MD5 el archivo se baja siempre, aunque esté igual.
+    EXPECT_EQ(Descargas(),
+              (std::vector<QByteArray>{"/f/mal.txt", "/f/sin_md5.txt", "/f/raro.txt"}));
+    EXPECT_EQ(LeerPrograma("mal.txt"), kNuevo);
+    const QStringList errores = Errores();
+    ASSERT_EQ(errores.size(), 1);
+    EXPECT_TRUE(errores[0].endsWith(
+        QStringLiteral(" - El archivo %1 descargado de %2 no coincide con su MD5 %3")
+            .arg(carpeta.Ruta("mal.txt"), Url("/f/mal.txt"), otroMd5)))
+        << errores[0].toStdString();
+}
+
+struct CasoRechazado {
+    const char* nombre;
+    QString url;  // sobre el origen del servidor, salvo que empiece con un esquema
+    QString path;
+};
+
+TEST_F(Actualizacion, RutasFueraDeLaCarpetaSeRechazanComoDescargasFallidas) {
+    const std::vector<CasoRechazado> casos{
+        {"carpetaArriba", "/f/x.txt", "..\\fuera"},
+        {"carpetaArribaEnMedio", "/f/x.txt", "a/../../fuera"},
+        {"nombrePuntoPunto", "/f/..", ""},
+        {"nombrePunto", "/f/.", "sub"},
+        {"nombreVacio", "/f/", ""},
+        {"nombreConBarraInvertida", "/f/..\\x.txt", ""},
+        {"esquemaArchivo", "file:///etc/hostname", ""},
+        {"esquemaFtp", "ftp://127.0.0.1/x.txt", ""},
+    };
+    Servir("/f/x.txt", kNuevo);
+    for (const CasoRechazado& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString url = caso.url.contains(':') ? caso.url : Url(caso.url);
+        ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+                               {{url, caso.path, "17", ""}}));
+        PantallaGrabada pantalla;
+        EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
+        EXPECT_EQ(pantalla.preguntas, 1);
+        EXPECT_FALSE(pantalla.estados.last().isEmpty());
+        EXPECT_TRUE(Descargas().empty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(carpeta.Carpeta() + "../fuera").absoluteFilePath()));
+    EXPECT_EQ(
+        QDir(carpeta.Carpeta()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+        QStringList{"config.xml"});
+}
+
+TEST_F(Actualizacion, SinRespuestaSigueConElConfigLocalVerificado) {
+    Escribir("config.xml", SoloLf(ConfigXml(QStringLiteral("Local"))));
+    EXPECT_EQ(Correr(), FinLanzador::Exito);  // lanzador.php da 404
+    EXPECT_TRUE(Errores().isEmpty());
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Local"));
+}
+
+TEST_F(Actualizacion, SinRespuestaNiConfigVerificadoRegistraElErrorDelCliente) {
+    QByteArray danado = ConfigXml(QStringLiteral("Local"));
+    danado.replace("Local", "Otro!");
+    Escribir("config.xml", danado);
+    EXPECT_EQ(Correr(), FinLanzador::Fallo);
+    ASSERT_FALSE(Errores().isEmpty());
+    EXPECT_TRUE(Errores()[0].endsWith(" - HTTP/1.1 404 Not Found")) << Errores()[0].toStdString();
+}
+
+TEST_F(Actualizacion, UnaRespuestaDeErrorRegistraSuMotivoSinConfigLocal) {
+    ServirConfig("ERROR|<p>Cliente deshabilitado</p><p>otro</p>");
+    EXPECT_EQ(Correr(), FinLanzador::Fallo);
+    ASSERT_EQ(Errores().size(), 1);
+    EXPECT_TRUE(Errores()[0].endsWith(" - Cliente deshabilitado")) << Errores()[0].toStdString();
+
+    // Con un config local verificado la respuesta de error no detiene nada.
+    QFile::remove(carpeta.Ruta("Errores.log"));
+    Escribir("config.xml", ConfigXml(QStringLiteral("Local")));
+    ServirConfig("<html>Error|<p>Cliente deshabilitado</p></html>");
+    EXPECT_EQ(Correr(), FinLanzador::Exito);
+    EXPECT_TRUE(Errores().isEmpty());
+}
+
+TEST_F(Actualizacion, UnConfigNuevoQueNoVerificaNoReemplazaAlAnterior) {
+    const QByteArray anterior = ConfigXml(QStringLiteral("Anterior"));
+    Escribir("config.xml", anterior);
+    QByteArray danado = ConfigXml(QStringLiteral("Nuevo"));
+    danado.replace("Nuevo", "Nuev0");
+    ServirConfig(danado);
+    EXPECT_EQ(Correr(), FinLanzador::Fallo);
+    EXPECT_EQ(LeerPrograma("config.xml"), anterior);
+    const QStringList errores = Errores();
+    ASSERT_EQ(errores.size(), 2);
+    EXPECT_TRUE(
+        errores[0].endsWith(" - No se pudo localizar uno de los archivos necesarios para el "
+                            "funcionamiento de la aplicación. "));
+    EXPECT_EQ(errores[1], QStringLiteral("Por favor cierre la aplicación e intente nuevamente."));
+}
+
+TEST_F(Actualizacion, SinServidorNiConfigLocalRegistraElTextoDelCliente) {
+    carpeta.FijarServidor(QStringLiteral("https://127.0.0.1:1"));
+    EXPECT_EQ(Correr(), FinLanzador::Fallo);
+    ASSERT_FALSE(Errores().isEmpty());
+    EXPECT_FALSE(Errores()[0].endsWith(" - ")) << Errores()[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta("config.xml")));
+}
+
+TEST_F(Actualizacion, ElAccesoDelEscritorioLlevaElTituloDeLaCreacionYApuntaAlEjecutable) {
+    Escribir("Tarvinex_CD", "programa");
+    const QByteArray config =
+        ConfigXml(QStringLiteral("Tienda / Sur\\Norte"), QStringLiteral("tarvinex_cd"));
+    Escribir("config.xml", config);
+    ServirConfig(config);
+    EXPECT_EQ(Correr(), FinLanzador::Exito);
+    const QString archivo = sistema->CarpetaEscritorio() + "Tienda  SurNorte.desktop";
+    ASSERT_TRUE(QFileInfo::exists(archivo));
+    const QString exec = carpeta.Ruta("Tarvinex_CD");  // sin caracteres que escapar
+    EXPECT_EQ(Leer(archivo), ("[Desktop Entry]\n"
+                              "Type=Application\n"
+                              "Name=Tienda  SurNorte\n"
+                              "Exec=\"" +
+                              exec +
+                              "\"\n"
+                              "Icon=" +
+                              carpeta.Ruta("icono.ico") +
+                              "\n"
+                              "Terminal=false\n")
+                                 .toUtf8());
+    EXPECT_TRUE(QFileInfo(archivo).isExecutable());
+}
+
+TEST_F(Actualizacion, SinConfigAlCrearElAccesoLlevaElNombreDelPrograma) {
+    ServirConfig(ConfigXml(QStringLiteral("Tienda")));
+    EXPECT_EQ(Correr(), FinLanzador::Exito);
+    EXPECT_EQ(QDir(sistema->CarpetaEscritorio()).entryList(QDir::Files),
+              QStringList{"Tarvinex E-Commerce.desktop"});
+}
+
+TEST(AccesoEscritorio, ElContenidoEscapaLaRutaDelPrograma) {
+    EXPECT_EQ(
+        ContenidoAccesoEscritorio("A\tB", "/x y/$a\"b`c\\d%e", "/i.ico"),
+        QByteArray("[Desktop Entry]\nType=Application\nName=A\\tB\n"
+                   "Exec=\"/x y/\\\\$a\\\\\"b\\\\`c\\\\\\\\d%%e\"\nIcon=/i.ico\nTerminal=false\n"));
+    EXPECT_EQ(NombreAccesoEscritorio(QStringLiteral("/\\")), QStringLiteral("Tarvinex E-Commerce"));
+    EXPECT_EQ(NombreAccesoEscritorio(QStringLiteral("a") + QChar(0) + "b"), QStringLiteral("ab"));
+}
+
+}  // namespace
