@@ -207,6 +207,19 @@ TEST_F(ClienteHttpTest, SigueLasRedirecciones) {
     EXPECT_EQ(Objetivos(), (QList<QByteArray>{"/a", "/b", "/c?x=%E1"}));
 }
 
+TEST_F(ClienteHttpTest, SoloHttpYHttpsNiSiquieraPorRedireccion) {
+    QTemporaryDir carpeta;
+    const QString local = carpeta.filePath("secreto.txt");
+    QFile archivo(local);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write("no debe leerse");
+    archivo.close();
+    servidor.Manejar("GET", "/a", Respuesta::Redireccion(("file://" + local).toUtf8()));
+
+    EXPECT_THROW(cliente.Get(Url("/a")), ErrorAplicacion);
+    EXPECT_THROW(cliente.Get("file://" + local), ErrorAplicacion);
+}
+
 TEST_F(ClienteHttpTest, UnServidorQueNoContestaTerminaEnElPlazo) {
     PlazosTemporales plazos(
         {.conexionSegundos = 30, .velocidadMinimaBytes = 1, .velocidadSegundos = 1});
