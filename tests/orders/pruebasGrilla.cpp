@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "grilla.h"
 
 ModeloMemoria* CrearCatalogo(QObject* padre) {
     auto* modelo = new ModeloMemoria(
@@ -23,6 +24,19 @@ ModeloMemoria* CrearCatalogo(QObject* padre) {
          marzo.addDays(-1)},
     });
     return modelo;
+}
+
+TfmPrueba::TfmPrueba(const QString& titulo, const OpcionesMarco& opciones)
+    : MarcoGrilla(opciones), modelo(CrearCatalogo(this)) {
+    setObjectName(QStringLiteral("fmPrueba"));
+    setWindowTitle(titulo);
+    grilla->FijarModelo(modelo);
+    grilla->AgregarColumna(QStringLiteral("articulo"), 100);
+    grilla->AgregarColumna(QStringLiteral("descripcion"), 150);
+    grilla->AgregarColumna(QStringLiteral("precio"), 90);
+    grilla->AgregarColumna(QStringLiteral("stock"), 60);
+    grilla->AgregarColumna(QStringLiteral("oferta"), 50, false);
+    FormCreate();
 }
 
 QByteArray LeerArchivo(const QString& archivo) {

@@ -3,16 +3,95 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
 #include "carpetaPrograma.h"
 #include "errores.h"
 #include "funcionesGrilla.h"
+#include "generalIni.h"
 #include "grilla.h"
 #include "pruebasGrilla.h"
 
 namespace {
+
+void Cerrar(QPointer<TfmPrueba>& ventana) {
+    ventana->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class DisenoGrilla : public ::testing::Test {
+  protected:
+    CarpetaPrograma carpeta;
+};
+
+TEST_F(DisenoGrilla, AlCerrarSeGuardaYAlAbrirQuedaComoSeDejo) {
+    QPointer<TfmPrueba> ventana = new TfmPrueba;
+    ventana->show();
+    Grilla* grilla = ventana->grilla;
+    grilla->FijarColumnaVisible(1, false);  // descripcion
+    grilla->MoverColumna(2, 0);             // precio al principio
+    grilla->FijarAnchoColumna(3, 123);      // stock
+    grilla->FijarColumnaVisible(4, true);   // oferta, oculta en el diseño
+    grilla->FijarAnchoColumna(4, 77);
+    grilla->Ordenar({{3, true}, {0, false}});
+    Cerrar(ventana);
+    ASSERT_TRUE(ventana.isNull());
+    EXPECT_EQ(
+        LeerIni(carpeta.Ruta("Config/FacturasGrillas.ini"), "fmPrueba_grilla", "Columnas", {}),
+        QStringLiteral("5"));
+
+    ventana = new TfmPrueba;
+    grilla = ventana->grilla;
+    EXPECT_EQ(grilla->ColumnasVisibles(), QList<int>({2, 0, 3, 4}));
+    EXPECT_EQ(grilla->ColumnasEnOrden(), QList<int>({2, 0, 1, 3, 4}));
+    EXPECT_EQ(grilla->AnchoColumna(3), 123);
+    EXPECT_EQ(grilla->AnchoColumna(4), 77);
+    EXPECT_EQ(grilla->AnchoColumna(1), 150);
+    const QList<ClaveOrden> orden{{3, true}, {0, false}};
+    EXPECT_EQ(grilla->Orden(), orden);
+    EXPECT_EQ(grilla->TextoCelda(0, 0), QStringLiteral("A1"));  // stock 10 primero
+    // Ocultar y volver a mostrar conserva el ancho guardado.
+    grilla->FijarColumnaVisible(1, true);
+    EXPECT_EQ(grilla->AnchoColumna(1), 150);
+    delete ventana;
+}
+
+TEST_F(DisenoGrilla, SinArchivoOSinSeccionLaGrillaQuedaComoSeDiseno) {
+    carpeta.CrearCarpetaConfig();
+    QFile otro(carpeta.Ruta("Config/FacturasGrillas.ini"));
+    ASSERT_TRUE(otro.open(QIODevice::WriteOnly));
+    otro.write(
+        "[otraVentana_grilla]\r\nColumnas=5\r\n[otraVentana_grilla/stock]\r\nVisible=FALSE\r\n");
+    otro.close();
+    auto ventana = std::make_unique<TfmPrueba>();
+    EXPECT_EQ(ventana->grilla->ColumnasVisibles(), QList<int>({0, 1, 2, 3}));
+    EXPECT_EQ(ventana->grilla->AnchoColumna(1), 150);
+    EXPECT_TRUE(ventana->grilla->Orden().isEmpty());
+}
+
+TEST_F(DisenoGrilla, GuardarReemplazaSoloElRegistroDeLaGrilla) {
+    carpeta.CrearCarpetaConfig();
+    const QString archivo = carpeta.Ruta("Config/FacturasGrillas.ini");
+    QFile previo(archivo);
+    ASSERT_TRUE(previo.open(QIODevice::WriteOnly));
+    previo.write(
+        "[otra]\r\nclave=1\r\n[fmPrueba_grilla]\r\nColumnas=9\r\n[fmPrueba_grilla/viejo]\r\n"
+        "Posicion=0\r\n[despues]\r\nx=2\r\n");
+    previo.close();
+    auto ventana = std::make_unique<TfmPrueba>();
+    GuardarGrilla(*ventana->grilla, archivo);
+    const QByteArray contenido = LeerArchivo(archivo);
+    EXPECT_FALSE(contenido.contains("viejo"));
+    EXPECT_EQ(contenido.count("[fmPrueba_grilla]"), 1);
+    EXPECT_EQ(LeerIni(archivo, "otra", "clave", {}), QStringLiteral("1"));
+    EXPECT_EQ(LeerIni(archivo, "despues", "x", {}), QStringLiteral("2"));
+    EXPECT_EQ(LeerIni(archivo, "fmPrueba_grilla", "Columnas", {}), QStringLiteral("5"));
+    EXPECT_EQ(LeerIni(archivo, "fmPrueba_grilla/oferta", "Visible", {}), QStringLiteral("FALSE"));
+    EXPECT_TRUE(contenido.endsWith("\r\n"));
+    EXPECT_FALSE(contenido.contains("\n\n"));  // CR LF en todas las líneas
+}
 
 // --- Exportación de texto ---
 
