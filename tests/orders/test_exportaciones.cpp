@@ -150,10 +150,24 @@ TEST_F(Exportaciones, UnFalloLanzaYNoDejaUnArchivoAMedias) {
     using Exportador = void (*)(const Grilla&, const QString&);
     for (const Exportador exportar : {&ExportarExcel, &ExportarTexto, &ExportarHtml, &ExportarXml})
         EXPECT_THROW(exportar(grilla, Ruta("bloqueo/salida.xls")), ErrorAplicacion);
-    // Reemplazar un archivo existente lo cambia entero.
+    // Reemplazar un archivo existente lo cambia entero y conserva sus permisos.
+    QFile::setPermissions(
+        archivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     ExportarExcel(grilla, archivo);
     EXPECT_TRUE(LeerArchivo(archivo).startsWith("PK"));
+    const auto dueno = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    EXPECT_EQ(
+        QFile::permissions(archivo) & (dueno | QFileDevice::ReadGroup | QFileDevice::ReadOther),
+        dueno | QFileDevice::ReadGroup);
     EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Un libro nuevo queda con los permisos de cualquier archivo nuevo del usuario, no
+// con los del temporal del que sale.
+TEST_F(Exportaciones, LibroNuevoConLosPermisosDeUnArchivoNuevo) {
+    ExportarExcel(grilla, Ruta("libro.xls"));
+    ExportarTexto(grilla, Ruta("texto.txt"));
+    EXPECT_EQ(QFile::permissions(Ruta("libro.xls")), QFile::permissions(Ruta("texto.txt")));
 }
 
 TEST(FormatoHojaCalculo, FormatosDeLaGrilla) {

@@ -19,7 +19,11 @@ QString NombreUsuario() {
 }  // namespace
 
 QString CarpetaTemporalSistema() {
-    const QString carpeta = QDir::tempPath() + QStringLiteral("/tarvinex-") + NombreUsuario();
+    // Qt da una ruta vacía cuando la carpeta temporal del sistema no existe.
+    const QString sistema = QDir::tempPath();
+    if (sistema.isEmpty())
+        throw ErrorAplicacion(QStringLiteral("No existe la carpeta temporal del sistema"));
+    const QString carpeta = sistema + QStringLiteral("/tarvinex-") + NombreUsuario();
     const QByteArray ruta = QFile::encodeName(carpeta);
     if (mkdir(ruta.constData(), 0700) != 0 && errno != EEXIST)
         throw ErrorAplicacion(QStringLiteral("No se pudo crear la carpeta \"%1\"").arg(carpeta));

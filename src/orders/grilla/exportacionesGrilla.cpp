@@ -1,5 +1,6 @@
 #include "exportacionesGrilla.h"
 
+#include <sys/stat.h>
 #include <xlsxwriter.h>
 
 #include <QDir>
@@ -35,6 +36,12 @@ std::vector<ColumnaExportada> Columnas(const Grilla& grilla) {
         columnas.push_back({c, campo, modelo->Campos()[campo].tipo});
     }
     return columnas;
+}
+
+mode_t MascaraPermisos() {
+    const mode_t mascara = umask(0);
+    umask(mascara);
+    return mascara;
 }
 
 bool EsNumerico(TipoCampo tipo) { return tipo == TipoCampo::Entero || tipo == TipoCampo::Real; }
@@ -202,6 +209,12 @@ void ExportarExcel(const Grilla& grilla, const QString& archivo) {
         LlenarLibro(libro, grilla);
         error = libro.Cerrar();
     }
+    // El archivo temporal nace solo para el usuario; el exportado lleva los permisos
+    // del que reemplaza o los de un archivo nuevo.
+    if (QFileInfo::exists(archivo))
+        reserva.setPermissions(QFile::permissions(archivo));
+    else
+        chmod(QFile::encodeName(reserva.fileName()).constData(), 0666 & ~MascaraPermisos());
     if (error.isEmpty() && std::rename(QFile::encodeName(reserva.fileName()).constData(),
                                        QFile::encodeName(archivo).constData()) != 0)
         error = QString::fromLocal8Bit(std::strerror(errno));
