@@ -1,0 +1,285 @@
+#include "exportacionesGrilla.h"
+
+#include <sys/stat.h>
+#include <xlsxwriter.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "carpetaTemporal.h"
+#include "cp1252.h"
+#include "errores.h"
+#include "funcionesGrilla.h"
+#include "grilla.h"
+
+namespace {
+constexpr int kLargoMaximoCeldaHoja = 32767;  // límite de texto de una celda de la hoja
+
+struct ColumnaExportada {
+    int columna;
+    int campo;
+    TipoCampo tipo;
+};
+
+std::vector<ColumnaExportada> Columnas(const Grilla& grilla) {
+    std::vector<ColumnaExportada> columnas;
+    const ModeloGrilla* modelo = grilla.Modelo();
+    for (const int c : grilla.ColumnasVisibles()) {
+        const int campo = grilla.Proxy()->CampoColumna(c);
+        columnas.push_back({c, campo, modelo->Campos()[campo].tipo});
+    }
+    return columnas;
+}
+
+mode_t MascaraPermisos() {
+    const mode_t mascara = umask(0);
+    umask(mascara);
+    return mascara;
+}
+
+bool EsNumerico(TipoCampo tipo) { return tipo == TipoCampo::Entero || tipo == TipoCampo::Real; }
+
+// Texto para HTML y XML: solo ASCII; lo demás como referencia numérica, así el
+// archivo se lee igual en cualquier codificación.
+QString Escapar(const QString& texto) {
+    QString resultado;
+    resultado.reserve(texto.size());
+    for (const char32_t c : texto.toUcs4()) {
+        switch (c) {
+            case U'&':
+                resultado += QStringLiteral("&amp;");
+                break;
+            case U'<':
+                resultado += QStringLiteral("&lt;");
+                break;
+            case U'>':
+                resultado += QStringLiteral("&gt;");
+                break;
+            case U'"':
+                resultado += QStringLiteral("&quot;");
+                break;
+            default:
+                if (c >= 0x80)
+                    resultado += QStringLiteral("&#%1;").arg(static_cast<uint>(c));
+                else if (c >= 0x20 || c == U'\t')
+                    resultado += QChar(static_cast<char16_t>(c));
+        }
+    }
+    return resultado;
+}
+
+// Nombre de elemento XML para un campo; los campos del programa ya lo son.
+QString NombreElemento(const QString& campo) {
+    static const QRegularExpression valido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.-]*$"));
+    return valido.match(campo).hasMatch() ? campo : QStringLiteral("campo");
+}
+
+// --- Hoja de cálculo ---
+
+class LibroXlsx {
+  public:
+    LibroXlsx(const QString& archivo, const QByteArray& carpetaTemporal) {
+        lxw_workbook_options opciones{};
+        opciones.constant_memory = LXW_TRUE;
+        carpeta_ = carpetaTemporal;
+        opciones.tmpdir = carpeta_.isEmpty() ? nullptr : carpeta_.data();
+        libro_ = workbook_new_opt(QFile::encodeName(archivo).constData(), &opciones);
+        if (!libro_)
+            throw ErrorAplicacion(QStringLiteral("No se pudo crear el libro \"%1\"").arg(archivo));
+        hoja_ = workbook_add_worksheet(libro_, "Hoja1");
+    }
+    ~LibroXlsx() {
+        if (libro_) workbook_close(libro_);
+    }
+    LibroXlsx(const LibroXlsx&) = delete;
+    LibroXlsx& operator=(const LibroXlsx&) = delete;
+
+    lxw_format* Formato(const char* numero, bool negrita = false) {
+        lxw_format* formato = workbook_add_format(libro_);
+        if (numero && *numero) format_set_num_format(formato, numero);
+        if (negrita) format_set_bold(formato);
+        return formato;
+    }
+    lxw_worksheet* Hoja() const { return hoja_; }
+
+    // Cierra el libro y lo escribe; devuelve la causa del error o vacío.
+    QString Cerrar() {
+        const lxw_error error = workbook_close(libro_);
+        libro_ = nullptr;
+        return error == LXW_NO_ERROR ? QString() : QString::fromUtf8(lxw_strerror(error));
+    }
+
+  private:
+    QByteArray carpeta_;
+    lxw_workbook* libro_ = nullptr;
+    lxw_worksheet* hoja_ = nullptr;
+};
+
+QByteArray CarpetaTemporalLibro() {
+    try {
+        return QFile::encodeName(CarpetaTemporalSistema());
+    } catch (const ErrorAplicacion&) {
+        return {};  // la biblioteca usa entonces la del sistema
+    }
+}
+
+void EscribirCelda(LibroXlsx& libro, const ModeloGrilla& modelo, int filaModelo, lxw_row_t fila,
+                   lxw_col_t columna, const ColumnaExportada& exportada, lxw_format* formato) {
+    if (modelo.Nulo(filaModelo, exportada.campo)) return;
+    if (EsNumerico(exportada.tipo)) {
+        worksheet_write_number(libro.Hoja(), fila, columna,
+                               modelo.Numero(filaModelo, exportada.campo), formato);
+    } else if (exportada.tipo == TipoCampo::FechaHora) {
+        const QDateTime momento = modelo.Valor(filaModelo, exportada.campo).toDateTime();
+        lxw_datetime fecha{
+            momento.date().year(),   momento.date().month(),
+            momento.date().day(),    momento.time().hour(),
+            momento.time().minute(), momento.time().second() + momento.time().msec() / 1000.0};
+        worksheet_write_datetime(libro.Hoja(), fila, columna, &fecha, formato);
+    } else {
+        const QString texto = modelo.Texto(filaModelo, exportada.campo).left(kLargoMaximoCeldaHoja);
+        if (!texto.isEmpty())
+            worksheet_write_string(libro.Hoja(), fila, columna, texto.toUtf8().constData(),
+                                   formato);
+    }
+}
+
+void LlenarLibro(LibroXlsx& libro, const Grilla& grilla) {
+    const std::vector<ColumnaExportada> columnas = Columnas(grilla);
+    const ModeloGrilla& modelo = *grilla.Modelo();
+    lxw_format* titulo = libro.Formato(nullptr, true);
+    lxw_format* fecha = libro.Formato("dd/mm/yyyy hh:mm");
+    std::vector<lxw_format*> formatos;
+    for (lxw_col_t i = 0; i < columnas.size(); ++i) {
+        const ColumnaExportada& c = columnas[i];
+        lxw_format* formato = nullptr;
+        if (c.tipo == TipoCampo::FechaHora) formato = fecha;
+        const QByteArray numero = FormatoHojaCalculo(modelo.Campos()[c.campo].formato).toUtf8();
+        if (EsNumerico(c.tipo) && !numero.isEmpty()) formato = libro.Formato(numero.constData());
+        formatos.push_back(formato);
+        worksheet_set_column(libro.Hoja(), i, i, grilla.AnchoColumna(c.columna) / 7.0, nullptr);
+    }
+    for (lxw_col_t i = 0; i < columnas.size(); ++i)
+        worksheet_write_string(libro.Hoja(), 0, i,
+                               grilla.TituloColumna(columnas[i].columna).toUtf8().constData(),
+                               titulo);
+    for (int f = 0; f < grilla.CantidadFilas(); ++f) {
+        const int filaModelo = grilla.Proxy()->FilaModelo(f);
+        for (lxw_col_t i = 0; i < columnas.size(); ++i)
+            EscribirCelda(libro, modelo, filaModelo, static_cast<lxw_row_t>(f + 1), i, columnas[i],
+                          formatos[i]);
+    }
+}
+}  // namespace
+
+QString FormatoHojaCalculo(const QString& formato) {
+    const QString primera = formato.section(QLatin1Char(';'), 0, 0);
+    if (!primera.contains(QLatin1Char('0')) && !primera.contains(QLatin1Char('#'))) return {};
+    const qsizetype punto = primera.indexOf(QLatin1Char('.'));
+    int decimales = 0;
+    for (qsizetype i = punto + 1; punto >= 0 && i < primera.size(); ++i)
+        if (primera[i] == QLatin1Char('0') || primera[i] == QLatin1Char('#')) ++decimales;
+    QString resultado =
+        primera.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimales > 0) resultado += QLatin1Char('.') + QString(decimales, QLatin1Char('0'));
+    return resultado;
+}
+
+void ExportarExcel(const Grilla& grilla, const QString& archivo) {
+    const QFileInfo info(archivo);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw ErrorAplicacion(
+            QStringLiteral("No se pudo crear la carpeta \"%1\"").arg(info.absolutePath()));
+    // El libro se arma al lado y reemplaza al destino solo si se escribió entero.
+    QTemporaryFile reserva(info.absolutePath() + QStringLiteral("/.XXXXXX.xlsx"));
+    if (!reserva.open())
+        throw ErrorAplicacion(QStringLiteral("No se pudo escribir el archivo \"%1\": %2")
+                                  .arg(archivo, reserva.errorString()));
+    reserva.close();
+    QString error;
+    {
+        LibroXlsx libro(reserva.fileName(), CarpetaTemporalLibro());
+        LlenarLibro(libro, grilla);
+        error = libro.Cerrar();
+    }
+    // El archivo temporal nace solo para el usuario; el exportado lleva los permisos
+    // del que reemplaza o los de un archivo nuevo.
+    if (QFileInfo::exists(archivo))
+        reserva.setPermissions(QFile::permissions(archivo));
+    else
+        chmod(QFile::encodeName(reserva.fileName()).constData(), 0666 & ~MascaraPermisos());
+    if (error.isEmpty() && std::rename(QFile::encodeName(reserva.fileName()).constData(),
+                                       QFile::encodeName(archivo).constData()) != 0)
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    if (!error.isEmpty())
+        throw ErrorAplicacion(
+            QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(archivo, error));
+    reserva.setAutoRemove(false);
+}
+
+void ExportarTexto(const Grilla& grilla, const QString& archivo) {
+    const std::vector<ColumnaExportada> columnas = Columnas(grilla);
+    QString texto;
+    QStringList celdas;
+    for (const auto& c : columnas) celdas << grilla.TituloColumna(c.columna);
+    texto += celdas.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    for (int f = 0; f < grilla.CantidadFilas(); ++f) {
+        celdas.clear();
+        for (const auto& c : columnas) celdas << grilla.TextoCelda(f, c.columna);
+        texto += celdas.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    }
+    EscribirArchivo(archivo, ACp1252(texto));
+}
+
+void ExportarHtml(const Grilla& grilla, const QString& archivo) {
+    const std::vector<ColumnaExportada> columnas = Columnas(grilla);
+    QString html = QStringLiteral(
+        "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
+        "charset=windows-1252\">\r\n</head>\r\n<body>\r\n"
+        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n<tr>");
+    for (const auto& c : columnas)
+        html += QStringLiteral("<th>") + Escapar(grilla.TituloColumna(c.columna)) +
+                QStringLiteral("</th>");
+    html += QStringLiteral("</tr>\r\n");
+    for (int f = 0; f < grilla.CantidadFilas(); ++f) {
+        html += QStringLiteral("<tr>");
+        for (const auto& c : columnas)
+            html += (EsNumerico(c.tipo) ? QStringLiteral("<td align=\"right\">")
+                                        : QStringLiteral("<td>")) +
+                    Escapar(grilla.TextoCelda(f, c.columna)) + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>\r\n");
+    }
+    html += QStringLiteral("</table>\r\n</body>\r\n</html>\r\n");
+    EscribirArchivo(archivo, html.toLatin1());
+}
+
+void ExportarXml(const Grilla& grilla, const QString& archivo) {
+    const std::vector<ColumnaExportada> columnas = Columnas(grilla);
+    QStringList nombres;
+    QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
+        "<grilla>\r\n<columnas>\r\n");
+    for (const auto& c : columnas) {
+        nombres << NombreElemento(grilla.CampoColumna(c.columna));
+        xml += QStringLiteral("<columna campo=\"%1\" titulo=\"%2\"/>\r\n")
+                   .arg(Escapar(grilla.CampoColumna(c.columna)),
+                        Escapar(grilla.TituloColumna(c.columna)));
+    }
+    xml += QStringLiteral("</columnas>\r\n<filas>\r\n");
+    for (int f = 0; f < grilla.CantidadFilas(); ++f) {
+        xml += QStringLiteral("<fila>");
+        for (std::size_t i = 0; i < columnas.size(); ++i)
+            xml += QStringLiteral("<%1>%2</%1>")
+                       .arg(nombres[i], Escapar(grilla.TextoCelda(f, columnas[i].columna)));
+        xml += QStringLiteral("</fila>\r\n");
+    }
+    xml += QStringLiteral("</filas>\r\n</grilla>\r\n");
+    EscribirArchivo(archivo, xml.toLatin1());
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+class Grilla;
+
+// Las exportaciones propias de la grilla: todas las filas que se ven, en su orden, y
+// las columnas visibles por posición, con los títulos como encabezado. Cada una
+// escribe el archivo entero o no lo toca, y lanza ErrorAplicacion con la causa.
+
+// Libro XLSX de una hoja: números como números (con el formato de la columna),
+// fechas como fechas y el resto como texto. El nombre puede tener otra extensión.
+void ExportarExcel(const Grilla& grilla, const QString& archivo);
+// Texto separado por tabuladores: Windows-1252, CR LF, los textos como se ven.
+void ExportarTexto(const Grilla& grilla, const QString& archivo);
+// Una tabla HTML con los textos como se ven.
+void ExportarHtml(const Grilla& grilla, const QString& archivo);
+// XML: la lista de columnas (campo y título) y una fila por registro, con un
+// elemento por columna que se llama como su campo.
+void ExportarXml(const Grilla& grilla, const QString& archivo);
+
+// Formato numérico de una hoja de cálculo equivalente a uno de la grilla
+// (" ,0.00;- ,0.00" da "#,##0.00"); vacío sin formato.
+QString FormatoHojaCalculo(const QString& formato);
