@@ -1,8 +1,16 @@
 #pragma once
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QWidget;
+
+// Lo que el usuario eligió en un diálogo de guardar: el archivo y la entrada del
+// filtro (desde 1, en el orden del filtro).
+struct EleccionArchivo {
+    QString archivo;
+    int filtro = 1;
+};
 
 // Los diálogos de archivos y carpetas del sistema, detrás de una interfaz que las
 // pruebas reemplazan para elegir sin abrir ventanas modales.
@@ -11,10 +19,13 @@ class DialogosArchivo {
     virtual ~DialogosArchivo() = default;
     // Vacío cuando el usuario cancela. `filtro` con la sintaxis de Qt ("Texto (*.ext);;...").
     virtual QString AbrirArchivo(QWidget* padre, const QString& titulo, const QString& filtro) = 0;
-    // `filtroElegido` entra con el filtro inicial y sale con el que eligió el usuario.
-    virtual QString GuardarArchivo(QWidget* padre, const QString& titulo,
-                                   const QString& nombreInicial, const QString& filtro,
-                                   QString* filtroElegido) = 0;
+    // Diálogo de guardar con un filtro de pares "descripción|patrón|..." y una
+    // extensión por omisión que se agrega a un nombre sin extensión. Pide confirmar
+    // antes de reemplazar un archivo. Vacío cuando el usuario cancela.
+    virtual std::optional<EleccionArchivo> GuardarArchivo(QWidget* padre,
+                                                          const QString& nombreInicial,
+                                                          const QString& filtro,
+                                                          const QString& extension) = 0;
     virtual QString ElegirCarpeta(QWidget* padre, const QString& titulo,
                                   const QString& carpetaInicial) = 0;
 };

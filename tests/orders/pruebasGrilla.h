@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "dialogoGuardar.h"
+#include "dialogosFalsos.h"
 #include "informeGrilla.h"
 #include "marcoGrilla.h"
 #include "modeloGrilla.h"
@@ -45,11 +45,11 @@ class EscritorioGrabador : public Escritorio {
     QList<Correo> correos;
 };
 
-class DialogoGuardarFijo : public DialogoGuardar {
+class DialogoGuardarFijo : public DialogosFalsos {
   public:
-    std::optional<EleccionArchivo> Elegir(QWidget*, const QString& nombre,
-                                          const QString& filtroDado,
-                                          const QString& extensionDada) override {
+    std::optional<EleccionArchivo> GuardarArchivo(QWidget*, const QString& nombre,
+                                                  const QString& filtroDado,
+                                                  const QString& extensionDada) override {
         nombreInicial = nombre;
         filtro = filtroDado;
         extension = extensionDada;
@@ -84,7 +84,8 @@ class Instalado {
 };
 
 using EscritorioInstalado = Instalado<EscritorioGrabador, Escritorio, &InstalarEscritorio>;
-using DialogoInstalado = Instalado<DialogoGuardarFijo, DialogoGuardar, &InstalarDialogoGuardar>;
+using DialogoInstalado =
+    Instalado<DialogoGuardarFijo, DialogosArchivo, &InstalarDialogosArchivo>;
 using PresentadorInstalado =
     Instalado<PresentadorGrabador, PresentadorInforme, &InstalarPresentadorInforme>;
 

@@ -1,29 +1,31 @@
 #include "dialogosFalsos.h"
 
-QString DialogosFalsos::Siguiente(QString* filtro) {
-    if (respuestas_.empty()) return QString();
-    auto [ruta, elegido] = respuestas_.front();
+EleccionArchivo DialogosFalsos::Siguiente() {
+    if (respuestas_.empty()) return {};
+    EleccionArchivo eleccion = respuestas_.front();
     respuestas_.pop_front();
-    if (filtro && !elegido.isEmpty()) *filtro = elegido;
-    return ruta;
+    return eleccion;
 }
 
 QString DialogosFalsos::AbrirArchivo(QWidget*, const QString& titulo, const QString& filtro) {
     pedidos << QStringList{"abrir", titulo, filtro}.join('|');
-    return Siguiente();
+    return Siguiente().archivo;
 }
 
-QString DialogosFalsos::GuardarArchivo(QWidget*, const QString& titulo,
-                                       const QString& nombreInicial, const QString& filtro,
-                                       QString* filtroElegido) {
-    pedidos << QStringList{"guardar", titulo, nombreInicial, filtro}.join('|');
-    return Siguiente(filtroElegido);
+std::optional<EleccionArchivo> DialogosFalsos::GuardarArchivo(QWidget*,
+                                                              const QString& nombreInicial,
+                                                              const QString& filtro,
+                                                              const QString& extension) {
+    pedidos << QStringList{"guardar", nombreInicial, filtro, extension}.join('|');
+    EleccionArchivo eleccion = Siguiente();
+    if (eleccion.archivo.isEmpty()) return std::nullopt;
+    return eleccion;
 }
 
 QString DialogosFalsos::ElegirCarpeta(QWidget*, const QString& titulo,
                                       const QString& carpetaInicial) {
     pedidos << QStringList{"carpeta", titulo, carpetaInicial}.join('|');
-    return Siguiente();
+    return Siguiente().archivo;
 }
 
 DialogosFalsosInstalados::DialogosFalsosInstalados()

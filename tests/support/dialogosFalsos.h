@@ -10,19 +10,19 @@
 class DialogosFalsos : public DialogosArchivo {
   public:
     QString AbrirArchivo(QWidget*, const QString& titulo, const QString& filtro) override;
-    QString GuardarArchivo(QWidget*, const QString& titulo, const QString& nombreInicial,
-                           const QString& filtro, QString* filtroElegido) override;
+    std::optional<EleccionArchivo> GuardarArchivo(QWidget*, const QString& nombreInicial,
+                                                  const QString& filtro,
+                                                  const QString& extension) override;
     QString ElegirCarpeta(QWidget*, const QString& titulo, const QString& carpetaInicial) override;
 
-    void Responder(const QString& ruta, const QString& filtro = QString()) {
-        respuestas_.push_back({ruta, filtro});
-    }
-    QStringList
-        pedidos;  // "abrir|titulo|filtro", "guardar|titulo|nombre|filtro", "carpeta|titulo|inicial"
+    // La próxima respuesta; `filtro` es la entrada del filtro elegida al guardar.
+    void Responder(const QString& ruta, int filtro = 1) { respuestas_.push_back({ruta, filtro}); }
+    // "abrir|titulo|filtro", "guardar|nombre|filtro|extension", "carpeta|titulo|inicial"
+    QStringList pedidos;
 
   private:
-    QString Siguiente(QString* filtro = nullptr);
-    std::deque<std::pair<QString, QString>> respuestas_;
+    EleccionArchivo Siguiente();
+    std::deque<EleccionArchivo> respuestas_;
 };
 
 // Instala unos diálogos falsos mientras vive.

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "carpetaTemporal.h"
-#include "dialogoGuardar.h"
+#include "dialogosArchivo.h"
 #include "errores.h"
 #include "exportacionesGrilla.h"
 #include "funciones.h"
@@ -301,7 +301,8 @@ void MarcoGrilla::Exportar(const QString& archivo, int filtro) {
 // Un fallo se muestra con su causa y queda en el registro de errores.
 void MarcoGrilla::acExportExecute() {
     const auto eleccion =
-        DialogoGuardarActual().Elegir(this, windowTitle(), kFiltroExportar, QStringLiteral("xls"));
+        DialogosArchivoActuales().GuardarArchivo(this, windowTitle(), kFiltroExportar,
+                                                 QStringLiteral("xls"));
     if (!eleccion) return;
     try {
         Exportar(eleccion->archivo, eleccion->filtro);
