@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 #include "cp1252.h"
 #include "errores.h"
@@ -20,20 +21,14 @@ QByteArray Comillas(const QString& texto) {
 }
 
 QByteArray Guion(const ImportacionSqlite& importacion) {
-    const QByteArray tabla = importacion.tabla.toLocal8Bit();
-    QByteArray nombreSql = tabla;
-    nombreSql.replace('"', "\"\"");
-    return ".timeout 5000\n"
-           ".mode csv\n"
-           "BEGIN IMMEDIATE;\n"
-           "DELETE FROM \"" +
-           nombreSql +
-           "\";\n"
-           ".import -v " +
-           Comillas(importacion.archivo) + ' ' + Comillas(importacion.tabla) +
-           "\n"
-           ".print " +
-           kMarca + "\n";
+    QByteArray tabla = importacion.tabla.toLocal8Bit();
+    tabla.replace('"', "\"\"");
+    QByteArray guion = ".timeout 5000\n.mode csv\nBEGIN IMMEDIATE;\n";
+    guion += "DELETE FROM \"" + tabla + "\";\n";
+    guion +=
+        ".import -v " + Comillas(importacion.archivo) + ' ' + Comillas(importacion.tabla) + '\n';
+    guion += ".print " + kMarca + '\n';
+    return guion;
 }
 
 // Lo que el intérprete contó de la importación y lo que avisó.
@@ -43,24 +38,33 @@ struct Resultado {
     QStringList avisos;
 };
 
-bool AvisoEsperado(const QString& linea, int camposSinAviso) {
-    static const QRegularExpression faltan(
-        QStringLiteral(": expected \\d+ columns but found (\\d+) - filling the rest with NULL$"));
-    const QRegularExpressionMatch encontrado = faltan.match(linea);
-    return camposSinAviso >= 0 && encontrado.hasMatch() &&
-           encontrado.captured(1).toInt() == camposSinAviso;
+// "Temp/x:12: expected 41 columns but found 40 - filling the rest with NULL", con
+// tantos campos como trae la lista. Llegan uno por línea: se miran sin expresiones.
+bool AvisoEsperado(QByteArrayView linea, int camposSinAviso) {
+    static const QByteArrayView fin = " - filling the rest with NULL";
+    static const QByteArrayView encontrados = "columns but found ";
+    if (camposSinAviso < 0 || !linea.endsWith(fin)) return false;
+    const qsizetype desde = linea.indexOf(encontrados);
+    if (desde < 0) return false;
+    const QByteArrayView numero = linea.sliced(desde + encontrados.size()).chopped(fin.size());
+    bool correcto = false;
+    return numero.toInt(&correcto) == camposSinAviso && correcto;
 }
 
 Resultado Leer(const QByteArray& salida, int camposSinAviso) {
     static const QRegularExpression contadas(
         QStringLiteral("^Added (\\d+) rows with (\\d+) errors using \\d+ lines of input$"));
     Resultado resultado;
-    for (const QByteArray& cruda : salida.split('\n')) {
-        const QString linea = DesdeCp1252(cruda).trimmed();
-        if (linea.isEmpty() || linea == QLatin1String(kMarca) ||
-            linea.startsWith(QLatin1String("Column separator ")) ||
-            AvisoEsperado(linea, camposSinAviso))
+    qsizetype inicio = 0;
+    while (inicio < salida.size()) {
+        qsizetype fin = salida.indexOf('\n', inicio);
+        if (fin < 0) fin = salida.size();
+        const QByteArrayView cruda = QByteArrayView(salida).sliced(inicio, fin - inicio).trimmed();
+        inicio = fin + 1;
+        if (cruda.isEmpty() || cruda == kMarca || cruda.startsWith("Column separator ") ||
+            AvisoEsperado(cruda, camposSinAviso))
             continue;
+        const QString linea = DesdeCp1252(cruda.data(), cruda.size());
         const QRegularExpressionMatch cuenta = contadas.match(linea);
         if (cuenta.hasMatch()) {
             resultado.contada = true;
@@ -125,9 +129,14 @@ class Interprete {
     // La salida hasta la marca, o toda si el intérprete terminó antes (-bail).
     QByteArray LeerHastaMarca() {
         QByteArray salida;
-        while (!salida.contains(kMarca) && proceso_.state() == QProcess::Running) {
+        // La marca se busca solo en lo recién llegado (y lo que pudo cortarla).
+        qsizetype revisado = 0;
+        while (proceso_.state() == QProcess::Running) {
             proceso_.waitForReadyRead(kEsperaMs);
             salida += proceso_.readAll();
+            if (salida.indexOf(kMarca, std::max<qsizetype>(0, revisado - kMarca.size())) >= 0)
+                break;
+            revisado = salida.size();
             if (atender_) atender_();
         }
         return salida + proceso_.readAll();

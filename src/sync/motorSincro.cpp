@@ -257,6 +257,12 @@ void MotorSincro::MostrarPaso(const QString& texto) {
     informe_.Registrar(texto);
 }
 
+void MotorSincro::Pulsar() {
+    if (ultimoPulso_.isValid() && ultimoPulso_.elapsed() < kPulsoMs) return;
+    informe_.Atender();
+    ultimoPulso_.restart();
+}
+
 void MotorSincro::Avanzar(int64_t posicion, int64_t maximo) {
     if (ultimoPulso_.isValid() && ultimoPulso_.elapsed() < kPulsoMs) return;
     informe_.ProgresoRegistros(posicion, maximo);

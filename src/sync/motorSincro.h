@@ -80,6 +80,8 @@ class MotorSincro {
     void MostrarPaso(const QString& texto);
     // Mueve la barra de filas y atiende los eventos, como mucho cada 50 ms.
     void Avanzar(int64_t posicion, int64_t maximo);
+    // Solo atiende los eventos, como mucho cada 50 ms.
+    void Pulsar();
     void PrepararProgresoHttp();
     void EscribirFilas(const QString& tabla, const QString& campos, const QString& archivo);
     void ImportarFilas(const QString& claves, const QString& archivo, const QString& letra,

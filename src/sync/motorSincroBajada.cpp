@@ -192,7 +192,7 @@ void MotorSincro::ImportarConSqlite(const QString& tabla, const QString& campos)
     if (!QFileInfo(ruta).isFile() || !datos.open(QIODevice::ReadOnly))
         throw ErrorAplicacion(QStringLiteral("No se pudo leer el archivo %1").arg(ruta));
     datos.close();
-    ImportarConInterprete(importacion, [this] { Avanzar(0, 0); });
+    ImportarConInterprete(importacion, [this] { Pulsar(); });
 }
 
 void MotorSincro::ImportarFilas(const QString& claves, const QString& archivo, const QString& letra,
