@@ -176,6 +176,22 @@ TEST_F(Corrida, UnaBajadaFallidaDetieneLaCorridaAntesDeLosDocumentos) {
     EXPECT_EQ(Filas("select dirty from cd_pedidos"), QStringList{"N"});
 }
 
+TEST_F(Corrida, UnaSubidaRechazadaDejaLosDocumentosYLaFecha) {
+    DatosDelUsuario();
+    DocumentosCambiados();
+    TemporalViejo();
+    servidor.Subida("cd_pedidos", Respuesta::Texto("ERROR: clave duplicada"));
+    EXPECT_FALSE(Correr(3));
+    EXPECT_EQ(servidor.Objetivos().mid(5),
+              (QList<QByteArray>{Bajada(4), Subida(5)}));  // ni la bajada ni las líneas
+    EXPECT_EQ(Filas("select fec_ult_act, dirty from cd_pedidos"),
+              QStringList{"2024-03-05 10:20:30|S"});
+    EXPECT_EQ(Ini("last_sincro"), "2024-01-02 03:04:05");
+    EXPECT_EQ(Ini("dia"), "(ausente)");
+    EXPECT_TRUE(Errores().contains(" - ERROR: clave duplicada"));
+    TerminoLibreYSinTemporales();
+}
+
 TEST_F(Corrida, RespuestasDelInicio) {
     const struct {
         const char* respuesta;
