@@ -19,6 +19,7 @@ class InformeSincro {
     virtual void MostrarTabla(const QString& texto) = 0;
     virtual void MostrarPaso(const QString& texto) = 0;
     virtual void ProgresoTablas(int posicion, int maximo) = 0;
+    // Máximo 0: nada que medir todavía (barra vacía).
     virtual void ProgresoRegistros(int64_t posicion, int64_t maximo) = 0;
     // Empieza (animación en marcha, "Enviar" deshabilitado) o termina una corrida.
     virtual void Ocupado(bool ocupado) = 0;

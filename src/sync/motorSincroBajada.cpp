@@ -97,6 +97,70 @@ QString Asignaciones(const QStringList& nombres) {
     return asignaciones.join(QLatin1Char(','));
 }
 
+// Escribe las líneas del archivo bajado en la tabla: una fila nueva por línea, o la
+// fila guardada con la misma clave cuando la tabla tiene clave (también las que
+// agregó este mismo archivo, así una clave repetida da una sola fila).
+class EscritorFilas {
+  public:
+    EscritorFilas(BaseDatos& base, const QString& tabla, const QString& campos,
+                  const QString& clave)
+        : base_(base),
+          columnas_(LeerColumnas(base, tabla, campos)),
+          n_(int(columnas_.nombres.size())),
+          agregar_(
+              base,
+              QStringLiteral("insert into %1 (%2) values (%3)").arg(tabla, campos, Marcas(n_))),
+          cambiar_(base, QStringLiteral("update %1 set %2 where rowid=?")
+                             .arg(tabla, Asignaciones(columnas_.nombres))),
+          memorias_(n_),
+          convertidos_(n_) {
+        if (clave.isEmpty()) return;
+        indiceClave_ = int(columnas_.nombres.indexOf(clave));
+        if (indiceClave_ < 0)
+            throw ErrorAplicacion(
+                QStringLiteral("La lista de campos no tiene la clave %1").arg(clave));
+        filas_ = FilasPorClave(base, tabla, clave);
+    }
+
+    void Escribir(QByteArrayView linea, int64_t numero) {
+        Convertir(linea, numero);
+        const QByteArray clave =
+            indiceClave_ >= 0 ? ClaveDeValor(convertidos_[indiceClave_]) : QByteArray();
+        const auto existente = clave.isEmpty() ? filas_.cend() : filas_.constFind(clave);
+        const bool nueva = existente == filas_.cend();
+        Sentencia& sentencia = nueva ? agregar_ : cambiar_;
+        for (int i = 0; i < n_; ++i) EnlazarValorBajado(sentencia, i + 1, convertidos_[i]);
+        if (!nueva) sentencia.Enlazar(n_ + 1, int64_t{existente.value()});
+        sentencia.Ejecutar();
+        if (nueva && !clave.isEmpty()) filas_.insert(clave, base_.UltimoIdInsertado());
+    }
+
+  private:
+    void Convertir(QByteArrayView linea, int64_t numero) {
+        const qsizetype presentes = SepararLinea(linea, valores_);
+        for (int i = 0; i < n_; ++i) {
+            try {
+                convertidos_[i] = ConvertirValorBajada(i < presentes ? valores_[i] : vacio_,
+                                                       columnas_.clases[i], memorias_[i]);
+            } catch (const ErrorAplicacion& error) {
+                throw ErrorAplicacion(QStringLiteral("línea %1, columna %2: %3")
+                                          .arg(numero)
+                                          .arg(columnas_.nombres.at(i), error.Mensaje()));
+            }
+        }
+    }
+
+    BaseDatos& base_;
+    const Columnas columnas_;
+    const int n_;
+    Sentencia agregar_, cambiar_;
+    int indiceClave_ = -1;
+    QHash<QByteArray, int64_t> filas_;
+    std::vector<QByteArray> valores_, memorias_;
+    std::vector<ValorBajado> convertidos_;
+    const QByteArray vacio_;
+};
+
 }  // namespace
 
 bool MotorSincro::BajarTabla(const QString& claves, const QString& tabla, const QString& campos,
@@ -197,52 +261,17 @@ void MotorSincro::ImportarConSqlite(const QString& tabla, const QString& campos)
 
 void MotorSincro::ImportarFilas(const QString& claves, const QString& archivo, const QString& letra,
                                 const QString& tabla, const QString& campos) {
-    const QString clave = claves.section(QLatin1Char(','), 0, 0);
     const QByteArray datos = LeerTodo(archivo);
     const int64_t lineas = ContarLineas(datos);
     MostrarPaso(QStringLiteral("Leyendo información..."));
     informe_.ProgresoRegistros(0, lineas);
-
+    // Todo o nada: un valor malo deja la tabla como estaba.
     Transaccion transaccion(Base());
     if (letra == QLatin1String("B")) Base().Ejecutar(QStringLiteral("delete from %1;").arg(tabla));
-    const Columnas columnas = LeerColumnas(Base(), tabla, campos);
-    const int n = int(columnas.nombres.size());
-    const int indiceClave = clave.isEmpty() ? -1 : int(columnas.nombres.indexOf(clave));
-    if (!clave.isEmpty() && indiceClave < 0)
-        throw ErrorAplicacion(QStringLiteral("La lista de campos no tiene la clave %1").arg(clave));
-    QHash<QByteArray, int64_t> filas;
-    if (indiceClave >= 0) filas = FilasPorClave(Base(), tabla, clave);
-
-    Sentencia agregar(
-        Base(), QStringLiteral("insert into %1 (%2) values (%3)").arg(tabla, campos, Marcas(n)));
-    Sentencia cambiar(Base(), QStringLiteral("update %1 set %2 where rowid=?")
-                                  .arg(tabla, Asignaciones(columnas.nombres)));
-    std::vector<QByteArray> valores;
-    std::vector<QByteArray> memorias(n);
-    std::vector<ValorBajado> convertidos(n);
-    const QByteArray vacio;
+    EscritorFilas escritor(Base(), tabla, campos, claves.section(QLatin1Char(','), 0, 0));
     int64_t leidas = 0;
     ParaCadaLinea(datos, [&](QByteArrayView linea, int64_t numero) {
-        const qsizetype presentes = SepararLinea(linea, valores);
-        for (int i = 0; i < n; ++i) {
-            try {
-                convertidos[i] = ConvertirValorBajada(i < presentes ? valores[i] : vacio,
-                                                      columnas.clases[i], memorias[i]);
-            } catch (const ErrorAplicacion& error) {
-                throw ErrorAplicacion(QStringLiteral("línea %1, columna %2: %3")
-                                          .arg(numero)
-                                          .arg(columnas.nombres.at(i), error.Mensaje()));
-            }
-        }
-        const QByteArray valorClave =
-            indiceClave >= 0 ? ClaveDeValor(convertidos[indiceClave]) : QByteArray();
-        const auto existente = valorClave.isEmpty() ? filas.cend() : filas.constFind(valorClave);
-        Sentencia& sentencia = existente != filas.cend() ? cambiar : agregar;
-        for (int i = 0; i < n; ++i) EnlazarValorBajado(sentencia, i + 1, convertidos[i]);
-        if (existente != filas.cend()) sentencia.Enlazar(n + 1, int64_t{existente.value()});
-        sentencia.Ejecutar();
-        if (existente == filas.cend() && !valorClave.isEmpty())
-            filas.insert(valorClave, Base().UltimoIdInsertado());
+        escritor.Escribir(linea, numero);
         Avanzar(++leidas, lineas);
     });
     if (MarcarLimpios) Base().Ejecutar(QStringLiteral("update %1 set dirty='N'").arg(tabla));
