@@ -158,6 +158,11 @@ Sentencia& Sentencia::EnlazarNulo(int indice) {
     return Verificar(sqlite3_bind_null(sentencia_, indice));
 }
 
+Sentencia& Sentencia::EnlazarTexto(int indice, QByteArrayView bytes) {
+    return Verificar(
+        sqlite3_bind_text(sentencia_, indice, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT));
+}
+
 bool Sentencia::Paso() {
     const int resultado = sqlite3_step(sentencia_);
     if (resultado == SQLITE_ROW) return true;
@@ -237,4 +242,26 @@ QVariant Sentencia::Valor(int columna) const {
         default:
             return QVariant();
     }
+}
+
+Sentencia::TipoValor Sentencia::Tipo(int columna) const {
+    VerificarColumna(columna, true);
+    switch (sqlite3_column_type(sentencia_, columna)) {
+        case SQLITE_INTEGER:
+            return TipoValor::Entero;
+        case SQLITE_FLOAT:
+            return TipoValor::Real;
+        case SQLITE_TEXT:
+            return TipoValor::Texto;
+        case SQLITE_BLOB:
+            return TipoValor::Blob;
+        default:
+            return TipoValor::Nulo;
+    }
+}
+
+QByteArrayView Sentencia::VistaTexto(int columna) const {
+    VerificarColumna(columna, true);
+    const auto* datos = reinterpret_cast<const char*>(sqlite3_column_text(sentencia_, columna));
+    return QByteArrayView(datos, sqlite3_column_bytes(sentencia_, columna));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -61,6 +62,8 @@ class Sentencia {
     Sentencia& Enlazar(int indice, double real);
     Sentencia& Enlazar(int indice, const QVariant& valor);
     Sentencia& EnlazarNulo(int indice);
+    // Bytes Windows-1252 tal cual, sin pasar por QString (importaciones grandes).
+    Sentencia& EnlazarTexto(int indice, QByteArrayView bytes);
 
     bool Paso();       // true mientras haya una fila
     void Ejecutar();   // hasta el final, y queda lista para ejecutarse otra vez
@@ -75,6 +78,11 @@ class Sentencia {
     int64_t Entero(int columna) const;
     double Real(int columna) const;
     QVariant Valor(int columna) const;  // según el tipo guardado
+
+    enum class TipoValor { Nulo, Entero, Real, Texto, Blob };
+    TipoValor Tipo(int columna) const;  // el tipo del valor guardado en la fila actual
+    // Los bytes del valor como texto, sin copiarlos: valen hasta el próximo Paso.
+    QByteArrayView VistaTexto(int columna) const;
 
   private:
     Sentencia& Verificar(int resultado);

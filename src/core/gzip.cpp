@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <vector>
 
+#include "cp1252.h"
 #include "errores.h"
 
 namespace {
@@ -71,14 +72,13 @@ qint64 Producidos(const z_stream& z, const std::vector<char>& bloque) {
 
 }  // namespace
 
-void ComprimirGzip(const QString& origen, const QString& destinoGz) {
+void ComprimirGzip(const QString& origen, const QString& destinoGz, int nivel) {
     QFile entrada(origen);
     AbrirLectura(entrada);
     QSaveFile salida(destinoGz);
     AbrirEscritura(salida);
     z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kVentanaGzip, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK)
+    if (deflateInit2(&z, nivel, Z_DEFLATED, kVentanaGzip, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw ErrorAplicacion(QStringLiteral("No se pudo iniciar la compresión de %1").arg(origen));
     FinDeflate fin{z};
     std::vector<char> leido(kBloque), comprimido(kBloque);
@@ -123,4 +123,28 @@ void ExtraerGzip(const QString& origenGz, const QString& destino) {
     if (resultado != Z_STREAM_END)
         throw ErrorAplicacion(QStringLiteral("El archivo %1 está incompleto").arg(origenGz));
     Confirmar(salida);
+}
+
+QString NombreGuardadoGzip(const QString& archivoGz) {
+    constexpr unsigned char kConExtra = 0x04, kConNombre = 0x08;
+    constexpr qint64 kLargoMaximoNombre = 4096;
+    QFile entrada(archivoGz);
+    AbrirLectura(entrada);
+    const QByteArray cabecera = entrada.read(10);
+    if (cabecera.size() < 10 || static_cast<unsigned char>(cabecera[0]) != 0x1F ||
+        static_cast<unsigned char>(cabecera[1]) != 0x8B)
+        return QString();
+    const auto banderas = static_cast<unsigned char>(cabecera[3]);
+    if (!(banderas & kConNombre)) return QString();
+    if (banderas & kConExtra) {
+        const QByteArray largo = entrada.read(2);
+        if (largo.size() < 2) return QString();
+        const int extra =
+            static_cast<unsigned char>(largo[0]) | (static_cast<unsigned char>(largo[1]) << 8);
+        if (entrada.read(extra).size() < extra) return QString();
+    }
+    QByteArray nombre;
+    char c = 0;
+    while (nombre.size() < kLargoMaximoNombre && entrada.getChar(&c) && c != '\0') nombre += c;
+    return DesdeCp1252(nombre);
 }

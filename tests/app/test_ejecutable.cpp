@@ -94,9 +94,13 @@ TEST_F(Ejecutable, RunPideFechaEIndicadorYTerminaSolo) {
     ASSERT_TRUE(proceso.waitForFinished(60000));
     EXPECT_EQ(proceso.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(proceso.exitCode(), 0);
-    const auto objetivos = Objetivos();
-    ASSERT_GE(objetivos.size(), 2u);
-    EXPECT_EQ(std::vector<QByteArray>(objetivos.begin(), objetivos.begin() + 2), fechaEIndicador);
+    // Sin cliente actual la corrida silenciosa solo hace su pedido de inicio.
+    auto esperados = fechaEIndicador;
+    esperados.push_back("/sync_cd/sync.server.php?version=1&mode=1");
+    EXPECT_EQ(Objetivos(), esperados);
+    EXPECT_TRUE(QFileInfo(carpeta.Ruta("Temp")).isDir());
+    EXPECT_TRUE(QDir(carpeta.Ruta("Temp")).isEmpty());
+    EXPECT_FALSE(QFile::exists(carpeta.Ruta("Config/General.ini")));
 }
 
 TEST_F(Ejecutable, OtrosParametrosArrancanNormalmente) {

@@ -131,6 +131,24 @@ TEST_F(BaseDatosTest, ReiniciarDejaLosParametrosEnNuloYPermiteRepetir) {
     EXPECT_EQ(base.FilasCambiadas(), 2);
 }
 
+TEST_F(BaseDatosTest, BytesCrudosYTipoDelValorGuardado) {
+    Sentencia(base, QStringLiteral("insert into clientes (codigo, nombre, id_grupo, descuento) "
+                                   "values (?, ?, 7, 2.5)"))
+        .EnlazarTexto(1, QByteArrayView("a,\"b\"", 5))
+        .EnlazarTexto(2, ZonaAlta())
+        .Ejecutar();
+    Sentencia consulta(base, QStringLiteral("select codigo, nombre, id_grupo, descuento, cuit, "
+                                            "x'00FF' from clientes"));
+    ASSERT_TRUE(consulta.Paso());
+    EXPECT_EQ(consulta.VistaTexto(0), QByteArrayView("a,\"b\"", 5));
+    EXPECT_EQ(consulta.VistaTexto(1), ZonaAlta());
+    EXPECT_EQ(consulta.VistaTexto(2), "7");
+    EXPECT_EQ(consulta.VistaTexto(4), "");
+    using T = Sentencia::TipoValor;
+    const T tipos[] = {T::Texto, T::Texto, T::Entero, T::Real, T::Nulo, T::Blob};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(consulta.Tipo(i), tipos[i]) << i;
+}
+
 TEST_F(BaseDatosTest, TiposDeclaradosYNombresDeColumna) {
     Sentencia consulta(base, QStringLiteral("select pedido, usuario_cd, total_carro, fecha, "
                                             "comentarios, 1 + 1 as suma from cd_pedidos"));

@@ -130,4 +130,41 @@ TEST_F(GzipTest, UnOrigenQueNoExisteFallaSinCrearElDestino) {
     EXPECT_TRUE(Archivos().isEmpty());
 }
 
+TEST_F(GzipTest, NombreGuardadoSoloSeLeeDeLaCabecera) {
+    // gzip con la cabecera armada a mano: banderas, campo extra y nombre.
+    const auto conCabecera = [&](char banderas, const QByteArray& resto) {
+        QByteArray bytes("\x1F\x8B\x08", 3);
+        bytes += banderas;
+        bytes += QByteArray(6, '\0');
+        return bytes + resto;
+    };
+    const struct {
+        const char* caso;
+        QByteArray bytes;
+        QString nombre;
+    } casos[] = {
+        {"sin nombre", conCabecera(0, {}), QString()},
+        {"con nombre", conCabecera(0x08, QByteArray("../datos.db\0resto", 17)), "../datos.db"},
+        {"extra y nombre", conCabecera(0x0C, QByteArray("\x03\0abcproductos\0", 15)), "productos"},
+        {"nombre sin fin", conCabecera(0x08, "clientes"), "clientes"},
+        {"no es gzip", "texto cualquiera de respuesta", QString()},
+        {"vacío", QByteArray(), QString()},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        Escribir("x.gz", caso.bytes);
+        EXPECT_EQ(NombreGuardadoGzip(Ruta("x.gz")), caso.nombre);
+    }
+    EXPECT_THROW(NombreGuardadoGzip(Ruta("falta.gz")), ErrorAplicacion);
+}
+
+TEST_F(GzipTest, ElNivelCambiaLaCompresionNoElContenido) {
+    Escribir("datos", Binario(200000));
+    ComprimirGzip(Ruta("datos"), Ruta("rapido.gz"), 1);
+    ComprimirGzip(Ruta("datos"), Ruta("maximo.gz"), 9);
+    EXPECT_LT(Leer("maximo.gz").size(), Leer("rapido.gz").size());
+    EXPECT_EQ(LeerConZlib("rapido.gz"), Binario(200000));
+    EXPECT_EQ(LeerConZlib("maximo.gz"), Binario(200000));
+}
+
 }  // namespace

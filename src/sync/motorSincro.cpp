@@ -1,0 +1,271 @@
+#include "motorSincro.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include "ModuloBase.h"
+#include "cp1252.h"
+#include "errores.h"
+#include "funciones.h"
+#include "generalIni.h"
+#include "mensajes.h"
+#include "registros.h"
+
+namespace {
+
+constexpr qint64 kPulsoMs = 50;
+constexpr qint64 kLimiteArchivoChico = 102400;
+const QString kSeccion = QStringLiteral("general");
+const QString kClaveFecha = QStringLiteral("last_sincro");
+const QString kSinDato = QStringLiteral("---");
+
+const QStringList kTablasDescarga = {
+    QStringLiteral("productos;B;Productos"),
+    QStringLiteral("clientes;B;Clientes"),
+    QStringLiteral("clientes_cc;B;Clientes CC"),
+    QStringLiteral("descuentos;B;Descuentos"),
+    QStringLiteral("descuentos_acumulados;B;Descuentos Adicionales"),
+};
+const QStringList kTablasPedidos = {
+    QStringLiteral("cd_pedidos;R;Pedidos"),
+    QStringLiteral("cd_detalle_pedidos;R;Detalle Pedidos"),
+};
+
+QStringList TablasDelTipo(int tipo, const QString& codigoCliente) {
+    switch (tipo) {
+        case 1:
+            if (codigoCliente.isEmpty()) return {};
+            return {QStringLiteral("cd_consultas;S;Consultas")};
+        case 2:
+            return kTablasDescarga;
+        case 3:
+            return kTablasDescarga + kTablasPedidos;
+        default:
+            return {};
+    }
+}
+
+QString SinSaltos(QString texto) {
+    texto.remove(QLatin1Char('\r'));
+    texto.remove(QLatin1Char('\n'));
+    return texto;
+}
+
+// Borra todos los archivos debajo de la carpeta (también los de solo lectura);
+// las carpetas quedan. Lanza si alguno no se puede borrar.
+void BorrarArchivos(const QString& carpeta) {
+    QDirIterator archivos(carpeta, QDir::Files | QDir::Hidden | QDir::System,
+                          QDirIterator::Subdirectories);
+    while (archivos.hasNext()) {
+        QFile archivo(archivos.next());
+        if (!archivo.remove()) {
+            archivo.setPermissions(archivo.permissions() | QFile::WriteOwner);
+            if (!archivo.remove())
+                throw ErrorAplicacion(QStringLiteral("No se pudo borrar el archivo %1: %2")
+                                          .arg(archivo.fileName(), archivo.errorString()));
+        }
+    }
+}
+
+}  // namespace
+
+MotorSincro::MotorSincro(InformeSincro& informe, TdmBase& modulo)
+    : informe_(informe), modulo_(modulo) {
+    PrepararProgresoHttp();
+}
+
+void MotorSincro::PrepararProgresoHttp() {
+    ProgresoHttp progreso;
+    progreso.inicio = [this](int64_t total) {
+        maximoHttp_ = total;
+        informe_.ProgresoRegistros(0, total);
+        informe_.Atender();
+        ultimoPulso_.restart();
+    };
+    progreso.avance = [this](int64_t cuenta) { Avanzar(cuenta, maximoHttp_); };
+    progreso.fin = [this] {
+        informe_.ProgresoRegistros(maximoHttp_, maximoHttp_);
+        informe_.Atender();
+        ultimoPulso_.restart();
+    };
+    IdHTTP1.FijarProgreso(std::move(progreso));
+}
+
+void MotorSincro::Preparar(int tipo) {
+    Modo = tipo;
+    FechaUltSincro = LeerIni(ArchivoGeneralIni(), kSeccion, kClaveFecha, QString());
+    Tablas = TablasDelTipo(tipo, modulo_.CodigoCliente);
+    Libre = true;
+    UrlBase = UrlServidor();
+}
+
+QString MotorSincro::CarpetaTemporal() { return DirectorioAplicacion() + QStringLiteral("Temp/"); }
+
+QString MotorSincro::Consulta() const {
+    return QStringLiteral("/sync_cd/sync.server.php?version=1");
+}
+
+BaseDatos& MotorSincro::Base() { return modulo_.zcBase; }
+
+bool MotorSincro::Correr() {
+    if (!Libre) return false;
+    informe_.LimpiarRegistro();
+    informe_.MostrarTabla(kSinDato);
+    informe_.MostrarPaso(kSinDato);
+    informe_.ProgresoTablas(0, 0);
+    informe_.ProgresoRegistros(0, 0);
+    informe_.Ocupado(true);
+    Libre = false;
+    bool exito = false;
+    try {
+        VaciarCarpetaTemporal();
+        exito = IniciarSincro();
+        if (exito) informe_.ProgresoTablas(0, Tablas.size());
+        for (int i = 0; exito && i < Tablas.size(); ++i) {
+            exito = ProcesarTabla(Tablas.at(i));
+            informe_.ProgresoTablas(i + 1, Tablas.size());
+        }
+    } catch (const std::exception& e) {
+        // Errores que ningún paso informa: solo al registro de errores.
+        RegistrarError(TextoExcepcion(e));
+        exito = false;
+    }
+    try {
+        BorrarArchivos(CarpetaTemporal());
+    } catch (const std::exception& e) {
+        RegistrarError(TextoExcepcion(e));
+    }
+    informe_.MostrarTabla(kSinDato);
+    informe_.MostrarPaso(kSinDato);
+    informe_.ProgresoTablas(0, 0);
+    informe_.ProgresoRegistros(0, 0);
+    informe_.Ocupado(false);
+    Libre = true;
+    if (!exito) return false;
+    try {
+        if (Modo != 1) GuardarFechaSincro();
+    } catch (const std::exception& e) {
+        RegistrarError(TextoExcepcion(e));
+        return false;
+    }
+    Informar(QStringLiteral("El proceso ha finalizado."));
+    return true;
+}
+
+void MotorSincro::VaciarCarpetaTemporal() {
+    const QString carpeta = CarpetaTemporal();
+    if (!QDir().mkpath(carpeta))
+        throw ErrorAplicacion(QStringLiteral("No se pudo crear la carpeta %1").arg(carpeta));
+    BorrarArchivos(carpeta);
+}
+
+bool MotorSincro::ProcesarTabla(const QString& entrada) {
+    const QString separador = QStringLiteral(";");
+    const QString tabla = ExtraerPalabra(1, entrada, separador);
+    const QString letra = ExtraerPalabra(2, entrada, separador);
+    const QString titulo = ExtraerPalabra(3, entrada, separador);
+    const QString texto = QStringLiteral("Procesando la tabla %1.").arg(titulo);
+    informe_.MostrarTabla(texto);
+    informe_.Registrar(texto);
+    QString campos, claves;
+    ObtenerCampos(tabla, campos, claves);
+    bool exito = true;
+    if (letra != QLatin1String("B")) exito = SubirTabla(tabla, campos, claves);
+    if (exito && letra != QLatin1String("S")) exito = BajarTabla(claves, tabla, campos, letra);
+    return exito;
+}
+
+bool MotorSincro::IniciarSincro() {
+    QString causa;
+    try {
+        const QString respuesta =
+            DesdeCp1252(IdHTTP1.Get(UrlBase + Consulta() + QStringLiteral("&mode=1")));
+        const QString separador = QStringLiteral("|");
+        if (PalabraPresente(QStringLiteral("OK"), respuesta, separador)) {
+            // El sello viaja como valor: sin saltos de línea que lo partan.
+            FechaInicio = SinSaltos(ExtraerPalabra(2, respuesta, separador));
+            return true;
+        }
+        causa = respuesta;
+    } catch (const std::exception& e) {
+        causa = TextoExcepcion(e);
+    }
+    const QString texto = QStringLiteral("No se puede comenzar la sincronización: ") + causa;
+    RegistrarError(texto);
+    informe_.Registrar(texto);
+    Informar(texto);
+    return false;
+}
+
+void MotorSincro::GuardarFechaSincro() {
+    QDir().mkpath(DirectorioAplicacion() + QStringLiteral("Config"));
+    GuardarFechaLista(modulo_.FechaServidor);
+    EscribirIni(ArchivoGeneralIni(), kSeccion, kClaveFecha, FechaInicio);
+}
+
+void MotorSincro::ObtenerCampos(const QString& tabla, QString& campos, QString& claves) {
+    MarcarLimpios = true;
+    PurgarBorrados = true;
+    campos.clear();
+    claves.clear();
+    if (tabla == QLatin1String("cd_consultas")) {
+        campos = QStringLiteral("usuario_cd,fecha,tipo_busqueda,descripcion");
+        claves = QStringLiteral("consulta");
+        MarcarLimpios = false;
+        PurgarBorrados = false;
+        return;
+    }
+    Sentencia consulta(Base(), QStringLiteral("select * from %1 LIMIT 1 , 1").arg(tabla));
+    QStringList nombres;
+    for (int i = 0; i < consulta.Columnas(); ++i) nombres.append(consulta.NombreColumna(i));
+    campos =
+        QuitarElemento(nombres.join(QLatin1Char(',')), QStringLiteral("dirty"), QLatin1Char(','));
+    if (tabla == QLatin1String("cd_pedidos")) claves = QStringLiteral("pedido,usuario_cd");
+    if (tabla == QLatin1String("cd_detalle_pedidos"))
+        claves = QStringLiteral("detalle_pedido,usuario_cd");
+}
+
+int MotorSincro::NivelCompresion(qint64 tamano) { return tamano <= kLimiteArchivoChico ? 9 : 6; }
+
+void MotorSincro::Informar(const QString& texto) {
+    if (Modo != 1) MensajeInformacion(texto);
+}
+
+void MotorSincro::Reportar(const QString& caja, const QString& causa, Orden orden) {
+    switch (orden) {
+        case Orden::ErroresRegistroCaja:
+            RegistrarError(causa);
+            informe_.Registrar(causa);
+            Informar(caja + causa);
+            break;
+        case Orden::CajaRegistroErrores:
+            Informar(caja + causa);
+            informe_.Registrar(causa);
+            RegistrarError(causa);
+            break;
+        case Orden::RegistroCajaErrores:
+            informe_.Registrar(causa);
+            Informar(caja + causa);
+            RegistrarError(causa);
+            break;
+    }
+}
+
+void MotorSincro::MostrarPaso(const QString& texto) {
+    informe_.MostrarPaso(texto);
+    informe_.Registrar(texto);
+}
+
+void MotorSincro::Pulsar() {
+    if (ultimoPulso_.isValid() && ultimoPulso_.elapsed() < kPulsoMs) return;
+    informe_.Atender();
+    ultimoPulso_.restart();
+}
+
+void MotorSincro::Avanzar(int64_t posicion, int64_t maximo) {
+    if (ultimoPulso_.isValid() && ultimoPulso_.elapsed() < kPulsoMs) return;
+    informe_.ProgresoRegistros(posicion, maximo);
+    informe_.Atender();
+    ultimoPulso_.restart();
+}

@@ -1,0 +1,243 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "pruebasSincro.h"
+
+namespace {
+
+class Bajada : public PruebaSincro {
+  protected:
+    void SetUp() override { motor.Preparar(3); }
+
+    static QString Letra(const QString& tabla) { return tabla.startsWith("cd_") ? "R" : "B"; }
+
+    bool Bajar(const QString& tabla) {
+        QString campos, claves;
+        motor.ObtenerCampos(tabla, campos, claves);
+        return motor.BajarTabla(claves, tabla, campos, Letra(tabla));
+    }
+
+    // Una línea del archivo de la tabla: los valores dados en su columna, los demás vacíos.
+    QByteArray Linea(const QString& tabla, const QMap<QString, QByteArray>& valores) {
+        QString campos, claves;
+        motor.ObtenerCampos(tabla, campos, claves);
+        QByteArrayList linea;
+        for (const QString& campo : campos.split(',')) linea.append(valores.value(campo));
+        return linea.join(',');
+    }
+
+    QStringList Clientes() { return Filas("select codigo, nombre from clientes order by codigo"); }
+};
+
+TEST_F(Bajada, ReemplazoFilaPorFilaConComillasYValoresVacios) {
+    Sql("insert into descuentos (codigo, borrado, dirty) values ('viejo', 'N', 'S')");
+    const QByteArray archivo =
+        Linea("descuentos", {{"codigo", "\"A,1\""},
+                             {"proveedor_desde", "5"},
+                             {"articulo_desde", "\"dijo \"\"hola\"\"\""},
+                             {"fecha_desde", "2024-3-5 10:20:30"},
+                             {"cantidad_desde", "\"2,5\""},
+                             {"descuento_aplicar", "1.5"},
+                             {"borrado", "N"},
+                             {"fec_ult_act", "0000-00-00 00:00:00"}}) +
+        "\r\n" +
+        Linea("descuentos", {{"codigo", "B"}, {"articulo_desde", "Tubo 1/2\""}, {"borrado", "S"}}) +
+        "\n" + "C,\\N,,,,,,,,9\r";
+    servidor.Bajada("descuentos", Respuesta::Texto(Comprimir(archivo)));
+
+    ASSERT_TRUE(Bajar("descuentos"));
+    EXPECT_EQ(
+        Filas("select codigo, proveedor_desde, articulo_desde, articulo_hasta, fecha_desde, "
+              "cantidad_desde, descuento_aplicar, fec_ult_act, borrado, dirty from descuentos"),
+        (QStringList{"A,1|5|dijo hola|NULL|2024-03-05 10:20:30|2.5|1.5|NULL|N|N",
+                     "C|NULL|9|NULL|NULL|NULL|NULL|NULL|NULL|N"}));
+    EXPECT_EQ(Filas("select typeof(proveedor_desde), typeof(cantidad_desde) from descuentos "
+                    "where codigo = 'A,1'"),
+              QStringList{"integer|real"});
+    EXPECT_EQ(sucesos.Registro(),
+              (QStringList{"Descargando información...", "Leyendo información..."}));
+}
+
+TEST_F(Bajada, UnValorMaloDejaLaTablaComoEstaba) {
+    Sql("insert into descuentos (codigo, borrado, dirty) values ('viejo', 'S', 'S')");
+    servidor.Bajada("descuentos",
+                    Respuesta::Texto(Comprimir(
+                        Linea("descuentos", {{"codigo", "A"}}) + "\r\n" +
+                        Linea("descuentos", {{"codigo", "B"}, {"proveedor_desde", "x1"}}))));
+    EXPECT_FALSE(Bajar("descuentos"));
+    EXPECT_EQ(Filas("select codigo, borrado, dirty from descuentos"), QStringList{"viejo|S|S"});
+    const QString causa = "línea 2, columna proveedor_desde: \"x1\" no es un número entero válido";
+    EXPECT_EQ(sucesos.Cajas(), QStringList{"Error carga datos: " + causa});
+    EXPECT_EQ(sucesos.Orden(causa), (QStringList{"registro", "caja"}));
+    EXPECT_TRUE(Errores().contains(causa));
+}
+
+TEST_F(Bajada, ImportacionMasivaConComillasReemplazaLaTabla) {
+    Sql("insert into productos (articulo, descripcion) values ('viejo', 'se va')");
+    const QByteArray archivo =
+        Linea("productos", {{"articulo", "A1"},
+                            {"descripcion", "\"Tubo 1/2\"\", rosca\""},
+                            {"lista_1", "10.5"},
+                            {"id_rubro", "3"},
+                            {"borrado", "N"}}) +
+        "\r\n" + Linea("productos", {{"articulo", "\"B,2\""}, {"descripcion", "\xD1\x61nd\xFA"}}) +
+        "\r\n";
+    servidor.Bajada("productos", Respuesta::Texto(Comprimir(archivo, "productos")));
+
+    ASSERT_TRUE(Bajar("productos")) << sucesos.Registro().join('\n').toStdString();
+    EXPECT_EQ(
+        Filas("select articulo, descripcion, lista_1, id_rubro, borrado, dirty from productos"),
+        (QStringList{"A1|Tubo 1/2\", rosca|10.5|3|N|NULL", "B,2|\u00D1and\u00FA||||NULL"}));
+    EXPECT_TRUE(sucesos.Cajas().isEmpty());
+    EXPECT_TRUE(Errores().isEmpty());
+}
+
+TEST_F(Bajada, UnaImportacionMasivaQueFallaDejaLaTablaEntera) {
+    const QByteArray buena = Linea("clientes", {{"codigo", "N1"}, {"nombre", "Nuevo"}});
+    const struct {
+        const char* caso;
+        QByteArray archivo;
+        bool sinInterprete;
+        bool conRestriccion;
+        QString causa;
+    } casos[] = {
+        {"sin intérprete", buena, true, false, "No se pudo iniciar"},
+        {"fila rechazada", buena + "\r\n" + Linea("clientes", {{"nombre", "sin código"}}), false,
+         true, "CHECK constraint failed"},
+        {"campos de más", buena + "\r\n" + buena + ",extra", false, false, "extras ignored"},
+        {"campos de menos", buena + "\r\nN2,solo dos", false, false, "filling the rest with NULL"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        sucesos.Limpiar();
+        Sql("DROP TABLE clientes");
+        Sql(QString("CREATE TABLE clientes (codigo VARCHAR(50) %1, nombre VARCHAR(250), "
+                    "cuit VARCHAR(50), descuento DOUBLE, descuento_2 DOUBLE, descuento_3 DOUBLE, "
+                    "percepcion_ingresos_brutos DOUBLE, lista_precio VARCHAR(50), id_grupo "
+                    "INTEGER, id_categoria INTEGER, vendedor VARCHAR(50), telefono VARCHAR(100), "
+                    "domicilio VARCHAR(200), localidad VARCHAR(200), transporte VARCHAR(200), "
+                    "condicion_venta VARCHAR(200))")
+                .arg(caso.conRestriccion ? "CHECK (codigo <> '')" : ""));
+        Sql("insert into clientes (codigo, nombre) values ('V1', 'Viejo')");
+        motor.ProgramaSqlite = caso.sinInterprete ? carpeta.Ruta("falta/sqlite3") : "sqlite3";
+        servidor.Bajada("clientes", Respuesta::Texto(Comprimir(caso.archivo)));
+
+        EXPECT_FALSE(Bajar("clientes"));
+        EXPECT_EQ(Clientes(), QStringList{"V1|Viejo"});
+        ASSERT_EQ(sucesos.Cajas().size(), 1);
+        EXPECT_TRUE(sucesos.Cajas()[0].startsWith("Error carga datos: "));
+        EXPECT_TRUE(sucesos.Cajas()[0].contains(caso.causa)) << sucesos.Cajas()[0].toStdString();
+    }
+
+    // Un archivo que no se puede leer como tal tampoco llega a vaciar la tabla.
+    QDir().mkpath(carpeta.Ruta("Temp/clientes"));
+    QString campos, claves;
+    motor.ObtenerCampos("clientes", campos, claves);
+    EXPECT_FALSE(motor.CargarDatos(claves, carpeta.Ruta("Temp/clientes"), "B", "clientes", campos));
+    EXPECT_EQ(Clientes(), QStringList{"V1|Viejo"});
+}
+
+TEST_F(Bajada, UnaRespuestaRechazadaONoExtraibleNoTocaLaTabla) {
+    Sql("insert into clientes (codigo, nombre) values ('V1', 'Viejo')");
+    const QByteArray gzip = Comprimir(QByteArray(50000, 'x'));
+    const struct {
+        const char* caso;
+        Respuesta respuesta;
+        QString causa;
+    } casos[] = {
+        {"gzip cortado", Respuesta::Texto(gzip.left(gzip.size() / 2)), "está incompleto"},
+        {"página de error", Respuesta::Texto("<html>Error 12</html>"), "<html>Error 12</html>"},
+        {"otro método", Respuesta::Texto(QByteArray("\x1F\x8B\x09resto", 8)), "\x1F"},
+        {"estado 404", Respuesta::Texto("", 404), "HTTP/1.1 404 Not Found"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        sucesos.Limpiar();
+        QFile::remove(carpeta.Ruta("Errores.log"));
+        servidor.Bajada("clientes", caso.respuesta);
+        EXPECT_FALSE(Bajar("clientes"));
+        EXPECT_EQ(Clientes(), QStringList{"V1|Viejo"});
+        ASSERT_EQ(sucesos.Cajas().size(), 1);
+        const QString prefijo =
+            "No se pudo obtener los datos a actualizar por la siguiente causa:\n";
+        EXPECT_TRUE(sucesos.Cajas()[0].startsWith(prefijo));
+        EXPECT_TRUE(sucesos.Cajas()[0].contains(caso.causa)) << sucesos.Cajas()[0].toStdString();
+        const QString causa = sucesos.Cajas()[0].mid(prefijo.size());
+        EXPECT_EQ(sucesos.Orden(causa), (QStringList{"caja", "registro"}));
+        EXPECT_TRUE(Errores().contains(causa));
+    }
+}
+
+TEST_F(Bajada, ElNombreGuardadoSoloDecideSiHayAlgoQueImportar) {
+    const QByteArray datos = Linea("descuentos", {{"codigo", "NUEVO"}, {"borrado", "N"}});
+    const struct {
+        const char* nombre;
+        bool importa;
+    } casos[] = {
+        {"", true},
+        {"descuentos", true},
+        {"../../descuentos", true},
+        {"../datos.db", false},
+        {"otra", false},
+        {"descuentos.csv", false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Sql("delete from descuentos; insert into descuentos (codigo) values ('viejo');");
+        servidor.Bajada("descuentos", Respuesta::Texto(Comprimir(datos, caso.nombre)));
+        EXPECT_TRUE(Bajar("descuentos"));
+        EXPECT_EQ(Filas("select codigo from descuentos"),
+                  QStringList{caso.importa ? "NUEVO" : "viejo"});
+        // Lo extraído solo puede estar en el archivo de la tabla.
+        const QStringList temporales = ArchivosTemporales();
+        for (const QString& archivo : temporales)
+            EXPECT_TRUE(archivo.endsWith("/Temp/descuentos.gz") ||
+                        archivo.endsWith("/Temp/descuentos"))
+                << archivo.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(carpeta.Carpeta()).filePath("../descuentos")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(carpeta.Carpeta()).filePath("../../descuentos")));
+    QStringList programa =
+        QDir(carpeta.Carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    programa.sort();
+    EXPECT_EQ(programa, (QStringList{"Config", "Temp", "datos.db"}));
+}
+
+TEST_F(Bajada, RespuestaVaciaNoTocaYArchivoVacioVacia) {
+    for (const QString& tabla : {QString("descuentos"), QString("productos")}) {
+        SCOPED_TRACE(tabla.toStdString());
+        const QString columna = tabla == "productos" ? "articulo" : "codigo";
+        Sql(QString("insert into %1 (%2) values ('queda')").arg(tabla, columna));
+        servidor.Bajada(tabla, Respuesta::Texto(""));
+        EXPECT_TRUE(Bajar(tabla));
+        EXPECT_EQ(Filas("select count(*) from " + tabla), QStringList{"1"});
+
+        servidor.Bajada(tabla, Respuesta::Texto(Comprimir("")));
+        EXPECT_TRUE(Bajar(tabla));
+        EXPECT_EQ(Filas("select count(*) from " + tabla), QStringList{"0"});
+    }
+}
+
+TEST_F(Bajada, LaMezclaPorClaveActualizaAgregaUnaVezYPurga) {
+    Sql("insert into cd_pedidos (pedido, usuario_cd, total_carro, comentarios, borrado, dirty) "
+        "values (100, 'A', 5, 'viejo', 'N', 'N'), (200, 'A', 1, 'queda', 'N', 'S')");
+    const auto pedido = [&](const QByteArray& clave, const QByteArray& total,
+                            const QByteArray& borrado) {
+        return Linea("cd_pedidos", {{"pedido", clave},
+                                    {"tipo_pedido", "2"},
+                                    {"usuario_cd", "A"},
+                                    {"total_carro", total},
+                                    {"borrado", borrado}});
+    };
+    servidor.Bajada("cd_pedidos",
+                    Respuesta::Texto(Comprimir(
+                        pedido("\"100\"", "7.5", "N") + "\r\n" + pedido("300", "8", "N") + "\r\n" +
+                        pedido("300", "9", "N") + "\r\n" + pedido("400", "1", "S") + "\r\n")));
+    ASSERT_TRUE(Bajar("cd_pedidos"));
+    EXPECT_EQ(Filas("select pedido, tipo_pedido, total_carro, comentarios, borrado, dirty "
+                    "from cd_pedidos order by pedido"),
+              (QStringList{"100|2|7.5|NULL|N|N", "200|NULL|1.0|queda|N|N", "300|2|9.0|NULL|N|N"}));
+}
+
+}  // namespace
