@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSaveFile>
 #include <exception>
 
@@ -24,6 +25,9 @@ void IniciarCurl() {
     if (inicio != CURLE_OK)
         throw ErrorAplicacion(DesdeCp1252(QByteArray(curl_easy_strerror(inicio))));
 }
+
+// Cada cuánto se atienden los eventos de las ventanas durante una petición.
+constexpr qint64 kIntervaloEventosMs = 50;
 
 using Escritor = std::function<void(const char* datos, size_t largo)>;
 
@@ -59,6 +63,7 @@ class Transferencia {
     int64_t cuenta_ = 0;
     int64_t informada_ = -1;
     bool iniciada_ = false;
+    QElapsedTimer ultimosEventos_;
     std::exception_ptr excepcion_;
     char error_[CURL_ERROR_SIZE] = {};
 };
@@ -187,7 +192,12 @@ int Transferencia::AlProgresar(void* propia, curl_off_t, curl_off_t, curl_off_t,
     try {
         // La petición bloquea el hilo de las ventanas: procesar aquí sus eventos
         // las mantiene pintadas y atendidas mientras se espera al servidor.
-        if (QCoreApplication::instance()) QCoreApplication::processEvents();
+        const bool toca = !yo->ultimosEventos_.isValid() ||
+                          yo->ultimosEventos_.hasExpired(kIntervaloEventosMs);
+        if (QCoreApplication::instance() && toca) {
+            QCoreApplication::processEvents();
+            yo->ultimosEventos_.start();
+        }
         yo->InformarProgreso();
         return 0;
     } catch (...) {

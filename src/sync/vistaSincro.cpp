@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,26 +21,10 @@
 #include "errores.h"
 #include "funciones.h"
 #include "listasImagenes.h"
+#include "dialogosArchivo.h"
 #include "registros.h"
 
 namespace {
-
-QString PedirArchivoReal(QWidget* padre) {
-    QFileDialog dialogo(padre);
-    dialogo.setObjectName(QStringLiteral("sdExportar"));
-    dialogo.setAcceptMode(QFileDialog::AcceptSave);
-    dialogo.setFileMode(QFileDialog::AnyFile);
-    dialogo.setDefaultSuffix(QStringLiteral("txt"));
-    dialogo.setNameFilter(QStringLiteral("Archivos de texto(*.txt)"));
-    dialogo.selectFile(QStringLiteral("sincronizador"));
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return QString();
-    return dialogo.selectedFiles().first();
-}
-
-TfmSincronizador::PedirArchivo& PedirArchivoActual() {
-    static TfmSincronizador::PedirArchivo pedir = PedirArchivoReal;
-    return pedir;
-}
 
 TdmBase& ModuloActual() {
     if (!dmBase) throw ErrorAplicacion(QStringLiteral("El módulo de datos no existe"));
@@ -141,11 +124,6 @@ void TfmSincronizador::CrearComponentes() {
     acGuardarUpdate();
 }
 
-TfmSincronizador::PedirArchivo TfmSincronizador::InstalarPedirArchivo(PedirArchivo pedir) {
-    PedirArchivo anterior = PedirArchivoActual();
-    PedirArchivoActual() = pedir ? std::move(pedir) : PedirArchivo(PedirArchivoReal);
-    return anterior;
-}
 
 bool TfmSincronizador::Sincronizar(int tipo) {
     exito_ = false;
@@ -200,8 +178,11 @@ void TfmSincronizador::reject() {
 void TfmSincronizador::acGuardarUpdate() { acGuardar->setEnabled(lineasRegistro_ > 0); }
 
 void TfmSincronizador::acGuardarExecute() {
-    const QString archivo = PedirArchivoActual()(this);
-    if (archivo.isEmpty()) return;
+    const auto eleccion = DialogosArchivoActuales().GuardarArchivo(
+        this, QStringLiteral("sincronizador"), QStringLiteral("Archivos de texto|*.txt"),
+        QStringLiteral("txt"));
+    if (!eleccion) return;
+    const QString archivo = eleccion->archivo;
     try {
         EscribirLineas(archivo, meDetalles->toPlainText().split(QLatin1Char('\n')));
     } catch (const std::exception& e) {

@@ -34,10 +34,6 @@ class TfmSincronizador : public QDialog, private InformeSincro {
     void acGuardarUpdate();
     void acGuardarExecute();
 
-    // Pide el archivo donde guardar el registro; vacío si se canceló. Las pruebas
-    // instalan otro; vacío vuelve al diálogo real.
-    using PedirArchivo = std::function<QString(QWidget* padre)>;
-    static PedirArchivo InstalarPedirArchivo(PedirArchivo pedir);
 
   protected:
     void showEvent(QShowEvent* evento) override;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "animacionCopia.h"
+#include "dialogosFalsos.h"
 #include "pruebasSincro.h"
 #include "vistaSincro.h"
 
@@ -19,8 +20,8 @@ class Ventana : public PruebaSincro {
         ventana->findChild<QTimer*>("tmShow")->setInterval(0);
         vigia.setInterval(5);
     }
-    void TearDown() override { TfmSincronizador::InstalarPedirArchivo({}); }
 
+    DialogosFalsosInstalados dialogos;
     QAction* Accion(const char* nombre) { return ventana->findChild<QAction*>(nombre); }
     QString Estado() {
         return QString("%1,%2,%3")
@@ -76,7 +77,7 @@ TEST_F(Ventana, GuardarEscribeElRegistroComoSeVe) {
     EXPECT_FALSE(Accion("acGuardar")->isEnabled());
     servidor.Inicio(Respuesta::Texto("ERROR"));
     const QString archivo = carpeta.Ruta("registro.txt");
-    TfmSincronizador::InstalarPedirArchivo([&](QWidget*) { return archivo; });
+    dialogos->Responder(archivo);
     Vigilar([&] { return ventana->Motor().Libre && Accion("acGuardar")->isEnabled(); },
             [&] {
                 Accion("acGuardar")->trigger();
