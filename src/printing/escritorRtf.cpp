@@ -147,6 +147,9 @@ void EscribirParrafo(const Documento& documento, const Parrafo& parrafo, bool en
         rtf += "\\brdrb\\brdrs\\brdrw" + Numero(kTwipsPorPixel) + "\\brsp0\\plain\\fs2 \\par\r\n";
         return;
     }
+    // La marca de párrafo toma el formato de fuera de los grupos: el del primer texto,
+    // así un párrafo vacío tiene la altura de su estilo.
+    rtf += FormatoTexto(primero.estiloTexto);
     for (size_t i = parrafo.desde; i < parrafo.hasta; ++i) {
         const Elemento& elemento = documento.elementos[i];
         if (elemento.tipo == TipoElemento::Imagen) {
