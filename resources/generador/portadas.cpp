@@ -189,6 +189,11 @@ QImage Splash() {
 
 QImage MembreteDemo() {
     QImage imagen = Lienzo(1200, 200, Qt::white);
+    // 165 puntos por pulgada: 7,27 pulgadas de ancho, lo que cabe entre los márgenes de
+    // media pulgada de una hoja A4 o carta, donde un procesador de texto lo pone a escala.
+    const int puntosPorMetro = qRound(165 / 0.0254);
+    imagen.setDotsPerMeterX(puntosPorMetro);
+    imagen.setDotsPerMeterY(puntosPorMetro);
     QPainter p(&imagen);
     PrepararPintor(p);
     EnCaja(p, QRectF(30, 24, 136, 136), Marca);

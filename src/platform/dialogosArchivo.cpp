@@ -1,16 +1,26 @@
 #include "dialogosArchivo.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
 
-// "desc|*.a|desc2|*.b" en filtros de Qt: "desc (*.a)", "desc2 (*.b)".
+// "desc|*.a|desc2|*.b;*.c" en filtros de Qt: "desc (*.a)", "desc2 (*.b *.c)". Una
+// descripción que ya muestra sus patrones entre paréntesis los pierde: Qt usa los
+// del último paréntesis.
 QStringList FiltrosQt(const QString& filtro) {
     const QStringList partes = filtro.split(QLatin1Char('|'));
     QStringList filtros;
-    for (qsizetype i = 0; i + 1 < partes.size(); i += 2)
-        filtros << partes[i] + QStringLiteral(" (") + partes[i + 1] + QLatin1Char(')');
+    for (qsizetype i = 0; i + 1 < partes.size(); i += 2) {
+        QString descripcion = partes[i];
+        const qsizetype abre = descripcion.lastIndexOf(QLatin1Char('('));
+        if (abre > 0 && descripcion.endsWith(QLatin1Char(')')))
+            descripcion = descripcion.left(abre).trimmed();
+        QString patrones = partes[i + 1];
+        patrones.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filtros << descripcion + QStringLiteral(" (") + patrones + QLatin1Char(')');
+    }
     return filtros;
 }
 
@@ -56,3 +66,8 @@ std::shared_ptr<DialogosArchivo> InstalarDialogosArchivo(
 }
 
 DialogosArchivo& DialogosArchivoActuales() { return *Actuales(); }
+
+QString ConExtension(const QString& archivo, const QString& extension) {
+    if (archivo.isEmpty() || !QFileInfo(archivo).suffix().isEmpty()) return archivo;
+    return archivo + QLatin1Char('.') + extension;
+}

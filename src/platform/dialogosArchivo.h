@@ -30,6 +30,9 @@ class DialogosArchivo {
                                   const QString& carpetaInicial) = 0;
 };
 
+// Agrega ".extension" a un nombre que no tiene extensión.
+QString ConExtension(const QString& archivo, const QString& extension);
+
 // Instala los diálogos y devuelve los anteriores; vacío vuelve a los de Qt.
 std::shared_ptr<DialogosArchivo> InstalarDialogosArchivo(std::shared_ptr<DialogosArchivo> dialogos);
 DialogosArchivo& DialogosArchivoActuales();
