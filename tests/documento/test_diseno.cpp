@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "disenoPedido.h"
+
+namespace {
+
+QStringList Titulos(int tipo, bool soloEditables) {
+    QStringList titulos;
+    for (const ColumnaDetalle& c : ConfigurarDetalle(tipo))
+        if (c.visible && (!soloEditables || c.editable)) titulos << c.titulo.toString();
+    return titulos;
+}
+
+QStringList Campos(const std::array<CampoEntrega, kCamposEntrega>& campos, bool requeridos) {
+    QStringList nombres;
+    for (const CampoEntrega& c : campos)
+        if (requeridos ? c.requerido : !c.editable) nombres << c.campo.toString();
+    return nombres;
+}
+
+}  // namespace
+
+void PrintTo(const Habilitacion& h, std::ostream* os) {
+    *os << h.nuevos << h.leyenda << h.grillaLineas << h.agregarArticulos << h.quitarArticulo
+        << h.salidas << h.guardar << h.enviar << h.cancelar << h.soloLectura;
+}
+
+TEST(ConfigurarDetalle, ColumnasVisiblesYEditablesPorTipo) {
+    struct Caso {
+        int tipo;
+        QStringList visibles;
+        QStringList editables;
+    };
+    const Caso casos[] = {
+        {1,
+         {"Código", "Descripción", "Peso", "Precio Compra", "Precio Venta", "Cant.", "Sub Total",
+          "% Desc.", "% Inc.", "Importe Final"},
+         {"Precio Venta", "Cant.", "% Desc.", "% Inc."}},
+        {2,
+         {"Código", "Descripción", "Peso", "Precio", "Precio con IVA", "Cant.", "Sub Total",
+          "Importe IVA", "Percep. IIBB", "Importe Final"},
+         {"Cant."}},
+        {3,
+         {"Código", "Descripción", "Peso", "Precio", "Cant.", "Sub Total", "Importe Final"},
+         {"Cant."}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        EXPECT_EQ(Titulos(c.tipo, false), c.visibles);
+        EXPECT_EQ(Titulos(c.tipo, true), c.editables);
+    }
+}
+
+TEST(ConfigurarDetalle, RangosYFormatosDeLosEditores) {
+    const auto columnas = ConfigurarDetalle(1);
+    struct Caso {
+        const char16_t* campo;
+        double minimo, maximo;
+        QStringView formato;
+    };
+    for (const Caso& c : {Caso{u"cantidad", 1, 999999, {}}, Caso{u"porcentaje_desc", 0, 100, {}},
+                          Caso{u"porcentaje_inc", 0, 100, {}},
+                          Caso{u"precio_original", -kSinLimite, kSinLimite, FormatoPrecioVenta}}) {
+        const ColumnaDetalle* columna = ColumnaEditable(columnas, c.campo);
+        ASSERT_NE(columna, nullptr) << QStringView(c.campo).toString().toStdString();
+        EXPECT_EQ(columna->minimo, c.minimo);
+        EXPECT_EQ(columna->maximo, c.maximo);
+        EXPECT_EQ(columna->formato, c.formato);
+    }
+    // En un pedido el precio y los porcentajes no se editan.
+    EXPECT_EQ(ColumnaEditable(ConfigurarDetalle(2), u"precio_original"), nullptr);
+    EXPECT_EQ(ColumnaEditable(ConfigurarDetalle(2), u"porcentaje_desc"), nullptr);
+    EXPECT_EQ(ConfigurarDetalle(2)[13].formato, FormatoImporte);
+}
+
+TEST(ConfigurarEntrega, RequeridosYEditablesPorTipoYEntrega) {
+    const QStringList direccion = {"transporte", "domicilio", "localidad"};
+    const QStringList basicos = {"tipo_entrega", "medio_pago", "condicion_venta"};
+    struct Caso {
+        int tipo;
+        const char* entrega;
+        QStringList requeridos;
+        QStringList soloLectura;
+    };
+    const Caso casos[] = {
+        {1, "Despacha", {}, {}},
+        {1, "Retira", {}, direccion},
+        {1, "", {}, direccion},
+        {2,
+         "Despacha",
+         {"tipo_entrega", "transporte", "medio_pago", "domicilio", "localidad", "condicion_venta"},
+         {}},
+        {2, "Retira", basicos, direccion},
+        {3, "", basicos, direccion},
+        {3, "despacha", basicos, direccion},  // solo el texto exacto despacha
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.tipo << " " << c.entrega);
+        const auto campos = ConfigurarEntrega(c.tipo, QString::fromUtf8(c.entrega));
+        EXPECT_EQ(Campos(campos, true), c.requeridos);
+        EXPECT_EQ(Campos(campos, false), c.soloLectura);
+    }
+}
+
+TEST(Leyenda, TercerosYPedidos) {
+    EXPECT_EQ(LeyendaPedido(1), QStringLiteral("Usted está Presupuestando a Terceros"));
+    EXPECT_EQ(LeyendaPedido(2), QStringLiteral("Usted está armando un pedido"));
+    EXPECT_EQ(LeyendaPedido(3), QStringLiteral("Usted está armando un pedido"));
+}
+
+TEST(Habilitacion, TablaDeEstadosTiposYDatos) {
+    using E = EstadoPanel;
+    struct Caso {
+        E estado;
+        int tipo;
+        int lineas;
+        const char* dirty;
+        // nuevos, leyenda, grilla, agregar, quitar, salidas, guardar, enviar, cancelar, soloLectura
+        Habilitacion esperado;
+    };
+    const Caso casos[] = {
+        {E::Inactivo, 0, 0, "", {1, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {E::Nuevo, 2, 0, "S", {0, 1, 1, 1, 0, 0, 1, 1, 1, 0}},
+        {E::Nuevo, 3, 2, "S", {0, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
+        {E::Nuevo, 1, 2, "S", {0, 1, 1, 1, 1, 1, 1, 0, 1, 0}},
+        {E::Modificar, 2, 1, "S", {0, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
+        {E::Modificar, 2, 1, "N", {0, 1, 1, 1, 1, 1, 1, 0, 1, 0}},
+        {E::Copiar, 3, 1, "S", {0, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
+        {E::Copiar, 1, 0, "S", {0, 1, 1, 1, 0, 0, 1, 0, 1, 0}},
+        {E::Consultar, 2, 3, "S", {0, 1, 1, 0, 0, 1, 0, 1, 1, 1}},
+        {E::Consultar, 2, 3, "N", {0, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
+        {E::Consultar, 1, 0, "S", {0, 1, 1, 0, 0, 0, 0, 0, 1, 1}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << int(c.estado) << " tipo " << c.tipo << " lineas "
+                                        << c.lineas << " dirty " << c.dirty);
+        EXPECT_EQ(CalcularHabilitacion(c.estado, c.tipo, c.lineas, QString::fromUtf8(c.dirty)),
+                  c.esperado);
+    }
+}
