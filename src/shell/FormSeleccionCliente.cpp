@@ -25,18 +25,18 @@ QString MinusculasAZ(QString texto) {
     return texto;
 }
 
-bool Coincide(const FilaCliente& fila, const QString& busqueda, const QString& minusculas) {
+bool Coincide(const FilaSelectorCliente& fila, const QString& busqueda, const QString& minusculas) {
     return fila.codigo.contains(busqueda, Qt::CaseSensitive) ||
            MinusculasAZ(fila.nombre).contains(minusculas, Qt::CaseSensitive);
 }
 
-QList<FilaCliente> LeerClientes() {
+QList<FilaSelectorCliente> LeerClientes() {
     Sentencia consulta(dmBase->zcBase, QStringLiteral("select * from clientes\norder by nombre"));
     QHash<QString, int> columnas;
     for (int i = 0; i < consulta.Columnas(); ++i) columnas.insert(consulta.NombreColumna(i), i);
     auto texto = [&](const char* nombre) { return consulta.Texto(columnas.value(nombre)); };
     auto numero = [&](const char* nombre) { return consulta.Real(columnas.value(nombre)); };
-    QList<FilaCliente> filas;
+    QList<FilaSelectorCliente> filas;
     while (consulta.Paso()) {
         filas.append({texto("codigo"), texto("nombre"), texto("cuit"), numero("descuento"),
                       numero("descuento_2"), numero("descuento_3"),
@@ -47,7 +47,7 @@ QList<FilaCliente> LeerClientes() {
 
 }  // namespace
 
-void ModeloClientes::Cargar(QList<FilaCliente> filas) {
+void ModeloClientes::Cargar(QList<FilaSelectorCliente> filas) {
     beginResetModel();
     filas_ = std::move(filas);
     orden_.resize(filas_.size());
@@ -80,7 +80,7 @@ int ModeloClientes::columnCount(const QModelIndex& padre) const { return padre.i
 
 QVariant ModeloClientes::data(const QModelIndex& indice, int rol) const {
     if (!indice.isValid() || rol != Qt::DisplayRole) return {};
-    const FilaCliente& fila = Fila(indice.row());
+    const FilaSelectorCliente& fila = Fila(indice.row());
     return indice.column() == 0 ? fila.codigo : fila.nombre;
 }
 
@@ -204,7 +204,7 @@ void TfmSeleccionCliente::edBuscadorChange() { quClientes->Filtrar(edBuscador->t
 
 void TfmSeleccionCliente::AsignarCliente() {
     const int fila = grilla->currentIndex().isValid() ? grilla->currentIndex().row() : 0;
-    const FilaCliente& cliente = quClientes->Fila(fila);
+    const FilaSelectorCliente& cliente = quClientes->Fila(fila);
     dmBase->CodigoCliente = cliente.codigo;
     dmBase->NombreCliente = cliente.nombre;
     dmBase->CuitCliente = cliente.cuit;

@@ -9,7 +9,7 @@ class QPushButton;
 class QTableView;
 
 // Una fila de la tabla `clientes` con lo que el selector muestra o copia.
-struct FilaCliente {
+struct FilaSelectorCliente {
     QString codigo;
     QString nombre;
     QString cuit;
@@ -25,11 +25,11 @@ class ModeloClientes : public QAbstractTableModel {
   public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void Cargar(QList<FilaCliente> filas);
+    void Cargar(QList<FilaSelectorCliente> filas);
     // Vacío muestra todos; si no, las filas cuyo código contiene el texto (mismas
     // mayúsculas) o cuyo nombre lo contiene sin distinguir mayúsculas de la A a la Z.
     void Filtrar(const QString& busqueda);
-    const FilaCliente& Fila(int fila) const { return filas_.at(visibles_.at(fila)); }
+    const FilaSelectorCliente& Fila(int fila) const { return filas_.at(visibles_.at(fila)); }
 
     int rowCount(const QModelIndex& padre = QModelIndex()) const override;
     int columnCount(const QModelIndex& padre = QModelIndex()) const override;
@@ -41,7 +41,7 @@ class ModeloClientes : public QAbstractTableModel {
   private:
     void Recalcular();
 
-    QList<FilaCliente> filas_;
+    QList<FilaSelectorCliente> filas_;
     QList<int> orden_;     // índices de filas_ en el orden de la vista
     QList<int> visibles_;  // los de orden_ que pasan el filtro
     QString busqueda_;
