@@ -12,8 +12,9 @@
 
 namespace {
 
-constexpr int kAncho = 520;
-constexpr int kAlto = 700;
+// Entra a lo ancho en el visor de flyers.
+constexpr int kAncho = 490;
+constexpr int kAlto = 650;
 constexpr int kArticulosPorFlyer = 8;
 constexpr int kCalidadJpeg = 88;
 const QColor kNoche(0x22, 0x36, 0x4c);
@@ -49,9 +50,9 @@ void Articulo(QPainter& p, const ArticuloOferta& oferta, const QRectF& caja) {
     p.setPen(QPen(QColor(0xd8, 0xcc, 0xb8), 1));
     p.setBrush(Qt::white);
     p.drawRoundedRect(caja.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    const QRectF texto = caja.adjusted(14, 8, -170, -8);
+    const QRectF texto = caja.adjusted(12, 6, -160, -6);
     p.setPen(kNoche);
-    p.setFont(Fuente(16, true));
+    p.setFont(Fuente(15, true));
     const QString descripcion =
         QFontMetricsF(p.font()).elidedText(oferta.descripcion, Qt::ElideRight, texto.width());
     p.drawText(texto, Qt::AlignLeft | Qt::AlignTop, descripcion);
@@ -60,10 +61,10 @@ void Articulo(QPainter& p, const ArticuloOferta& oferta, const QRectF& caja) {
     p.drawText(texto, Qt::AlignLeft | Qt::AlignBottom,
                oferta.marca + QStringLiteral(" - ") + oferta.articulo);
     p.setPen(kNoche);
-    p.setFont(Fuente(22, true));
-    p.drawText(caja.adjusted(0, 0, -14, 0), Qt::AlignRight | Qt::AlignVCenter, Precio(oferta));
+    p.setFont(Fuente(20, true));
+    p.drawText(caja.adjusted(0, 0, -12, 0), Qt::AlignRight | Qt::AlignVCenter, Precio(oferta));
     if (oferta.descuento <= 0) return;
-    const QRectF sello(caja.right() - 212, caja.top() + 6, 50, 22);
+    const QRectF sello(caja.right() - 200, caja.top() + 5, 46, 20);
     p.setPen(Qt::NoPen);
     p.setBrush(kRojo);
     p.drawRoundedRect(sello, 4, 4);
@@ -79,14 +80,14 @@ QByteArray Flyer(const QString& rubro, const std::vector<ArticuloOferta>& articu
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     Encabezado(p, rubro);
-    qreal y = 146;
+    qreal y = 142;
     for (const ArticuloOferta& oferta : articulos) {
-        Articulo(p, oferta, QRectF(16, y, kAncho - 32, 56));
-        y += 64;
+        Articulo(p, oferta, QRectF(14, y, kAncho - 28, 54));
+        y += 60;
     }
     p.setPen(QColor(0x5a, 0x66, 0x74));
     p.setFont(Fuente(12, false));
-    p.drawText(QRectF(16, kAlto - 34, kAncho - 32, 24), Qt::AlignCenter,
+    p.drawText(QRectF(14, kAlto - 30, kAncho - 28, 24), Qt::AlignCenter,
                QStringLiteral("Tarvinex E-Commerce - precios de lista 1, sin IVA"));
     p.end();
     QByteArray jpeg;

@@ -336,7 +336,7 @@ TEST_F(ConServidorDemo, FlyersPaginaDeArticuloYBibliotecas) {
     for (int i = 0; i < visor.Urls.size(); ++i) {
         SCOPED_TRACE(i);
         if (i > 0) visor.acSiguienteExecute();
-        EXPECT_EQ(imagen->pixmap().size(), QSize(520, 700));
+        EXPECT_EQ(imagen->pixmap().size(), QSize(490, 650));
     }
 
     ClienteHttp cliente;
