@@ -10,7 +10,7 @@
 #include <QThread>
 
 #include "carpetaPrograma.h"
-#include "configPrueba.h"
+#include "configXml.h"
 #include "funciones.h"
 #include "generalIni.h"
 #include "servidorFalso.h"

@@ -12,7 +12,7 @@
 
 #include "actualizador.h"
 #include "carpetaPrograma.h"
-#include "configPrueba.h"
+#include "configXml.h"
 #include "funciones.h"
 #include "grabadorMensajes.h"
 #include "servidorFalso.h"

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "configPrueba.h"
+#include "configXml.h"
 #include "errores.h"
 #include "mapping_xml.h"
 

@@ -142,3 +142,45 @@ TEST(GeneradorDatos, CodigosConBytesAltosSeOrdenanComoEnLaBase) {
     EXPECT_EQ(Columna(base, "select codigo from descuentos where borrado = 'N' order by codigo"),
               Codigos(ReglasDescuento(datos.descuentos)));
 }
+
+TEST(GeneradorDatos, CuentasCorrientesDeCadaClienteConSaldoCoherente) {
+    const ParametrosDemo parametros = Chicos(6);
+    const DatosDemo datos = GenerarDatos(parametros);
+    const auto cuentas = GenerarCuentasCorrientes(parametros, datos.clientes);
+    EXPECT_EQ(cuentas, GenerarCuentasCorrientes(parametros, datos.clientes));
+    QSet<QString> clientes, numeros, tipos;
+    for (const FilaCliente& c : datos.clientes) clientes.insert(c.codigo);
+    QSet<QString> conComprobantes;
+    for (const FilaCuentaCorriente& f : cuentas) {
+        SCOPED_TRACE(f.nro_comprobante.toStdString());
+        EXPECT_TRUE(clientes.contains(f.codigo));
+        conComprobantes.insert(f.codigo);
+        numeros.insert(f.nro_comprobante);
+        tipos.insert(f.tipo_comprobante);
+        EXPECT_LT(f.fecha_comprobante.date(), parametros.hoy);
+        EXPECT_GE(f.fecha_comprobante.date(), parametros.hoy.addDays(-180));
+        EXPECT_NEAR(f.saldo, f.importe_original - f.pagos_parciales, 0.005);
+        EXPECT_EQ(f.importe_original < 0, f.tipo_comprobante == "NOTA DE CREDITO A");
+    }
+    EXPECT_EQ(conComprobantes, clientes);
+    EXPECT_EQ(numeros.size(), qsizetype(cuentas.size()));
+    EXPECT_EQ(tipos.size(), 3);
+
+    CarpetaPrograma carpeta;
+    BaseDatos base;
+    base.Abrir(carpeta.CrearBaseDatos());
+    EscribirCuentasCorrientes(base, cuentas);
+    const FilaCuentaCorriente& f = cuentas[5];
+    Sentencia fila(base,
+                   "select codigo, tipo_comprobante, fecha_comprobante, importe_original, saldo "
+                   "from clientes_cc where nro_comprobante = ?");
+    fila.Enlazar(1, f.nro_comprobante);
+    ASSERT_TRUE(fila.Paso());
+    EXPECT_EQ(fila.Texto(0), f.codigo);
+    EXPECT_EQ(fila.Texto(1), f.tipo_comprobante);
+    EXPECT_EQ(fila.Texto(2), f.fecha_comprobante.toString("yyyy-MM-dd hh:mm:ss"));
+    EXPECT_EQ(fila.Real(3), f.importe_original);
+    EXPECT_EQ(fila.Real(4), f.saldo);
+    EXPECT_EQ(Columna(base, "select count(*) from clientes_cc"),
+              QStringList{QString::number(cuentas.size())});
+}

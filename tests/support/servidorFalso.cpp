@@ -1,9 +1,6 @@
 #include "servidorFalso.h"
 
 #include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 
 #include <QTemporaryDir>
 #include <atomic>
@@ -15,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "certificado.h"
+
 namespace {
 
 QByteArray Bytes(const std::string& texto) {
@@ -25,36 +24,6 @@ std::string Texto(const QByteArray& bytes) { return bytes.toStdString(); }
 
 void Exigir(bool correcto, const char* paso) {
     if (!correcto) throw std::runtime_error(std::string("Servidor falso: ") + paso);
-}
-
-void EscribirPem(const std::string& archivo, const std::function<int(BIO*)>& escribir) {
-    BIO* bio = BIO_new_file(archivo.c_str(), "w");
-    Exigir(bio != nullptr, "no se pudo crear el archivo PEM");
-    const int escrito = escribir(bio);
-    BIO_free(bio);
-    Exigir(escrito == 1, "no se pudo escribir el archivo PEM");
-}
-
-// Certificado autofirmado para 127.0.0.1 con una clave EC nueva; escribe los dos
-// PEM en la carpeta.
-void CrearCertificado(const std::string& certificado, const std::string& clave) {
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> par(EVP_EC_gen("P-256"), &EVP_PKEY_free);
-    std::unique_ptr<X509, decltype(&X509_free)> x509(X509_new(), &X509_free);
-    Exigir(par && x509, "no se pudo crear la clave o el certificado");
-    X509_set_version(x509.get(), 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(x509.get()), 1);
-    X509_gmtime_adj(X509_getm_notBefore(x509.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(x509.get()), 7 * 24 * 3600);
-    X509_set_pubkey(x509.get(), par.get());
-    X509_NAME* nombre = X509_get_subject_name(x509.get());
-    X509_NAME_add_entry_by_txt(nombre, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-    X509_set_issuer_name(x509.get(), nombre);
-    Exigir(X509_sign(x509.get(), par.get(), EVP_sha256()) > 0, "no se pudo firmar el certificado");
-    EscribirPem(certificado, [&](BIO* bio) { return PEM_write_bio_X509(bio, x509.get()); });
-    EscribirPem(clave, [&](BIO* bio) {
-        return PEM_write_bio_PrivateKey(bio, par.get(), nullptr, nullptr, 0, nullptr, nullptr);
-    });
 }
 
 // Cabeceras que cpp-httplib agrega por su cuenta a la petición.
@@ -163,10 +132,11 @@ ServidorFalso::Impl::Impl() {
     // Escribir a un cliente que ya cortó no debe terminar el proceso de pruebas.
     std::signal(SIGPIPE, SIG_IGN);
     Exigir(carpeta_.isValid(), "no se pudo crear la carpeta temporal");
-    const std::string certificado = carpeta_.filePath("certificado.pem").toStdString();
-    const std::string clave = carpeta_.filePath("clave.pem").toStdString();
+    const QString certificado = carpeta_.filePath("certificado.pem");
+    const QString clave = carpeta_.filePath("clave.pem");
     CrearCertificado(certificado, clave);
-    servidor_ = std::make_unique<httplib::SSLServer>(certificado.c_str(), clave.c_str());
+    servidor_ = std::make_unique<httplib::SSLServer>(certificado.toStdString().c_str(),
+                                                     clave.toStdString().c_str());
     Exigir(servidor_->is_valid(), "certificado no aceptado");
     servidor_->Get(".*", [this](const httplib::Request& peticion, httplib::Response& respuesta) {
         Atender(Registro(peticion), respuesta);

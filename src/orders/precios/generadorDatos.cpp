@@ -416,6 +416,38 @@ void EscribirReglas(BaseDatos& base, const QString& tabla,
     }
 }
 
+// Secuencia propia de las cuentas corrientes, distinta de la de GenerarDatos.
+constexpr uint64_t kSemillaCuentas = 0x6363'6c69'656e'7465ULL;
+
+struct TipoComprobante {
+    const char* nombre;
+    const char* letra;
+    double signo;
+};
+const std::array<TipoComprobante, 3> kComprobantes{{
+    {"FACTURA A", "FA", 1},
+    {"NOTA DE DEBITO A", "ND", 1},
+    {"NOTA DE CREDITO A", "NC", -1},
+}};
+
+FilaCuentaCorriente Comprobante(Azar& azar, const QString& codigo, int numero, QDate hoy) {
+    const int clase = azar.Entero(0, 9);
+    const TipoComprobante& tipo = kComprobantes[clase < 8 ? 0 : size_t(clase - 7)];
+    FilaCuentaCorriente f;
+    f.codigo = codigo;
+    f.tipo_comprobante = QString::fromLatin1(tipo.nombre);
+    f.nro_comprobante =
+        QString::fromLatin1(tipo.letra) + QStringLiteral("-0001-") + Numero(numero, 8);
+    f.fecha_comprobante =
+        QDateTime(hoy.addDays(-azar.Entero(1, 180)), QTime(azar.Entero(8, 18), azar.Entero(0, 59)));
+    f.importe_original = tipo.signo * Centavos(5000 * std::pow(100.0, azar.Real()));
+    const int cobro = azar.Entero(0, 3);
+    if (cobro == 0) f.pagos_parciales = f.importe_original;
+    if (cobro == 1) f.pagos_parciales = Centavos(f.importe_original * azar.Entero(1, 9) / 10);
+    f.saldo = Centavos(f.importe_original - f.pagos_parciales);
+    return f;
+}
+
 }  // namespace
 
 DatosDemo GenerarDatos(const ParametrosDemo& parametros) {
@@ -446,4 +478,37 @@ DatosDemo LlenarBaseDemo(BaseDatos& base, const ParametrosDemo& parametros) {
     DatosDemo datos = GenerarDatos(parametros);
     EscribirDatos(base, datos);
     return datos;
+}
+
+std::vector<FilaCuentaCorriente> GenerarCuentasCorrientes(
+    const ParametrosDemo& parametros, const std::vector<FilaCliente>& clientes) {
+    Azar azar(parametros.semilla ^ kSemillaCuentas);
+    std::vector<FilaCuentaCorriente> filas;
+    int numero = 0;
+    for (const FilaCliente& cliente : clientes) {
+        const int cantidad = azar.Entero(3, 12);
+        for (int i = 0; i < cantidad; ++i)
+            filas.push_back(Comprobante(azar, cliente.codigo, ++numero, parametros.hoy));
+    }
+    return filas;
+}
+
+void EscribirCuentasCorrientes(BaseDatos& base, const std::vector<FilaCuentaCorriente>& filas) {
+    Transaccion transaccion(base);
+    base.Ejecutar(QStringLiteral("delete from clientes_cc;"));
+    Sentencia insertar(
+        base, SqlInsertar(QStringLiteral("clientes_cc"),
+                          {"codigo", "nro_comprobante", "tipo_comprobante", "fecha_comprobante",
+                           "importe_original", "pagos_parciales", "saldo"}));
+    for (const FilaCuentaCorriente& f : filas) {
+        insertar.Enlazar(1, f.codigo)
+            .Enlazar(2, f.nro_comprobante)
+            .Enlazar(3, f.tipo_comprobante)
+            .Enlazar(4, QVariant(f.fecha_comprobante))
+            .Enlazar(5, f.importe_original)
+            .Enlazar(6, f.pagos_parciales)
+            .Enlazar(7, f.saldo)
+            .Ejecutar();
+    }
+    transaccion.Confirmar();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QDateTime>
 #include <cstdint>
 #include <vector>
 
@@ -38,3 +39,23 @@ void EscribirDatos(BaseDatos& base, const DatosDemo& datos);
 
 // Genera y escribe; devuelve lo escrito.
 DatosDemo LlenarBaseDemo(BaseDatos& base, const ParametrosDemo& parametros);
+
+// Un comprobante de la cuenta corriente de un cliente (`clientes_cc`).
+struct FilaCuentaCorriente {
+    QString codigo;
+    QString nro_comprobante;
+    QString tipo_comprobante;
+    QDateTime fecha_comprobante;
+    double importe_original = 0;
+    double pagos_parciales = 0;
+    double saldo = 0;
+    friend bool operator==(const FilaCuentaCorriente&, const FilaCuentaCorriente&) = default;
+};
+
+// Facturas, notas de débito y de crédito de cada cliente en los 180 días anteriores
+// a `hoy`, cobradas del todo, en parte o nada. Usan su propia secuencia de la
+// semilla: lo que da GenerarDatos no cambia.
+std::vector<FilaCuentaCorriente> GenerarCuentasCorrientes(const ParametrosDemo& parametros,
+                                                          const std::vector<FilaCliente>& clientes);
+// Reemplaza las filas de `clientes_cc` por las dadas, en una transacción.
+void EscribirCuentasCorrientes(BaseDatos& base, const std::vector<FilaCuentaCorriente>& filas);

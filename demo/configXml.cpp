@@ -1,4 +1,4 @@
-#include "configPrueba.h"
+#include "configXml.h"
 
 #include <QCryptographicHash>
 
