@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "baseDatos.h"
 #include "cp1252.h"
@@ -187,17 +188,49 @@ class LectorProductos {
 
 // --- Reglas ---
 
-QDateTime FechaHora(const Consulta& consulta, int columna) {
-    return FechaHoraDesdeTexto(Texto(consulta.Bytes(columna)));
-}
+// Las fechas y horas de las reglas, leídas como FechaHoraDesdeTexto. Las reglas
+// repiten pocas vigencias: cada texto de la forma "yyyy-mm-dd hh:nn:ss" se convierte
+// una vez (la conversión a la hora local es lo caro) y los demás textos pasan por
+// FechaHoraDesdeTexto.
+class LectorFechas {
+  public:
+    QDateTime Leer(std::string_view bytes) {
+        const std::optional<int64_t> clave = Clave(bytes);
+        if (!clave) return bytes.empty() ? QDateTime() : FechaHoraDesdeTexto(Texto(bytes));
+        const auto hallada = leidas_.find(*clave);
+        if (hallada != leidas_.end()) return hallada->second;
+        return leidas_.emplace(*clave, FechaHoraDesdeTexto(Texto(bytes))).first->second;
+    }
 
-FilaDescuento LeerRegla(const Consulta& c) {
+  private:
+    // Los catorce dígitos como un número; vacío si el texto no tiene esa forma.
+    static std::optional<int64_t> Clave(std::string_view bytes) {
+        static constexpr std::string_view kForma = "dddd-dd-dd dd:dd:dd";
+        if (bytes.size() != kForma.size()) return std::nullopt;
+        int64_t clave = 0;
+        for (size_t i = 0; i < kForma.size(); ++i) {
+            const char c = bytes[i];
+            if (kForma[i] != 'd') {
+                if (c != kForma[i]) return std::nullopt;
+            } else if (c < '0' || c > '9') {
+                return std::nullopt;
+            } else {
+                clave = clave * 10 + (c - '0');
+            }
+        }
+        return clave;
+    }
+
+    std::unordered_map<int64_t, QDateTime> leidas_;
+};
+
+FilaDescuento LeerRegla(const Consulta& c, LectorFechas& fechas) {
     FilaDescuento d;
     int i = 0;
     const auto texto = [&c, &i](int ancho) { return Texto(Cortar(c.Bytes(i++), ancho)); };
     const auto entero = [&c, &i] { return c.Entero(i++); };
     const auto real = [&c, &i] { return c.Real(i++); };
-    const auto fecha = [&c, &i] { return FechaHora(c, i++); };
+    const auto fecha = [&c, &i, &fechas] { return fechas.Leer(c.Bytes(i++)); };
     const int ancho = Ancho(u"descuentos", u"codigo");
     d.codigo = texto(ancho);
     d.proveedor_desde = entero(), d.proveedor_hasta = entero();
@@ -255,7 +288,8 @@ std::vector<FilaDescuento> LeerReglas(BaseDatos& base, bool acumuladas) {
     Consulta consulta(base, QStringLiteral("select %1 from %2 where borrado = 'N' order by codigo")
                                 .arg(ListaColumnas(tabla), tabla));
     std::vector<FilaDescuento> reglas;
-    while (consulta.Paso()) reglas.push_back(LeerRegla(consulta));
+    LectorFechas fechas;
+    while (consulta.Paso()) reglas.push_back(LeerRegla(consulta, fechas));
     return reglas;
 }
 
