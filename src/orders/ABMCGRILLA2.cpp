@@ -363,32 +363,3 @@ void TFormGrilla2::ActualizarAcciones() {
     (this->*acModificarUpdateLigado)(acModificar);
     acConsultarUpdate(acConsultar);
 }
-
-// --- Provisional ---
-
-namespace {
-void PrepararProvisional(QWidget* ventana, const QMetaObject& clase, const char* titulo) {
-    ventana->setObjectName(NombreVentana(clase));
-    ventana->setWindowTitle(QString::fromUtf8(titulo));
-}
-}  // namespace
-
-TfmGRCompras::TfmGRCompras(QWidget* padre) : QWidget(padre) {
-    PrepararProvisional(this, staticMetaObject, "Facturas");
-}
-
-TfmGRPresupuestosPropios::TfmGRPresupuestosPropios(QWidget* padre) : QWidget(padre) {
-    PrepararProvisional(this, staticMetaObject, "Pedidos");
-}
-
-TfmGRPresupuestosTerceros::TfmGRPresupuestosTerceros(QWidget* padre) : QWidget(padre) {
-    PrepararProvisional(this, staticMetaObject, "Presupuestos a Terceros");
-}
-
-TfmGRClientesCC::TfmGRClientesCC(QWidget* padre) : QWidget(padre) {
-    PrepararProvisional(this, staticMetaObject, "Cuenta Corriente");
-}
-
-TfmGRAcopios::TfmGRAcopios(QWidget* padre) : QWidget(padre) {
-    PrepararProvisional(this, staticMetaObject, "Acopios");
-}

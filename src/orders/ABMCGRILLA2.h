@@ -122,37 +122,6 @@ class TFormGrilla2 : public MarcoGrilla {
     bool activa_ = false;
 };
 
-// Provisional: las cinco ventanas de listas sin grilla; solo su nombre y su título.
-class TfmGRCompras : public QWidget {
-    Q_OBJECT
-  public:
-    explicit TfmGRCompras(QWidget* padre = nullptr);
-};
-
-class TfmGRPresupuestosPropios : public QWidget {
-    Q_OBJECT
-  public:
-    explicit TfmGRPresupuestosPropios(QWidget* padre = nullptr);
-};
-
-class TfmGRPresupuestosTerceros : public QWidget {
-    Q_OBJECT
-  public:
-    explicit TfmGRPresupuestosTerceros(QWidget* padre = nullptr);
-};
-
-class TfmGRClientesCC : public QWidget {
-    Q_OBJECT
-  public:
-    explicit TfmGRClientesCC(QWidget* padre = nullptr);
-};
-
-class TfmGRAcopios : public QWidget {
-    Q_OBJECT
-  public:
-    explicit TfmGRAcopios(QWidget* padre = nullptr);
-};
-
 // "dd/mm/yyyy" con el separador de fechas del idioma del sistema.
 QString FormatoFechaLista();
 
