@@ -16,9 +16,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ABMCGRILLA2.h"
 #include "ABMCGrilla.h"
 #include "FormSeleccionCliente.h"
+#include "GRAcopios.h"
+#include "GRClientesCC.h"
+#include "GRCompras.h"
+#include "GRPresupuestosPropios.h"
+#include "GRPresupuestosTerceros.h"
 #include "ModuloBase.h"
 #include "aplicacion.h"
 #include "cargarImagen.h"

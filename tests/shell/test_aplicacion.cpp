@@ -4,8 +4,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "ABMCGRILLA2.h"
 #include "ABMCGrilla.h"
+#include "GRAcopios.h"
+#include "GRCompras.h"
 #include "aplicacion.h"
 #include "carpetaPrograma.h"
 #include "errores.h"
@@ -95,6 +96,7 @@ TEST(VentanaUnica, UnaPorNombreHastaQueSeCierra) {
 }
 
 TEST(VentanaUnica, NombreDeLaClaseSinSuPrimeraLetra) {
+    CarpetaPrograma carpeta;  // las listas escriben en su "Config/"
     QMdiArea area;
     EXPECT_EQ(MostrarFormGrilla(&area)->objectName(), "FormGrilla");
     EXPECT_EQ(MostrarFormGrilla2<TfmGRCompras>(&area)->objectName(), "fmGRCompras");
