@@ -29,9 +29,9 @@ QString LlenarFormato(const QString& formato, const QStringList& valores) {
     QString resultado;
     qsizetype siguiente = 0;
     for (qsizetype i = 0; i < formato.size(); ++i) {
-        const bool marca = formato.at(i) == QLatin1Char('%') && i + 1 < formato.size() &&
-                           (formato.at(i + 1) == QLatin1Char('s') ||
-                            formato.at(i + 1) == QLatin1Char('d'));
+        const bool marca =
+            formato.at(i) == QLatin1Char('%') && i + 1 < formato.size() &&
+            (formato.at(i + 1) == QLatin1Char('s') || formato.at(i + 1) == QLatin1Char('d'));
         if (marca && siguiente < valores.size()) {
             resultado += valores.at(siguiente++);
             ++i;
@@ -85,7 +85,8 @@ QDate LeerFechaRespuesta(const QString& respuesta) {
     const int mes = LeerEnteroDecimal(SinCeros(ExtraerPalabra(2, fecha, separador)));
     const int dia = LeerEnteroDecimal(SinCeros(ExtraerPalabra(3, fecha, separador)));
     const QDate resultado(anio, mes, dia);
-    if (!resultado.isValid()) throw ErrorAplicacion(QStringLiteral("Invalid argument to date encode"));
+    if (!resultado.isValid())
+        throw ErrorAplicacion(QStringLiteral("Invalid argument to date encode"));
     return resultado;
 }
 
@@ -147,9 +148,9 @@ int TdmBase::ValidarUsuario(const QString& usuario, const QString& clave, int ti
             Descuento2 = datos.numeros[1];
             Descuento3 = datos.numeros[2];
             PercepcionIngresosBrutos = datos.numeros[3];
-            GuardarDatosUsuario(CodigoLogueado, NombreLogueado, CuitCliente,
-                                datos.textosNumeros[0], datos.textosNumeros[1],
-                                datos.textosNumeros[2], datos.textosNumeros[3]);
+            GuardarDatosUsuario(CodigoLogueado, NombreLogueado, CuitCliente, datos.textosNumeros[0],
+                                datos.textosNumeros[1], datos.textosNumeros[2],
+                                datos.textosNumeros[3]);
             resultado = 1;
         }
     } catch (const std::exception& e) {

@@ -9,7 +9,7 @@
 
 // Lo que los manejadores de progreso HTTP mueven cuando alguien lo fija.
 class IndicadorProgreso {
-public:
+  public:
     virtual ~IndicadorProgreso() = default;
     virtual void FijarMaximo(int64_t maximo) = 0;
     virtual void FijarPosicion(int64_t posicion) = 0;
@@ -19,7 +19,7 @@ public:
 // Módulo de datos compartido: la conexión a la base local, el cliente HTTP de
 // las peticiones de arranque y el estado del usuario y del cliente actual.
 class TdmBase {
-public:
+  public:
     TdmBase();  // no hace peticiones: las hace DataModuleCreate
     TdmBase(const TdmBase&) = delete;
     TdmBase& operator=(const TdmBase&) = delete;
@@ -52,7 +52,7 @@ public:
     // La fecha "cero" de las fechas del programa: 30 de diciembre de 1899.
     static QDate FechaCero() { return QDate(1899, 12, 30); }
 
-private:
+  private:
     void IdHTTP1WorkBegin(int64_t total);
     void IdHTTP1Work(int64_t cuenta);
     void IdHTTP1WorkEnd();

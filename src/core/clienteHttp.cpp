@@ -192,8 +192,8 @@ int Transferencia::AlProgresar(void* propia, curl_off_t, curl_off_t, curl_off_t,
     try {
         // La petición bloquea el hilo de las ventanas: procesar aquí sus eventos
         // las mantiene pintadas y atendidas mientras se espera al servidor.
-        const bool toca = !yo->ultimosEventos_.isValid() ||
-                          yo->ultimosEventos_.hasExpired(kIntervaloEventosMs);
+        const bool toca =
+            !yo->ultimosEventos_.isValid() || yo->ultimosEventos_.hasExpired(kIntervaloEventosMs);
         if (QCoreApplication::instance() && toca) {
             QCoreApplication::processEvents();
             yo->ultimosEventos_.start();

@@ -3,7 +3,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-QString DesdeCp1252(const QByteArray& bytes) { return DesdeCp1252(bytes.constData(), bytes.size()); }
+QString DesdeCp1252(const QByteArray& bytes) {
+    return DesdeCp1252(bytes.constData(), bytes.size());
+}
 
 QString DesdeCp1252(const char* datos, qsizetype largo) {
     QStringDecoder decodificador("windows-1252");
@@ -14,7 +16,8 @@ QByteArray ACp1252(const QString& texto) {
     {
         QStringEncoder rapido("windows-1252", QStringConverter::Flag::Stateless);
         QByteArray todo = rapido.encode(texto);
-        if (!rapido.hasError() && todo.size() == texto.size() && !todo.contains('\x1a')) return todo;
+        if (!rapido.hasError() && todo.size() == texto.size() && !todo.contains('\x1a'))
+            return todo;
     }
     QByteArray resultado;
     resultado.reserve(texto.size());

@@ -4,11 +4,11 @@
 
 // Error de las rutinas del núcleo: lleva el texto que se muestra o se registra.
 class ErrorAplicacion : public std::runtime_error {
-public:
+  public:
     explicit ErrorAplicacion(const QString& mensaje);
     QString Mensaje() const { return mensaje_; }
 
-private:
+  private:
     QString mensaje_;
 };
 

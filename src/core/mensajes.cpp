@@ -7,7 +7,7 @@ namespace {
 // Sin ventanas (por ejemplo el proceso silencioso "run") el mensaje va a stderr y
 // las preguntas se contestan con "No".
 class PresentadorConsola : public PresentadorMensajes {
-public:
+  public:
     RespuestaMensaje Presentar(const Mensaje& mensaje) override {
         std::fprintf(stderr, "%s: %s\n", qPrintable(mensaje.titulo), qPrintable(mensaje.texto));
         const bool pregunta =
@@ -32,18 +32,23 @@ QString NormalizarSaltos(QString texto) {
 std::shared_ptr<PresentadorMensajes> InstalarPresentadorMensajes(
     std::shared_ptr<PresentadorMensajes> presentador) {
     auto anterior = PresentadorActual();
-    PresentadorActual() = presentador ? std::move(presentador)
-                                      : std::make_shared<PresentadorConsola>();
+    PresentadorActual() =
+        presentador ? std::move(presentador) : std::make_shared<PresentadorConsola>();
     return anterior;
 }
 
 QString TituloMensaje(TipoMensaje tipo) {
     switch (tipo) {
-        case TipoMensaje::Informacion: return QStringLiteral("Información");
-        case TipoMensaje::Pregunta: return QStringLiteral("Pregunta");
-        case TipoMensaje::Confirmacion: return QStringLiteral("Confirmación");
-        case TipoMensaje::Error: return QStringLiteral("Error");
-        case TipoMensaje::Simple: break;
+        case TipoMensaje::Informacion:
+            return QStringLiteral("Información");
+        case TipoMensaje::Pregunta:
+            return QStringLiteral("Pregunta");
+        case TipoMensaje::Confirmacion:
+            return QStringLiteral("Confirmación");
+        case TipoMensaje::Error:
+            return QStringLiteral("Error");
+        case TipoMensaje::Simple:
+            break;
     }
     return QString();
 }
@@ -53,7 +58,8 @@ RespuestaMensaje MostrarMensaje(TipoMensaje tipo, const QString& texto) {
 }
 
 RespuestaMensaje MostrarMensaje(TipoMensaje tipo, const QString& titulo, const QString& texto) {
-    auto presentador = PresentadorActual();  // copia: el presentador puede cambiar mientras se muestra
+    auto presentador =
+        PresentadorActual();  // copia: el presentador puede cambiar mientras se muestra
     return presentador->Presentar(Mensaje{tipo, titulo, NormalizarSaltos(texto)});
 }
 

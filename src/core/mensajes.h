@@ -21,7 +21,7 @@ struct Mensaje {
 };
 
 class PresentadorMensajes {
-public:
+  public:
     virtual ~PresentadorMensajes() = default;
     virtual RespuestaMensaje Presentar(const Mensaje& mensaje) = 0;
 };
@@ -32,7 +32,8 @@ std::shared_ptr<PresentadorMensajes> InstalarPresentadorMensajes(
 
 QString TituloMensaje(TipoMensaje tipo);
 
-// Muestra el mensaje con el título propio de su tipo. "\r" y "\r\n" se muestran como salto de línea.
+// Muestra el mensaje con el título propio de su tipo. "\r" y "\r\n" se muestran como salto de
+// línea.
 RespuestaMensaje MostrarMensaje(TipoMensaje tipo, const QString& texto);
 // Para los cuadros que llevan otro título (por ejemplo el de la aplicación).
 RespuestaMensaje MostrarMensaje(TipoMensaje tipo, const QString& titulo, const QString& texto);

@@ -6,7 +6,7 @@
 namespace {
 
 class EscritorioXdg : public Escritorio {
-public:
+  public:
     bool Abrir(const QString& archivoOUrl) override {
         return QProcess::startDetached(QStringLiteral("xdg-open"), {archivoOUrl});
     }

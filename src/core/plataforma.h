@@ -5,7 +5,7 @@
 // Lo que el escritorio hace por el programa: abrir un archivo o una dirección con
 // el programa asociado y preparar un correo. Las pruebas instalan un doble.
 class Escritorio {
-public:
+  public:
     virtual ~Escritorio() = default;
     // Abre un archivo local o una URL; false cuando no se pudo lanzar.
     virtual bool Abrir(const QString& archivoOUrl) = 0;

@@ -1,6 +1,5 @@
 #include "sistemaLanzador.h"
 
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,7 +14,6 @@ QString ConBarra(QString carpeta) {
     if (!carpeta.endsWith(QLatin1Char('/'))) carpeta += QLatin1Char('/');
     return carpeta;
 }
-
 
 class SistemaReal : public SistemaLanzador {
   public:

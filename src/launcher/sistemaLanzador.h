@@ -1,8 +1,9 @@
 #pragma once
-#include "carpetaTemporal.h"
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+#include "carpetaTemporal.h"
 
 // Lo que el lanzador y el instalador piden al sistema. Las pruebas instalan un doble.
 class SistemaLanzador {
@@ -22,7 +23,6 @@ class SistemaLanzador {
 // Instala el sistema y devuelve el anterior; vacío vuelve al real.
 std::shared_ptr<SistemaLanzador> InstalarSistemaLanzador(std::shared_ptr<SistemaLanzador> sistema);
 SistemaLanzador& SistemaLanzadorActual();
-
 
 // Agrega el permiso de ejecución al archivo; lanza ErrorAplicacion si no puede.
 void DarPermisoEjecucion(const QString& archivo);

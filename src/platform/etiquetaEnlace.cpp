@@ -5,8 +5,9 @@
 #include "plataforma.h"
 
 EtiquetaEnlace::EtiquetaEnlace(QWidget* padre) : QLabel(padre) {
-    setStyleSheet(QStringLiteral("color: blue; font-family: Verdana; font-weight: bold; "
-                                 "text-decoration: underline;"));
+    setStyleSheet(
+        QStringLiteral("color: blue; font-family: Verdana; font-weight: bold; "
+                       "text-decoration: underline;"));
     setCursor(Qt::PointingHandCursor);
     setText(QStringLiteral("N/A"));
 }

@@ -5,14 +5,14 @@
 // clic abre su destino con el escritorio (una dirección web o "mailto:").
 class EtiquetaEnlace : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit EtiquetaEnlace(QWidget* padre = nullptr);
     void FijarEnlace(const QString& texto, const QString& destino);
     QString Destino() const { return destino_; }
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* evento) override;
 
-private:
+  private:
     QString destino_;
 };

@@ -7,18 +7,23 @@
 namespace {
 QMessageBox::Icon IconoDe(TipoMensaje tipo) {
     switch (tipo) {
-        case TipoMensaje::Informacion: return QMessageBox::Information;
+        case TipoMensaje::Informacion:
+            return QMessageBox::Information;
         case TipoMensaje::Pregunta:
-        case TipoMensaje::Confirmacion: return QMessageBox::Question;
-        case TipoMensaje::Error: return QMessageBox::Critical;
-        case TipoMensaje::Simple: break;
+        case TipoMensaje::Confirmacion:
+            return QMessageBox::Question;
+        case TipoMensaje::Error:
+            return QMessageBox::Critical;
+        case TipoMensaje::Simple:
+            break;
     }
     return QMessageBox::NoIcon;
 }
 }  // namespace
 
 RespuestaMensaje PresentadorMensajesQt::Presentar(const Mensaje& mensaje) {
-    const QString titulo = mensaje.titulo.isEmpty() ? QApplication::applicationName() : mensaje.titulo;
+    const QString titulo =
+        mensaje.titulo.isEmpty() ? QApplication::applicationName() : mensaje.titulo;
     QMessageBox cuadro(IconoDe(mensaje.tipo), titulo, mensaje.texto, QMessageBox::NoButton,
                        QApplication::activeWindow());
     const bool pregunta =

@@ -3,6 +3,6 @@
 
 // Presenta los mensajes en cuadros de Qt con los botones en castellano.
 class PresentadorMensajesQt : public PresentadorMensajes {
-public:
+  public:
     RespuestaMensaje Presentar(const Mensaje& mensaje) override;
 };

@@ -282,8 +282,8 @@ void TfrmPreview::acimprimirExecute() {
 }
 
 void TfrmPreview::acGuardarExecute() {
-    const auto eleccion = DialogosArchivoActuales().GuardarArchivo(
-        this, nombre_, kFiltros, QStringLiteral("RTF"));
+    const auto eleccion =
+        DialogosArchivoActuales().GuardarArchivo(this, nombre_, kFiltros, QStringLiteral("RTF"));
     if (!eleccion) return;
     const QString archivo = ConExtension(eleccion->archivo, QStringLiteral("RTF"));
     try {

@@ -1,6 +1,5 @@
 #include "documentoPedido.h"
 
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,4 +118,3 @@ QString NombreArchivoPedido(const QString& codigoPedido) {
     nombre.remove(QChar(u'\0'));
     return nombre.isEmpty() ? QStringLiteral("pedido") : nombre;
 }
-

@@ -21,7 +21,7 @@ const QString kSinContacto = QString::fromUtf8(
     "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.");
 
 class ModuloBasePrueba : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { carpeta.FijarServidor(servidor.Origen()); }
 
     void ResponderLogin(const QByteArray& cuerpo, int estado = 200) {
@@ -116,17 +116,21 @@ TEST_P(LoginFallido, NoCambiaNadaYAvisa) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, LoginFallido,
     ::testing::Values(
-        CasoFallido{"minusculas", "ok|C100|X|1|1|1|1|1", 200, 0, "Usuario o Contraseña incorrectos.", ""},
+        CasoFallido{"minusculas", "ok|C100|X|1|1|1|1|1", 200, 0,
+                    "Usuario o Contraseña incorrectos.", ""},
         CasoFallido{"rechazo", "ERROR|clave", 200, 0, "Usuario o Contraseña incorrectos.", ""},
-        CasoFallido{"error500", "caido", 500, 2,
-                    "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.",
-                    "HTTP/1.1 500 Internal Server Error"},
-        CasoFallido{"cuitVacio", "OK|C100|Sur||10|5|0|3.5", 200, 2,
-                    "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.",
-                    " - "},
-        CasoFallido{"soloOK", "OK", 200, 2,
-                    "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.",
-                    " - "}),
+        CasoFallido{
+            "error500", "caido", 500, 2,
+            "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.",
+            "HTTP/1.1 500 Internal Server Error"},
+        CasoFallido{
+            "cuitVacio", "OK|C100|Sur||10|5|0|3.5", 200, 2,
+            "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.",
+            " - "},
+        CasoFallido{
+            "soloOK", "OK", 200, 2,
+            "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.",
+            " - "}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST(ModuloBaseSinServidor, SinContactoLaFechaEsHoyYElIndicadorFalso) {
@@ -159,18 +163,19 @@ TEST_P(FechaServidor, LeeLaFechaOCaeEnHoy) {
                    : Respuesta::Texto("", 404);
     });
     modulo.LeerFechaServidor();
-    const QDate esperada = GetParam().esperada.isNull() ? QDate::currentDate() : GetParam().esperada;
+    const QDate esperada =
+        GetParam().esperada.isNull() ? QDate::currentDate() : GetParam().esperada;
     EXPECT_EQ(modulo.FechaServidor, esperada);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, FechaServidor,
-                         ::testing::Values(CasoFecha{"OK|2024-03-05 10:20:30", 200, QDate(2024, 3, 5)},
-                                           CasoFecha{"OK|2024-3-5", 200, QDate(2024, 3, 5)},
-                                           CasoFecha{"OK|2024-10-20", 200, QDate(2024, 10, 20)},
-                                           CasoFecha{"OK|2024-00-05", 200, QDate()},
-                                           CasoFecha{"OK|2024-02-30", 200, QDate()},
-                                           CasoFecha{"ERROR", 200, QDate()},
-                                           CasoFecha{"OK|2024-03-05", 404, QDate()}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FechaServidor,
+    ::testing::Values(CasoFecha{"OK|2024-03-05 10:20:30", 200, QDate(2024, 3, 5)},
+                      CasoFecha{"OK|2024-3-5", 200, QDate(2024, 3, 5)},
+                      CasoFecha{"OK|2024-10-20", 200, QDate(2024, 10, 20)},
+                      CasoFecha{"OK|2024-00-05", 200, QDate()},
+                      CasoFecha{"OK|2024-02-30", 200, QDate()}, CasoFecha{"ERROR", 200, QDate()},
+                      CasoFecha{"OK|2024-03-05", 404, QDate()}));
 
 TEST_F(ModuloBasePrueba, IndicadorDelServidor) {
     QByteArray cuerpo;
@@ -207,7 +212,7 @@ TEST(ConectarBase, PrefiereInfoYNoCambiaDeArchivoAbierto) {
 }
 
 class ConBase : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         carpeta.CrearBaseDatos();
         modulo.ConectarBase();
@@ -236,12 +241,14 @@ TEST_F(ConBase, EjecutarSQLNoLanza) {
 
 TEST_F(ConBase, BorrarPedidoMarcaCabeceraYLineasJuntas) {
     modulo.zcBase.Ejecutar(
-        "insert into cd_pedidos (pedido, borrado, dirty) values (111111, 'N', 'N'), (222222, 'N', 'N');"
+        "insert into cd_pedidos (pedido, borrado, dirty) values (111111, 'N', 'N'), (222222, 'N', "
+        "'N');"
         "insert into cd_detalle_pedidos (detalle_pedido, pedido, borrado, dirty) values "
         "(1, 111111, 'N', 'N'), (2, 111111, 'N', 'N'), (3, 222222, 'N', 'N');");
     modulo.BorrarPedido(111111);
     EXPECT_EQ(Escalar("select count(*) from cd_pedidos where borrado='S' and dirty='S'"), "1");
-    EXPECT_EQ(Escalar("select count(*) from cd_detalle_pedidos where borrado='S' and dirty='S'"), "2");
+    EXPECT_EQ(Escalar("select count(*) from cd_detalle_pedidos where borrado='S' and dirty='S'"),
+              "2");
     EXPECT_EQ(Escalar("select borrado from cd_detalle_pedidos where detalle_pedido=3"), "N");
 
     // Si las líneas no se pueden marcar, la cabecera tampoco queda marcada.

@@ -13,7 +13,8 @@ TEST(Cp1252, CadaByteVaYVuelve) {
 TEST(Cp1252, ZonaAltaNoEsLatin1) {
     // 0x80 es el euro y 0x93/0x94 las comillas tipográficas, no controles de Latin-1.
     EXPECT_EQ(DesdeCp1252(QByteArray("\x80\x93\x94", 3)), QString::fromUtf8("€“”"));
-    EXPECT_EQ(ACp1252(QString::fromUtf8("Ferretería €")), QByteArray("Ferreter\xED" "a \x80"));
+    EXPECT_EQ(ACp1252(QString::fromUtf8("Ferretería €")), QByteArray("Ferreter\xED"
+                                                                     "a \x80"));
 }
 
 TEST(Cp1252, LoQueNoEstaEnLaPaginaSeVuelveSigno) {

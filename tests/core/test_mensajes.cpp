@@ -10,7 +10,8 @@ TEST(Mensajes, TitulosYSaltosDeLinea) {
     ASSERT_EQ(grabador->Mensajes().size(), 2);
     EXPECT_EQ(grabador->Mensajes()[0].titulo, QString::fromUtf8("Error"));
     EXPECT_EQ(grabador->Mensajes()[0].tipo, TipoMensaje::Error);
-    EXPECT_EQ(grabador->Mensajes()[0].texto, QString("No se pudieron validar los datos.\nVerifique"));
+    EXPECT_EQ(grabador->Mensajes()[0].texto,
+              QString("No se pudieron validar los datos.\nVerifique"));
     EXPECT_EQ(grabador->Mensajes()[1].titulo, QString::fromUtf8("Información"));
     EXPECT_EQ(grabador->Mensajes()[1].texto, QString("uno\ndos"));
 }

@@ -9,27 +9,27 @@
 // Presentador de pruebas: anota cada mensaje y responde lo que se le indicó
 // (por omisión "Aceptar" a los avisos y "No" a las preguntas).
 class GrabadorMensajes : public PresentadorMensajes {
-public:
+  public:
     RespuestaMensaje Presentar(const Mensaje& mensaje) override;
 
     void Responder(RespuestaMensaje respuesta) { respuestas_.push_back(respuesta); }
     const QList<Mensaje>& Mensajes() const { return mensajes_; }
     void Limpiar() { mensajes_.clear(); }
 
-private:
+  private:
     QList<Mensaje> mensajes_;
     std::deque<RespuestaMensaje> respuestas_;
 };
 
 // Instala un grabador mientras vive y restaura el presentador anterior al final.
 class GrabadorInstalado {
-public:
+  public:
     GrabadorInstalado();
     ~GrabadorInstalado();
     GrabadorMensajes& operator*() { return *grabador_; }
     GrabadorMensajes* operator->() { return grabador_.get(); }
 
-private:
+  private:
     std::shared_ptr<GrabadorMensajes> grabador_;
     std::shared_ptr<PresentadorMensajes> anterior_;
 };
