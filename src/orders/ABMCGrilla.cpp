@@ -1,11 +1,17 @@
 #include "ABMCGrilla.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -14,11 +20,13 @@
 #include "ModuloBase.h"
 #include "aplicacion.h"
 #include "busquedaCatalogo.h"
+#include "documentoEnCurso.h"
 #include "errores.h"
 #include "formatoNumero.h"
 #include "funciones.h"
 #include "funcionesGrilla.h"
 #include "grilla.h"
+#include "grillaDetalle.h"
 #include "lecturaCatalogo.h"
 #include "modeloCatalogo.h"
 #include "plataforma.h"
@@ -26,6 +34,9 @@
 #include "registros.h"
 #include "reglasDescuento.h"
 #include "reloj.h"
+#include "salidaDocumento.h"
+#include "tablas.h"
+#include "ventanaPrincipal.h"
 #include "ventanaUnica.h"
 
 namespace {
@@ -64,6 +75,40 @@ QToolButton* Boton(QAction* accion, const char* nombre) {
     return boton;
 }
 
+const QString kPlateado = QStringLiteral("background-color: silver");
+
+void Negrita(QWidget* control, bool negrita) {
+    QFont letra = control->font();
+    letra.setBold(negrita);
+    control->setFont(letra);
+}
+
+void Plateado(QWidget* control, bool plateado) {
+    control->setStyleSheet(plateado ? kPlateado : QString());
+}
+
+QLineEdit* Edicion(const char* nombre) {
+    auto* edicion = new QLineEdit;
+    edicion->setObjectName(QLatin1String(nombre));
+    return edicion;
+}
+
+QComboBox* Lista(const char* nombre, const QStringList& opciones) {
+    auto* lista = new QComboBox;
+    lista->setObjectName(QLatin1String(nombre));
+    lista->addItems(opciones);
+    lista->setCurrentIndex(-1);
+    return lista;
+}
+
+QLineEdit* Total(const char* nombre) {
+    auto* total = Edicion(nombre);
+    total->setReadOnly(true);
+    total->setAlignment(Qt::AlignRight);
+    total->setFocusPolicy(Qt::NoFocus);
+    return total;
+}
+
 // Vuelve a habilitar el dibujo de la ventana también si la carga falla.
 class DibujoBloqueado {
   public:
@@ -81,6 +126,8 @@ class DibujoBloqueado {
 }  // namespace
 
 struct TFormGrilla::Datos {
+    // Los seis campos de entrega en el orden de DocumentoEnCurso::Entrega().
+    std::vector<std::pair<QLabel*, QWidget*>> entrega;
     std::optional<RegistroCliente> cliente;
     ReglasDescuento descuentos;
     ReglasDescuento acumulados;
@@ -95,6 +142,10 @@ TFormGrilla::TFormGrilla(QWidget* padre)
     setMinimumSize(750, 300);
     CrearComponentes();
     FormCreate();
+    if (dmBase != nullptr)
+        EstadoPedido(false, true);
+    else
+        pnDocumento->setEnabled(false);
 }
 
 TFormGrilla::~TFormGrilla() = default;
@@ -208,11 +259,174 @@ QWidget* TFormGrilla::CrearLadoPedido() {
     lbLinea3 = new QLabel;
     lbLinea3->setObjectName(QStringLiteral("lbLinea3"));
     for (QLabel* linea : {lbLinea1, lbLinea2, lbLinea3}) columna->addWidget(linea);
-    // Provisional: el documento (sus botones, "Articulos" y "Comprador") llena este panel.
+    columna->addWidget(CrearDocumento(), 1);
+    return lado;
+}
+
+QAction* TFormGrilla::Accion(const char* nombre, const QString& texto,
+                             std::function<void()> manejador) {
+    auto* accion = new QAction(texto, this);
+    accion->setObjectName(QLatin1String(nombre));
+    connect(accion, &QAction::triggered, this, Proteger(std::move(manejador)));
+    return accion;
+}
+
+QWidget* TFormGrilla::CrearDocumento() {
     pnDocumento = new QWidget;
     pnDocumento->setObjectName(QStringLiteral("pnDocumento"));
-    columna->addWidget(pnDocumento, 1);
-    return lado;
+    auto* columna = new QVBoxLayout(pnDocumento);
+    columna->setContentsMargins(0, 0, 0, 0);
+
+    acFactura = Accion("acFactura", QStringLiteral("Factura"),
+                       [this] { NuevoPedido(int(TipoPedido::Factura)); });
+    acPresupuesto = Accion("acPresupuesto", QStringLiteral("Presupuesto"),
+                           [this] { NuevoPedido(int(TipoPedido::Presupuesto)); });
+    acPresupuestoTerceros =
+        Accion("acPresupuestoTerceros", QStringLiteral("Presupuesto a Terceros"),
+               [this] { NuevoPedido(int(TipoPedido::PresupuestoTerceros)); });
+    auto* nuevos = new QHBoxLayout;
+    nuevos->addWidget(Boton(acFactura, "btFactura"));
+    nuevos->addWidget(Boton(acPresupuesto, "btPresupuesto"));
+    nuevos->addWidget(Boton(acPresupuestoTerceros, "btPresupuestoTerceros"));
+    nuevos->addStretch();
+    columna->addLayout(nuevos);
+
+    lbPresupuesto = new QLabel;
+    lbPresupuesto->setObjectName(QStringLiteral("lbPresupuesto"));
+    Negrita(lbPresupuesto, true);
+    lbPresupuesto->setStyleSheet(QStringLiteral("color: red"));
+    columna->addWidget(lbPresupuesto);
+
+    pcPedido = new QTabWidget;
+    pcPedido->setObjectName(QStringLiteral("pcPedido"));
+    pcPedido->addTab(CrearArticulos(), QStringLiteral("Articulos"));
+    pcPedido->addTab(CrearComprador(), QStringLiteral("Comprador"));
+    columna->addWidget(pcPedido, 1);
+    columna->addWidget(CrearComandos());
+    return pnDocumento;
+}
+
+QWidget* TFormGrilla::CrearArticulos() {
+    tsArticulos = new QWidget;
+    tsArticulos->setObjectName(QStringLiteral("tsArticulos"));
+    auto* columna = new QVBoxLayout(tsArticulos);
+
+    acEliminarArticulo = Accion("acEliminarArticulo", QStringLiteral("Quitar Artículo"),
+                                [this] { acEliminarArticuloExecute(); });
+    auto* arriba = new QHBoxLayout;
+    arriba->addWidget(Boton(acEliminarArticulo, "btEliminarArticulo"));
+    auto* ayuda = new QLabel(QStringLiteral("Doble click sobre Artículo para cargar al carro"));
+    Negrita(ayuda, true);
+    arriba->addWidget(ayuda, 1);
+    columna->addLayout(arriba);
+
+    mtDetallePedido = new ModeloDetallePedido(this);
+    mtDetallePedido->setObjectName(QStringLiteral("mtDetallePedido"));
+    grillaDetail = new GrillaDetalle;
+    grillaDetail->setObjectName(QStringLiteral("grillaDetail"));
+    grillaDetail->setModel(mtDetallePedido);
+    grillaDetail->setItemDelegate(new EditorDetalle(grillaDetail));
+    grillaDetail->setSelectionMode(QAbstractItemView::SingleSelection);
+    grillaDetail->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                  QAbstractItemView::EditKeyPressed |
+                                  QAbstractItemView::AnyKeyPressed);
+    grillaDetail->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    connect(mtDetallePedido, &ModeloDetallePedido::LineaCambiada, this, [this] {
+        ActualizarTotales();
+        ActualizarComandos();
+    });
+    columna->addWidget(grillaDetail, 1);
+
+    auto* totales = new QWidget;
+    totales->setObjectName(QStringLiteral("pnTotales"));
+    totales->setAutoFillBackground(true);
+    totales->setStyleSheet(QStringLiteral("QWidget#pnTotales { background-color: silver }"));
+    auto* fila = new QHBoxLayout(totales);
+    edPesoTotal = Total("edPesoTotal");
+    edTotal = Total("edTotal");
+    fila->addWidget(new QLabel(QStringLiteral("Peso Total (Kg):")));
+    fila->addWidget(edPesoTotal);
+    fila->addWidget(new QLabel(QStringLiteral("Importe Total:")));
+    fila->addWidget(edTotal);
+    columna->addWidget(totales);
+    return tsArticulos;
+}
+
+QWidget* TFormGrilla::CrearComprador() {
+    tsComprador = new QWidget;
+    tsComprador->setObjectName(QStringLiteral("tsComprador"));
+    auto* formulario = new QFormLayout(tsComprador);
+    const auto rotulo = [](const QString& texto) { return new QLabel(texto); };
+
+    edSolicito = Edicion("edSolicito");
+    QLabel* responsable = rotulo(QStringLiteral("Responsable"));
+    Negrita(responsable, true);
+    formulario->addRow(responsable, edSolicito);
+    connect(edSolicito, &QLineEdit::textEdited, this,
+            [this](const QString& texto) { FijarCabecera(u"persona_contacto", texto); });
+
+    edTipoEntrega = Lista("edTipoEntrega", OpcionesTipoEntrega());
+    edTransporte = Edicion("edTransporte");
+    cbMedioPago = Lista("cbMedioPago", OpcionesMedioPago());
+    edDomicilio = Edicion("edDomicilio");
+    edLocalidad = Edicion("edLocalidad");
+    edCondicionVenta = Edicion("edCondicionVenta");
+    QWidget* const controles[] = {edTipoEntrega, edTransporte, cbMedioPago,
+                                  edDomicilio,   edLocalidad,  edCondicionVenta};
+    const auto campos = ::ConfigurarEntrega(0, QString());
+    for (size_t i = 0; i < campos.size(); ++i) {
+        QWidget* control = controles[i];
+        QLabel* etiqueta = rotulo(campos[i].etiqueta.toString());
+        formulario->addRow(etiqueta, control);
+        datos_->entrega.emplace_back(etiqueta, control);
+        const QString campo = campos[i].campo.toString();
+        if (auto* edicion = qobject_cast<QLineEdit*>(control))
+            connect(edicion, &QLineEdit::textEdited, this,
+                    [this, campo](const QString& texto) { FijarCabecera(campo, texto); });
+    }
+    connect(edTipoEntrega, &QComboBox::activated, this, [this] {
+        FijarCabecera(u"tipo_entrega", edTipoEntrega->currentText());
+        edTipoEntregaChange();
+    });
+    connect(cbMedioPago, &QComboBox::activated, this,
+            [this] { FijarCabecera(u"medio_pago", cbMedioPago->currentText()); });
+
+    meComentarios = new QPlainTextEdit;
+    meComentarios->setObjectName(QStringLiteral("meComentarios"));
+    meComentarios->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    formulario->addRow(rotulo(QStringLiteral("Observaciones")), meComentarios);
+    connect(meComentarios, &QPlainTextEdit::textChanged, this,
+            [this] { FijarCabecera(u"comentarios", meComentarios->toPlainText()); });
+    return tsComprador;
+}
+
+QWidget* TFormGrilla::CrearComandos() {
+    acImprimirPedido = Accion("acImprimirPedido", QStringLiteral("Imprimir"),
+                              [this] { acImprimirPedidoExecute(); });
+    acEnviarPedido =
+        Accion("acEnviarPedido", QStringLiteral("E-mail"), [this] { acEnviarPedidoExecute(); });
+    acExportalExcel =
+        Accion("acExportalExcel", QStringLiteral("Excel"), [this] { acExportalExcelExecute(); });
+    acGuardar = Accion("acGuardar", QStringLiteral("Guardar"), [this] { acGuardarExecute(); });
+    acSincronizar =
+        Accion("acSincronizar", QStringLiteral("Enviar"), [this] { acSincronizarExecute(); });
+    acCancelar = Accion("acCancelar", QStringLiteral("Cancelar"), [this] { acCancelarExecute(); });
+
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("pnComandos"));
+    auto* fila = new QHBoxLayout(panel);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->addWidget(Boton(acImprimirPedido, "btImprimirPedido"));
+    fila->addWidget(Boton(acEnviarPedido, "btEnviarPedido"));
+    fila->addWidget(Boton(acExportalExcel, "btExportalExcel"));
+    fila->addStretch();
+    btGuardar = Boton(acGuardar, "btGuardar");
+    btGuardar->setFocusPolicy(Qt::StrongFocus);
+    btSincronizar = Boton(acSincronizar, "btSincronizar");
+    fila->addWidget(btGuardar);
+    fila->addWidget(btSincronizar);
+    fila->addWidget(Boton(acCancelar, "btCancelar"));
+    return panel;
 }
 
 void TFormGrilla::CrearColumnas() {
@@ -246,11 +460,170 @@ const FilaProducto* TFormGrilla::ProductoActual() const {
     return fila < 0 ? nullptr : &Catalogo()[size_t(fila)];
 }
 
-// Provisional: el documento todavía no se arma en esta ventana.
-void TFormGrilla::CargarPedido(int, int) {}
+// --- Documento ---
 
-// Provisional: agregar el artículo enfocado al documento abierto.
-void TFormGrilla::AgregarArticulo() {}
+DocumentoEnCurso& TFormGrilla::Doc() {
+    if (!documento_) {
+        if (dmBase == nullptr) throw ErrorAplicacion(QStringLiteral("No hay módulo de datos"));
+        documento_ = std::make_unique<DocumentoEnCurso>(*dmBase);
+        pnDocumento->setEnabled(true);
+    }
+    return *documento_;
+}
+
+void TFormGrilla::EstadoPedido(bool editando, bool soloLectura) {
+    Doc().EstadoPedido(editando, soloLectura);
+    MostrarPedido();
+}
+
+void TFormGrilla::NuevoPedido(int tipoPedido) {
+    Doc().NuevoPedido(tipoPedido);
+    MostrarPedido();
+    pcPedido->setCurrentWidget(tsArticulos);
+}
+
+void TFormGrilla::CargarPedido(int modo, int pedido) {
+    Doc().CargarPedido(modo, pedido);
+    MostrarPedido();
+    pcPedido->setCurrentWidget(tsArticulos);
+}
+
+void TFormGrilla::acCancelarExecute() {
+    Doc().Cancelar();
+    MostrarPedido();
+}
+
+void TFormGrilla::MostrarPedido() {
+    mtDetallePedido->Reiniciar(&Doc());
+    MostrarCabecera();
+    ConfigurarDetalle();
+    ActualizarComandos();
+}
+
+void TFormGrilla::MostrarCabecera() {
+    const FilaPedido& cabecera = Doc().Cabecera();
+    mostrandoCabecera_ = true;
+    edSolicito->setText(cabecera.persona_contacto);
+    edTipoEntrega->setCurrentIndex(edTipoEntrega->findText(cabecera.tipo_entrega));
+    edTransporte->setText(cabecera.transporte);
+    cbMedioPago->setCurrentIndex(cbMedioPago->findText(cabecera.medio_pago));
+    edDomicilio->setText(cabecera.domicilio);
+    edLocalidad->setText(cabecera.localidad);
+    edCondicionVenta->setText(cabecera.condicion_venta);
+    meComentarios->setPlainText(cabecera.comentarios);
+    mostrandoCabecera_ = false;
+}
+
+void TFormGrilla::FijarCabecera(QStringView campo, const QString& valor) {
+    if (!mostrandoCabecera_) Doc().FijarCabecera(campo, valor);
+}
+
+void TFormGrilla::ConfigurarDetalle() {
+    const auto columnas = Doc().Columnas();
+    for (int i = 0; i < kColumnasDetalle; ++i)
+        grillaDetail->setColumnHidden(i, !columnas[size_t(i)].visible);
+    lbPresupuesto->setText(Doc().Leyenda());
+    ActualizarTotales();
+    ConfigurarEntrega();
+}
+
+void TFormGrilla::ConfigurarEntrega() {
+    const auto campos = Doc().Entrega();
+    const bool editable = Doc().Editando() && !Doc().SoloLectura();
+    for (size_t i = 0; i < campos.size(); ++i) {
+        const auto [etiqueta, control] = datos_->entrega[i];
+        Negrita(etiqueta, campos[i].requerido);
+        if (auto* edicion = qobject_cast<QLineEdit*>(control)) {
+            edicion->setReadOnly(!editable || !campos[i].editable);
+            Plateado(edicion, !campos[i].editable);
+        } else {
+            control->setEnabled(editable);
+        }
+    }
+}
+
+void TFormGrilla::edTipoEntregaChange() { ConfigurarEntrega(); }
+
+void TFormGrilla::ActualizarTotales() {
+    edTotal->setText(FormatoNumero(Doc().TotalImporte(), FormatoImporte.toString()));
+    edPesoTotal->setText(FormatoNumero(Doc().TotalPeso(), FormatoImporte.toString()));
+}
+
+void TFormGrilla::ActualizarComandos() {
+    const Habilitacion h = Doc().Comandos();
+    for (QAction* nuevo : {acFactura, acPresupuesto, acPresupuestoTerceros})
+        nuevo->setEnabled(h.nuevos);
+    lbPresupuesto->setVisible(h.leyenda);
+    grillaDetail->setEnabled(h.grillaLineas);
+    acEliminarArticulo->setEnabled(h.quitarArticulo);
+    for (QAction* salida : {acImprimirPedido, acEnviarPedido, acExportalExcel})
+        salida->setEnabled(h.salidas);
+    acGuardar->setEnabled(h.guardar);
+    acSincronizar->setEnabled(h.enviar);
+    acCancelar->setEnabled(h.cancelar);
+    edSolicito->setReadOnly(h.soloLectura);
+    meComentarios->setReadOnly(h.soloLectura);
+    Plateado(edSolicito, h.soloLectura);
+    Plateado(meComentarios, h.soloLectura);
+}
+
+// Agrega el artículo enfocado al documento abierto y deja lista su cantidad.
+void TFormGrilla::AgregarArticulo() {
+    const FilaProducto* producto = ProductoActual();
+    if (producto == nullptr) return;
+    const std::optional<int> fila = Doc().AgregarArticulo(*producto);
+    if (!fila) return;
+    pcPedido->setCurrentWidget(tsArticulos);
+    mtDetallePedido->Reiniciar(&Doc());
+    grillaDetail->setFocus();
+    grillaDetail->setCurrentIndex(
+        mtDetallePedido->index(*fila, mtDetallePedido->IndiceColumna(u"cantidad", true)));
+    ActualizarTotales();
+    ActualizarComandos();
+}
+
+void TFormGrilla::acEliminarArticuloExecute() {
+    const QModelIndex actual = grillaDetail->currentIndex();
+    if (!Doc().QuitarArticulo(actual.isValid() ? actual.row() : -1)) return;
+    mtDetallePedido->Reiniciar(&Doc());
+    const int filas = mtDetallePedido->rowCount();
+    if (filas > 0)
+        grillaDetail->setCurrentIndex(
+            mtDetallePedido->index(std::min(actual.row(), filas - 1), actual.column()));
+    ActualizarTotales();
+    ActualizarComandos();
+}
+
+void TFormGrilla::acGuardarExecute() {
+    if (acGuardar->isEnabled()) btGuardar->setFocus();
+    Resultado(Doc().Guardar());
+}
+
+// "Enviar Pedidos" cierra todas las ventanas hijas, esta también: corre cuando este
+// manejador ya volvió.
+void TFormGrilla::acSincronizarExecute() {
+    if (acGuardar->isEnabled()) btGuardar->setFocus();
+    const ResultadoComando resultado = Doc().Enviar();
+    Resultado(resultado);
+    if (resultado.enviarPedidos)
+        QTimer::singleShot(0, QCoreApplication::instance(), Proteger([] {
+                               if (fmMain) fmMain->EjecutarSincronizar();
+                           }));
+}
+
+void TFormGrilla::Resultado(const ResultadoComando& resultado) {
+    if (resultado.guardado || resultado.enviarPedidos) MostrarPedido();
+    if (resultado.mostrarComprador) pcPedido->setCurrentWidget(tsComprador);
+}
+
+void TFormGrilla::acImprimirPedidoExecute() { Salida(ComandoSalida::Imprimir); }
+void TFormGrilla::acEnviarPedidoExecute() { Salida(ComandoSalida::Email); }
+void TFormGrilla::acExportalExcelExecute() { Salida(ComandoSalida::Excel); }
+
+void TFormGrilla::Salida(ComandoSalida comando) {
+    const std::optional<SalidaPedido> salida = Doc().PrepararSalida(comando);
+    if (salida) EmitirSalidaPedido(*salida);
+}
 
 // --- Apertura y carga ---
 
@@ -265,12 +638,8 @@ void TFormGrilla::showEvent(QShowEvent* evento) {
 
 void TFormGrilla::FormShow() {
     ConfigurarBarra();
-    ProximoId = 1;
     ArticuloFila.clear();
-    CargandoLinea = false;
-    Recalculando = false;
-    // Provisional: aquí el documento pasa a su estado inicial, sin documento abierto, y
-    // al final de la apertura se muestra su página "Articulos".
+    EstadoPedido(false, true);
     {
         DibujoBloqueado bloqueo(this);
         CargarCatalogo();
@@ -282,6 +651,7 @@ void TFormGrilla::FormShow() {
     }
     tmRegistro->start();
     MostrarCliente();
+    pcPedido->setCurrentWidget(tsArticulos);
 }
 
 void TFormGrilla::CargarCatalogo() {
@@ -290,6 +660,8 @@ void TFormGrilla::CargarCatalogo() {
     datos_->cliente = LeerCliente(base, dmBase->CodigoCliente);
     datos_->descuentos = ReglasDescuento(LeerReglas(base, false));
     datos_->acumulados = ReglasDescuento(LeerReglas(base, true));
+    Doc().FijarCliente(LeerDatosCliente(base, dmBase->CodigoCliente));
+    Doc().FijarReglas(&datos_->descuentos, &datos_->acumulados);
     const int lista =
         NumeroLista(datos_->cliente ? datos_->cliente->precios.lista_precio : QString());
     CatalogoLeido catalogo;

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,11 +13,20 @@
 // tiene otra FilaCliente (la del selector de clientes).
 struct FilaProducto;
 struct RegistroCliente;
+struct ResultadoComando;
+class DocumentoEnCurso;
+class GrillaDetalle;
+class ModeloDetallePedido;
 class ReglasDescuento;
 class ModeloCatalogo;
 class QAction;
+class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+enum class ComandoSalida;
 class QMdiArea;
 class QSplitter;
 class QTimer;
@@ -44,6 +55,39 @@ class TFormGrilla : public MarcoGrilla {
     QLabel* lbLinea3;
     QWidget* pnDocumento;  // bajo el encabezado del cliente: botones y pestañas del documento
 
+    // El documento: los tres comandos que lo empiezan, la leyenda, las pestañas
+    // "Articulos" (líneas y totales) y "Comprador" (cabecera) y los comandos de abajo.
+    QAction* acFactura;
+    QAction* acPresupuesto;
+    QAction* acPresupuestoTerceros;
+    QLabel* lbPresupuesto;
+    QTabWidget* pcPedido;
+    QWidget* tsArticulos;
+    QWidget* tsComprador;
+    QAction* acEliminarArticulo;
+    GrillaDetalle* grillaDetail;
+    ModeloDetallePedido* mtDetallePedido;
+    QLineEdit* edPesoTotal;
+    QLineEdit* edTotal;
+    QLineEdit* edSolicito;
+    QComboBox* edTipoEntrega;
+    QLineEdit* edTransporte;
+    QComboBox* cbMedioPago;
+    QLineEdit* edDomicilio;
+    QLineEdit* edLocalidad;
+    QLineEdit* edCondicionVenta;
+    QPlainTextEdit* meComentarios;
+    QAction* acImprimirPedido;
+    QAction* acEnviarPedido;
+    QAction* acExportalExcel;
+    QAction* acGuardar;
+    QAction* acSincronizar;
+    QAction* acCancelar;
+    QToolButton* btGuardar;
+    QToolButton* btSincronizar;
+
+    const DocumentoEnCurso& Documento() const { return *documento_; }
+
     // Lo que lee el documento: el catálogo con sus precios de lista (en el orden de la
     // carga), la fila enfocada, la fila del cliente y las dos tablas de reglas.
     const std::vector<FilaProducto>& Catalogo() const;
@@ -54,6 +98,20 @@ class TFormGrilla : public MarcoGrilla {
 
     // Abre un documento guardado: 2 modificar, 3 ver, 4 copiar como nuevo.
     void CargarPedido(int modo, int pedido);
+    void NuevoPedido(int tipoPedido);
+    void EstadoPedido(bool editando, bool soloLectura);
+    void ConfigurarDetalle();
+    void ConfigurarEntrega();
+    void ActualizarTotales();
+
+    void acEliminarArticuloExecute();
+    void acGuardarExecute();
+    void acSincronizarExecute();
+    void acImprimirPedidoExecute();
+    void acEnviarPedidoExecute();
+    void acExportalExcelExecute();
+    void acCancelarExecute();
+    void edTipoEntregaChange();
 
     void FormShow();
     virtual void CargarCatalogo();
@@ -77,8 +135,20 @@ class TFormGrilla : public MarcoGrilla {
     void CrearComponentes();
     QWidget* CrearBusqueda();
     QWidget* CrearLadoPedido();
+    QWidget* CrearDocumento();
+    QWidget* CrearArticulos();
+    QWidget* CrearComprador();
+    QWidget* CrearComandos();
+    QAction* Accion(const char* nombre, const QString& texto, std::function<void()> manejador);
+    DocumentoEnCurso& Doc();  // el documento, creado con el módulo de datos
     void CrearColumnas();
     void AgregarArticulo();
+    void MostrarPedido();  // lleva el documento a los controles
+    void MostrarCabecera();
+    void ActualizarComandos();
+    void Resultado(const ResultadoComando& resultado);
+    void Salida(ComandoSalida comando);
+    void FijarCabecera(QStringView campo, const QString& valor);
 
     struct Datos;  // cliente, reglas e índice de búsqueda del catálogo cargado
 
@@ -86,15 +156,14 @@ class TFormGrilla : public MarcoGrilla {
     std::unique_ptr<Datos> datos_;
     bool mostrada_ = false;
 
+    std::unique_ptr<DocumentoEnCurso> documento_;  // numera las líneas mientras vive
+    bool mostrandoCabecera_ = false;
+
     QDateTime HoraCambioFila;
     QString ArticuloFila;
-    int ProximoId = 1;
-    bool CargandoLinea = false;
-    bool Recalculando = false;
     bool SinBusqueda = false;
     QString TextoBusqueda;
     QString FiltroOfertas;
-    bool Editando = false;
 };
 
 // Muestra la lista de precios del área, o la crea si no hay ninguna.

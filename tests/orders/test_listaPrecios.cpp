@@ -356,7 +356,11 @@ TEST_F(ListaPrecios, DobleClicEnElCodigoAbreLaPaginaDelArticulo) {
     grilla->setCurrentIndex(grilla->Proxy()->index(3, Columna("articulo")));
     QTest::keyClick(grilla, Qt::Key_Return);
     EXPECT_EQ(escritorio->abiertos.last(), UrlProducto(QStringLiteral("PLO-1")));
-    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+    // Fuera del código, sin documento abierto, solo el aviso.
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_EQ(mensajes->Mensajes()[0].texto,
+              QStringLiteral("Debe seleccionar la opción de Compra o Presupuesto antes de cargar "
+                             "artículos."));
 }
 
 TEST_F(ListaPrecios, FilasEnOfertaPintadasEnRojo) {
