@@ -18,10 +18,10 @@
 #include "ModuloBase.h"
 #include "animacionCopia.h"
 #include "botonAccion.h"
+#include "dialogosArchivo.h"
 #include "errores.h"
 #include "funciones.h"
 #include "listasImagenes.h"
-#include "dialogosArchivo.h"
 #include "registros.h"
 
 namespace {
@@ -124,11 +124,14 @@ void TfmSincronizador::CrearComponentes() {
     acGuardarUpdate();
 }
 
-
-bool TfmSincronizador::Sincronizar(int tipo) {
+void TfmSincronizador::PrepararSincronizacion(int tipo) {
     exito_ = false;
     motor_.Preparar(tipo);
     if (tipo == 3) setWindowTitle(QStringLiteral("Enviar Pedidos..."));
+}
+
+bool TfmSincronizador::Sincronizar(int tipo) {
+    PrepararSincronizacion(tipo);
     if (tipo == 1)
         acAceptarExecute();
     else

@@ -23,6 +23,11 @@ class TfmSincronizador : public QDialog, private InformeSincro {
 
     // La corrida del tipo dado; vuelve cuando la ventana se cerró. true si terminó bien.
     bool Sincronizar(int tipo);
+    // Lo que Sincronizar hace antes de correr (las pruebas lo usan sin modal, y luego
+    // acAceptarExecute).
+    void PrepararSincronizacion(int tipo);
+    // Si la última corrida terminó bien.
+    bool Exito() const { return exito_; }
     MotorSincro& Motor() { return motor_; }
 
     void Registrar(const QString& texto) override;
@@ -33,7 +38,6 @@ class TfmSincronizador : public QDialog, private InformeSincro {
     void acSalirExecute();
     void acGuardarUpdate();
     void acGuardarExecute();
-
 
   protected:
     void showEvent(QShowEvent* evento) override;
