@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,7 @@
 #include "pruebasLanzador.h"
 #include "reglasDescuento.h"
 #include "reloj.h"
+#include "grillaDetalle.h"
 #include "servidorDemo.h"
 #include "vistaLanzador.h"
 #include "vistaMain.h"
@@ -237,23 +239,17 @@ TEST_F(Recorrido, DeLaInstalacionALaListaDePreciosDelCliente) {
 // --- El pedido, por el panel del documento de la lista de precios ---
 
 // El botón o la acción de la ventana con ese texto (sin el "&" del atajo).
-void Pulsar(QWidget* ventana, const QString& texto) {
-    for (QAction* accion : ventana->findChildren<QAction*>())
-        if (accion->text().remove(u'&') == texto) {
-            ASSERT_TRUE(accion->isEnabled()) << texto.toStdString();
-            accion->trigger();
-            return;
-        }
-    for (QAbstractButton* boton : ventana->findChildren<QAbstractButton*>())
-        if (boton->text().remove(u'&') == texto) {
-            ASSERT_TRUE(boton->isEnabled()) << texto.toStdString();
-            boton->click();
-            return;
-        }
-    FAIL() << "no hay un comando " << texto.toStdString();
+// Elige una entrada de la lista desplegable con el teclado, como el usuario.
+// Teclea el texto carácter por carácter, también los que no son ASCII.
+void Teclear(QWidget* destino, const QString& texto) {
+    for (const QChar caracter : texto) {
+        QKeyEvent apretada(QEvent::KeyPress, 0, Qt::NoModifier, QString(caracter));
+        QKeyEvent soltada(QEvent::KeyRelease, 0, Qt::NoModifier, QString(caracter));
+        QCoreApplication::sendEvent(destino, &apretada);
+        QCoreApplication::sendEvent(destino, &soltada);
+    }
 }
 
-// Elige una entrada de la lista desplegable con el teclado, como el usuario.
 void Elegir(QComboBox* lista, const QString& texto) {
     ASSERT_NE(lista->findText(texto), -1) << texto.toStdString();
     lista->setFocus();
@@ -293,7 +289,7 @@ struct LineaEsperada {
     double iva;
 };
 
-TEST_F(Recorrido, DISABLED_PedidoDeTresArticulosLlegaAlServidor) {
+TEST_F(Recorrido, PedidoDeTresArticulosLlegaAlServidor) {
     ASSERT_EQ(servidor.Estado().Contar("cd_pedidos"), 0);
     ASSERT_EQ(servidor.Estado().Contar("cd_detalle_pedidos"), 0);
     const int cantidades[] = {3, 1, 12};
@@ -304,7 +300,7 @@ TEST_F(Recorrido, DISABLED_PedidoDeTresArticulosLlegaAlServidor) {
         TFormGrilla* lista = AbrirListaDePrecios(principal);
         ASSERT_NE(lista, nullptr);
         percepcion = dmBase->PercepcionIngresosBrutos;
-        ASSERT_NO_FATAL_FAILURE(Pulsar(lista, QStringLiteral("Factura")));
+        Buscar<QAction>(lista, "acFactura")->trigger();
 
         const ArgumentosCliente cliente = ArgumentosPrecio(lista->Cliente()->precios);
         const QDate hoy = AhoraLocal().date();
@@ -326,21 +322,24 @@ TEST_F(Recorrido, DISABLED_PedidoDeTresArticulosLlegaAlServidor) {
                  producto->iva});
         }
 
-        Grilla* lineas = Buscar<Grilla>(lista, "grillaDetail");
+        auto* lineas = Buscar<GrillaDetalle>(lista, "grillaDetail");
         ASSERT_NE(lineas, nullptr);
-        ASSERT_EQ(lineas->CantidadFilas(), 3);
-        const int columnaCantidad = lineas->IndiceColumna(QStringLiteral("cantidad"));
-        const int columnaCodigo = lineas->IndiceColumna(QStringLiteral("codigo"));
+        auto* modelo = qobject_cast<ModeloDetallePedido*>(lineas->model());
+        ASSERT_NE(modelo, nullptr);
+        ASSERT_EQ(modelo->rowCount(), 3);
+        const int columnaCantidad = modelo->IndiceColumna(u"cantidad", true);
+        const int columnaCodigo = modelo->IndiceColumna(u"codigo");
         for (int fila = 0; fila < 3; ++fila) {
-            const QString codigo = lineas->TextoCelda(fila, columnaCodigo);
+            const QString codigo =
+                modelo->data(modelo->index(fila, columnaCodigo), Qt::DisplayRole).toString();
             const auto linea = std::find_if(esperadas.begin(), esperadas.end(),
                                             [&](const auto& e) { return e.articulo == codigo; });
             ASSERT_NE(linea, esperadas.end()) << codigo.toStdString();
-            ASSERT_TRUE(lineas->Proxy()->setData(lineas->Proxy()->index(fila, columnaCantidad),
-                                                 linea->cantidad, Qt::EditRole));
+            ASSERT_TRUE(modelo->setData(modelo->index(fila, columnaCantidad), linea->cantidad,
+                                        Qt::EditRole));
         }
 
-        QTest::keyClicks(Buscar<QLineEdit>(lista, "edSolicito"), QStringLiteral("Marta Núñez"));
+        Teclear(Buscar<QLineEdit>(lista, "edSolicito"), QStringLiteral("Marta Núñez"));
         ASSERT_NO_FATAL_FAILURE(
             Elegir(Buscar<QComboBox>(lista, "edTipoEntrega"), QStringLiteral("Retira")));
         ASSERT_NO_FATAL_FAILURE(
@@ -349,12 +348,19 @@ TEST_F(Recorrido, DISABLED_PedidoDeTresArticulosLlegaAlServidor) {
         if (condicion->text().trimmed().isEmpty())
             QTest::keyClicks(condicion, QStringLiteral("Contado"));
 
+        // Con TARVINEX_CAPTURAS, la ventana principal con el pedido queda como imagen.
+        const QString capturas = qEnvironmentVariable("TARVINEX_CAPTURAS");
+        if (!capturas.isEmpty()) {
+            principal.resize(1360, 768);
+            principal.grab().save(capturas + QStringLiteral("/demo-lista-precios.png"));
+        }
+
         mensajes->Limpiar();
         Buscar<QAction>(lista, "acGuardar")->trigger();
         ASSERT_EQ(mensajes->Mensajes().size(), 1);
         EXPECT_EQ(mensajes->Mensajes()[0].texto,
-                  "El pedido fue guardado.\rPara ser enviado debe presionar el botón "
-                  "\"Enviar Pedidos\"");
+                  QString::fromUtf8("El pedido fue guardado.\nPara ser enviado debe presionar el "
+                                    "botón \"Enviar Pedidos\""));
         EXPECT_EQ(Contar("select count(*) from cd_pedidos where dirty = 'S'"), 1);
         EXPECT_EQ(Contar("select count(*) from cd_detalle_pedidos where dirty = 'S'"), 3);
 
