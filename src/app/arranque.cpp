@@ -74,8 +74,8 @@ int Arrancar(const QStringList& parametros, VentanasArranque& ventanas) {
 
 void PrepararPlataforma(int argc, char* argv[]) {
     const bool silencioso = argc == 2 && QByteArray(argv[1]) == "run";
-    const bool sinEscritorio = qEnvironmentVariableIsEmpty("DISPLAY") &&
-                               qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const bool sinEscritorio =
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (silencioso && sinEscritorio && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -4,7 +4,7 @@
 // Las ventanas que el arranque crea, detrás de una interfaz para que las pruebas
 // sigan cada camino sin abrirlas.
 class VentanasArranque {
-public:
+  public:
     virtual ~VentanasArranque() = default;
     virtual void MostrarInstalacion() = 0;
     virtual void SincronizarSilencioso() = 0;
@@ -16,7 +16,7 @@ public:
 
 // Las ventanas reales del programa.
 class VentanasDelPrograma : public VentanasArranque {
-public:
+  public:
     ~VentanasDelPrograma() override;
     void MostrarInstalacion() override;
     void SincronizarSilencioso() override;
@@ -25,7 +25,7 @@ public:
     void CrearVentanaPrincipal() override;
     int BucleMensajes() override;
 
-private:
+  private:
     class TfmMain* principal_ = nullptr;
 };
 

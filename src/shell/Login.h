@@ -11,7 +11,7 @@ class EtiquetaEnlace;
 // Diálogo de acceso: usuario, contraseña y si se entra como vendedor.
 class TfmLogin : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfmLogin(QWidget* padre = nullptr);
 
     // Muestra el diálogo modal; true cuando el servidor aceptó el acceso.
@@ -23,7 +23,7 @@ public:
     void acCancelarExecute();
     void acAceptarUpdate();
 
-private:
+  private:
     void CrearComponentes();
     void FormCreate();
 

@@ -15,7 +15,7 @@ namespace {
 
 // Anota qué ventanas pidió el arranque y responde lo indicado.
 class VentanasGrabadas : public VentanasArranque {
-public:
+  public:
     void MostrarInstalacion() override { llamadas << "instalacion"; }
     void SincronizarSilencioso() override { llamadas << "sincronizar"; }
     bool EjecutarLanzador() override {
@@ -69,7 +69,8 @@ TEST_P(Caminos, SigueElCaminoDeLaLineaDeOrdenes) {
         carpeta.CrearCarpetaConfig();
         GuardarLogin(camino.recordado.at(0), camino.recordado.at(1));
     }
-    const QStringList antes = QDir(carpeta.Carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList antes =
+        QDir(carpeta.Carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     VentanasGrabadas ventanas;
     ventanas.lanzadorBien = camino.lanzadorBien;
@@ -81,12 +82,14 @@ TEST_P(Caminos, SigueElCaminoDeLaLineaDeOrdenes) {
     std::vector<QByteArray> objetivos;
     for (const auto& p : servidor.Peticiones()) objetivos.push_back(p.objetivo);
     if (camino.pideFechaEIndicador) {
-        EXPECT_EQ(objetivos, (std::vector<QByteArray>{"/sync_cd/sync.server.php?version=1&mode=1",
-                                                       "/sync_cd/sync.server.php?version=1&mode=8"}));
+        EXPECT_EQ(objetivos,
+                  (std::vector<QByteArray>{"/sync_cd/sync.server.php?version=1&mode=1",
+                                           "/sync_cd/sync.server.php?version=1&mode=8"}));
         EXPECT_EQ(dmBase->FechaServidor, QDate(2024, 3, 5));
     } else {
         EXPECT_TRUE(objetivos.empty());
-        EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
+        EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  antes);
     }
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
@@ -104,8 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
         Camino{"dosParametros", {"run", "x"}, false, {}, true, true, kNormal, true},
         Camino{"install", {"install"}, false, {}, true, true, kNormal, true},
         Camino{"debug", {"debug"}, true, {}, true, true, {"login", "principal", "bucle"}, true},
-        Camino{"loginRecordado", {}, true, {"u", "c"}, true, true,
-               {"lanzador", "principal", "bucle"}, true},
+        Camino{"loginRecordado",
+               {},
+               true,
+               {"u", "c"},
+               true,
+               true,
+               {"lanzador", "principal", "bucle"},
+               true},
         Camino{"soloUsuarioRecordado", {}, true, {"u", ""}, true, true, kNormal, true},
         Camino{"lanzadorFalla", {}, true, {}, false, true, {"lanzador"}, true},
         Camino{"loginCancelado", {}, true, {}, true, false, {"lanzador", "login"}, true}),

@@ -20,7 +20,7 @@ namespace {
 // El ejecutable construido, copiado a una carpeta de programa temporal y
 // apuntado al servidor falso.
 class Ejecutable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         servidor.Manejar("GET", "/sync_cd/sync.server.php", Respuesta::Texto("OK|2024-03-05"));
         servidor.Manejar("GET", "/sync_cd/lanzador.php",
@@ -70,7 +70,9 @@ protected:
     void CrearConfig() { QFile(carpeta.Ruta("config.xml")).open(QIODevice::WriteOnly); }
 
     // El proceso sigue vivo: espera a un usuario en una ventana.
-    void SigueEsperando() { EXPECT_FALSE(proceso.waitForFinished(1500)) << proceso.readAllStandardError().toStdString(); }
+    void SigueEsperando() {
+        EXPECT_FALSE(proceso.waitForFinished(1500)) << proceso.readAllStandardError().toStdString();
+    }
 
     const std::vector<QByteArray> fechaEIndicador{"/sync_cd/sync.server.php?version=1&mode=1",
                                                   "/sync_cd/sync.server.php?version=1&mode=8"};
@@ -82,7 +84,8 @@ protected:
 };
 
 TEST_F(Ejecutable, SinConfigNiParametrosSoloLaInstalacion) {
-    const QStringList antes = QDir(carpeta.Carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList antes =
+        QDir(carpeta.Carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     Iniciar({});
     SigueEsperando();
     EXPECT_TRUE(Objetivos().empty());

@@ -20,7 +20,7 @@
 namespace {
 
 class DialogoLogin : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         carpeta.FijarServidor(servidor.Origen());
         carpeta.CrearCarpetaConfig();
@@ -82,7 +82,8 @@ TEST_F(DialogoLogin, RechazoDejaElDialogoAbiertoYNoGuardaNada) {
     Buscar<QPushButton>(dialogo, "BitBtn1")->click();
 
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
-    EXPECT_EQ(mensajes->Mensajes()[0].texto, QString::fromUtf8("Usuario o Contraseña incorrectos."));
+    EXPECT_EQ(mensajes->Mensajes()[0].texto,
+              QString::fromUtf8("Usuario o Contraseña incorrectos."));
     EXPECT_TRUE(dialogo.isVisible());
     EXPECT_EQ(dialogo.result(), QDialog::Rejected);
     EXPECT_EQ(dialogo.focusWidget(), Buscar<QLineEdit>(dialogo, "edClave"));

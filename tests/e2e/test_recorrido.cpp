@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -33,12 +33,12 @@
 #include "generadorDatos.h"
 #include "grabadorMensajes.h"
 #include "grilla.h"
+#include "grillaDetalle.h"
 #include "lecturaCatalogo.h"
 #include "precios.h"
 #include "pruebasLanzador.h"
 #include "reglasDescuento.h"
 #include "reloj.h"
-#include "grillaDetalle.h"
 #include "servidorDemo.h"
 #include "vistaLanzador.h"
 #include "vistaMain.h"

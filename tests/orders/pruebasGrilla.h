@@ -84,8 +84,7 @@ class Instalado {
 };
 
 using EscritorioInstalado = Instalado<EscritorioGrabador, Escritorio, &InstalarEscritorio>;
-using DialogoInstalado =
-    Instalado<DialogoGuardarFijo, DialogosArchivo, &InstalarDialogosArchivo>;
+using DialogoInstalado = Instalado<DialogoGuardarFijo, DialogosArchivo, &InstalarDialogosArchivo>;
 using PresentadorInstalado =
     Instalado<PresentadorGrabador, PresentadorInforme, &InstalarPresentadorInforme>;
 
