@@ -18,6 +18,7 @@
 #include "errores.h"
 #include "flyersDemo.h"
 #include "formatosDemo.h"
+#include "hiloServidor.h"
 #include "instalador.h"
 
 namespace {
@@ -115,7 +116,6 @@ class ServidorDemo::Impl {
     QList<QByteArray> flyers_;
     std::unique_ptr<httplib::SSLServer> servidor_;
     std::thread hilo_;
-    std::atomic<bool> terminado_ = false;
     int puerto_ = -1;
     // Fijos una vez que el servidor escucha: los hilos que atienden solo los leen.
     QHash<QByteArray, QByteArray> archivos_;
@@ -238,17 +238,8 @@ void ServidorDemo::Impl::ListarArchivos() {
 }
 
 void ServidorDemo::Impl::Iniciar() {
-    hilo_ = std::thread([this] {
-        servidor_->listen_after_bind();
-        terminado_ = true;
-    });
-    // stop() no tiene efecto antes de que el bucle del servidor arranque.
-    while (!servidor_->is_running() && !terminado_)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (terminado_) {
-        hilo_.join();
-        throw ErrorAplicacion(QStringLiteral("El servidor no arrancó"));
-    }
+    hilo_ = AtenderEnHilo(*servidor_);
+    if (!hilo_.joinable()) throw ErrorAplicacion(QStringLiteral("El servidor no arrancó"));
 }
 
 void ServidorDemo::Impl::Login(const httplib::Request& peticion, httplib::Response& respuesta) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "certificado.h"
+#include "hiloServidor.h"
 
 namespace {
 
@@ -120,7 +121,6 @@ class ServidorFalso::Impl {
     std::unique_ptr<httplib::SSLServer> servidor_;
     std::thread hilo_;
     int puerto_ = -1;
-    std::atomic<bool> terminado_ = false;
     mutable std::mutex mutex_;
     std::condition_variable alDetener_;
     bool detenido_ = false;
@@ -149,17 +149,8 @@ ServidorFalso::Impl::Impl() {
     });
     puerto_ = servidor_->bind_to_any_port("127.0.0.1");
     Exigir(puerto_ > 0, "no se pudo abrir un puerto");
-    hilo_ = std::thread([this] {
-        servidor_->listen_after_bind();
-        terminado_ = true;
-    });
-    // stop() no tiene efecto antes de que el bucle del servidor arranque.
-    while (!servidor_->is_running() && !terminado_)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (terminado_) {
-        hilo_.join();
-        Exigir(false, "el servidor no arrancó");
-    }
+    hilo_ = AtenderEnHilo(*servidor_);
+    Exigir(hilo_.joinable(), "el servidor no arrancó");
 }
 
 ServidorFalso::Impl::~Impl() {
