@@ -100,7 +100,8 @@ void MarcoGrilla::CrearComponentes() {
     panel0_ = new QLabel(opciones_.textoPanel0, sbGrilla);
     panel0_->setFixedWidth(opciones_.anchoPanel0);
     panel1_ = new QLabel(sbGrilla);
-    panel1_->setFixedWidth(200);
+    // Al menos el ancho de su diseño; crece para que el estado se lea entero.
+    panel1_->setMinimumWidth(200);
     sbGrilla->addWidget(panel0_);
     sbGrilla->addWidget(panel1_);
 
