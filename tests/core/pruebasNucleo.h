@@ -3,8 +3,8 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QTemporaryDir>
 
+#include "carpetaPrograma.h"
 #include "funciones.h"
 #include "reloj.h"
 
@@ -12,12 +12,7 @@
 // carpeta del ejecutable, el reloj y el azar del sistema.
 class ConCarpetaPrograma : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(carpeta_.isValid());
-        FijarDirectorioAplicacion(carpeta_.path());
-    }
     void TearDown() override {
-        FijarDirectorioAplicacion(QString());
         InstalarReloj({});
         InstalarAzar({});
     }
@@ -36,5 +31,5 @@ class ConCarpetaPrograma : public ::testing::Test {
     }
 
   private:
-    QTemporaryDir carpeta_;
+    CarpetaPrograma carpeta_;
 };
