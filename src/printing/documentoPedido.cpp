@@ -9,56 +9,28 @@
 
 #include "baseDatos.h"
 #include "errores.h"
-#include "tablas.h"
 
 namespace {
 
-QString Texto(const Sentencia& fila, int columna, QStringView tabla, QStringView nombre) {
-    return CortarAlAncho(tabla, nombre, fila.Texto(columna));
-}
-
 CabeceraPedido LeerCabecera(BaseDatos& base, int pedido) {
     Sentencia consulta(
-        base, QStringLiteral("select pedido, tipo_pedido, codigo_pedido, fecha, total_carro, "
-                             "persona_contacto, telefono_contacto, comentarios "
-                             "from cd_pedidos where pedido = ? and borrado = 'N'"));
+        base, QStringLiteral("select * from cd_pedidos where pedido = ? and borrado = 'N'"));
     consulta.Enlazar(1, pedido);
     if (!consulta.Paso())
         throw ErrorAplicacion(QStringLiteral("No existe el pedido %1").arg(pedido));
-    const QStringView tabla = u"cd_pedidos";
     CabeceraPedido cabecera;
-    cabecera.pedido = static_cast<int>(consulta.Entero(0));
-    cabecera.tipo_pedido = static_cast<int>(consulta.Entero(1));
-    cabecera.codigo_pedido = Texto(consulta, 2, tabla, u"codigo_pedido");
-    cabecera.fecha = FechaHoraDesdeTexto(consulta.Texto(3));
-    cabecera.total_carro = consulta.Real(4);
-    cabecera.persona_contacto = Texto(consulta, 5, tabla, u"persona_contacto");
-    cabecera.telefono_contacto = Texto(consulta, 6, tabla, u"telefono_contacto");
-    cabecera.comentarios = consulta.Texto(7);
+    CopiarCampos(consulta, cabecera);
     return cabecera;
 }
 
 std::vector<LineaPedido> LeerLineas(BaseDatos& base, int pedido) {
-    Sentencia consulta(base,
-                       QStringLiteral("select codigo, descripcion, peso, iva, precio_original, "
-                                      "precio_con_iva, cantidad, sub_total, importe_iva, "
-                                      "precio_final from cd_detalle_pedidos "
-                                      "where pedido = ? and borrado = 'N' order by rowid"));
+    Sentencia consulta(base, QStringLiteral("select * from cd_detalle_pedidos "
+                                            "where pedido = ? and borrado = 'N' order by rowid"));
     consulta.Enlazar(1, pedido);
-    const QStringView tabla = u"cd_detalle_pedidos";
     std::vector<LineaPedido> lineas;
     while (consulta.Paso()) {
         LineaPedido linea;
-        linea.codigo = Texto(consulta, 0, tabla, u"codigo");
-        linea.descripcion = Texto(consulta, 1, tabla, u"descripcion");
-        linea.peso = consulta.Real(2);
-        linea.iva = consulta.Real(3);
-        linea.precio_original = consulta.Real(4);
-        linea.precio_con_iva = consulta.Real(5);
-        linea.cantidad = static_cast<int>(consulta.Entero(6));
-        linea.sub_total = consulta.Real(7);
-        linea.importe_iva = consulta.Real(8);
-        linea.precio_final = consulta.Real(9);
+        CopiarCampos(consulta, linea);
         lineas.push_back(std::move(linea));
     }
     return lineas;

@@ -3,33 +3,14 @@
 #include <QString>
 #include <vector>
 
+#include "filasPedido.h"
+
 class BaseDatos;
 
-// Cabecera de un documento: las columnas de `cd_pedidos` que lee el armado del documento.
-struct CabeceraPedido {
-    int pedido = 0;
-    int tipo_pedido = 0;  // 1 presupuesto a terceros, 2 pedido, 3 presupuesto
-    QString codigo_pedido;
-    QDateTime fecha;
-    double total_carro = 0;
-    QString persona_contacto;
-    QString telefono_contacto;
-    QString comentarios;
-};
-
-// Una línea del documento: las columnas de `cd_detalle_pedidos` que lee el armado.
-struct LineaPedido {
-    QString codigo;
-    QString descripcion;
-    double peso = 0;
-    double iva = 0;
-    double precio_original = 0;
-    double precio_con_iva = 0;
-    int cantidad = 0;
-    double sub_total = 0;
-    double importe_iva = 0;
-    double precio_final = 0;
-};
+// El documento que se imprime usa las mismas filas que el documento en memoria: la
+// cabecera de `cd_pedidos` y las líneas de `cd_detalle_pedidos`.
+using CabeceraPedido = FilaPedido;
+using LineaPedido = FilaDetallePedido;
 
 struct DocumentoPedido {
     CabeceraPedido cabecera;

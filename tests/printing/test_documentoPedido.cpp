@@ -17,16 +17,18 @@ namespace {
 LineaPedido Linea(const char* codigo, const char* descripcion, double peso, double iva,
                   double precio, double conIva, int cantidad, double subTotal, double importeIva,
                   double precioFinal) {
-    return {QString::fromUtf8(codigo),
-            QString::fromUtf8(descripcion),
-            peso,
-            iva,
-            precio,
-            conIva,
-            cantidad,
-            subTotal,
-            importeIva,
-            precioFinal};
+    LineaPedido linea;
+    linea.codigo = QString::fromUtf8(codigo);
+    linea.descripcion = QString::fromUtf8(descripcion);
+    linea.peso = peso;
+    linea.iva = iva;
+    linea.precio_original = precio;
+    linea.precio_con_iva = conIva;
+    linea.cantidad = cantidad;
+    linea.sub_total = subTotal;
+    linea.importe_iva = importeIva;
+    linea.precio_final = precioFinal;
+    return linea;
 }
 
 CabeceraPedido Cabecera(int tipo, const char* comentarios, double total) {
