@@ -1,7 +1,5 @@
 #include "formatosDemo.h"
 
-#include <zlib.h>
-
 #include <charconv>
 
 #include "baseDatos.h"
@@ -9,7 +7,6 @@
 
 namespace {
 
-constexpr int kVentanaGzip = 15 + 16;
 constexpr int kPrecision = 15;
 
 void AgregarReal(QByteArray& linea, double valor) {
@@ -31,44 +28,6 @@ bool EsNumero(Sentencia::TipoValor tipo) {
 }
 
 }  // namespace
-
-QByteArray EnGzip(const QByteArray& datos) {
-    z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kVentanaGzip, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK)
-        throw ErrorAplicacion(QStringLiteral("No se pudo iniciar la compresión"));
-    QByteArray salida(qsizetype(deflateBound(&z, uLong(datos.size()))), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(datos.constData()));
-    z.avail_in = uInt(datos.size());
-    z.next_out = reinterpret_cast<Bytef*>(salida.data());
-    z.avail_out = uInt(salida.size());
-    const int resultado = deflate(&z, Z_FINISH);
-    salida.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    if (resultado != Z_STREAM_END) throw ErrorAplicacion(QStringLiteral("No se pudo comprimir"));
-    return salida;
-}
-
-QByteArray DesdeGzip(const QByteArray& gzip) {
-    z_stream z{};
-    if (inflateInit2(&z, kVentanaGzip) != Z_OK)
-        throw ErrorAplicacion(QStringLiteral("No se pudo iniciar la extracción"));
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gzip.constData()));
-    z.avail_in = uInt(gzip.size());
-    QByteArray salida;
-    char bloque[64 * 1024];
-    int resultado = Z_OK;
-    while (resultado == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(bloque);
-        z.avail_out = sizeof bloque;
-        resultado = inflate(&z, Z_NO_FLUSH);
-        salida.append(bloque, qsizetype(sizeof bloque - z.avail_out));
-    }
-    inflateEnd(&z);
-    if (resultado != Z_STREAM_END)
-        throw ErrorAplicacion(QStringLiteral("El archivo subido no es un gzip completo"));
-    return salida;
-}
 
 void AgregarValorCsv(QByteArray& linea, const Sentencia& fila, int columna) {
     const Sentencia::TipoValor tipo = fila.Tipo(columna);

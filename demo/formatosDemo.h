@@ -9,10 +9,7 @@ class Sentencia;
 
 // Formatos de los datos que el servidor de la demo intercambia con el programa.
 
-// gzip (RFC 1952) en memoria, sin nombre guardado en la cabecera.
-QByteArray EnGzip(const QByteArray& datos);
-// Lanza ErrorAplicacion si los bytes no son un gzip completo.
-QByteArray DesdeGzip(const QByteArray& gzip);
+#include "gzipMemoria.h"
 
 // Un valor de la fila actual en un registro CSV de la importación masiva: el número
 // con "." y texto entre comillas solo cuando lleva "," comillas o saltos. NULL queda

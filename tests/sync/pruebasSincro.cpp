@@ -1,7 +1,5 @@
 #include "pruebasSincro.h"
 
-#include <zlib.h>
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,6 +8,7 @@
 #include "cp1252.h"
 #include "funciones.h"
 #include "generalIni.h"
+#include "gzipMemoria.h"
 
 namespace {
 
@@ -25,43 +24,10 @@ bool ExisteErrores() { return QFileInfo::exists(DirectorioAplicacion() + "Errore
 }  // namespace
 
 QByteArray Comprimir(const QByteArray& datos, const QByteArray& nombre) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    gz_header cabecera{};
-    QByteArray nombreC = nombre;
-    if (!nombre.isEmpty()) {
-        cabecera.name = reinterpret_cast<Bytef*>(nombreC.data());
-        deflateSetHeader(&z, &cabecera);
-    }
-    QByteArray salida(int(deflateBound(&z, uLong(datos.size())) + 64 + nombre.size()), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(datos.constData()));
-    z.avail_in = uInt(datos.size());
-    z.next_out = reinterpret_cast<Bytef*>(salida.data());
-    z.avail_out = uInt(salida.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    salida.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return salida;
+    return EnGzip(datos, nombre);
 }
 
-QByteArray Descomprimir(const QByteArray& gzip) {
-    z_stream z{};
-    EXPECT_EQ(inflateInit2(&z, 15 + 16), Z_OK);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gzip.constData()));
-    z.avail_in = uInt(gzip.size());
-    QByteArray salida;
-    char bloque[16384];
-    int resultado = Z_OK;
-    while (resultado == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(bloque);
-        z.avail_out = sizeof bloque;
-        resultado = inflate(&z, Z_NO_FLUSH);
-        salida.append(bloque, qsizetype(sizeof bloque - z.avail_out));
-    }
-    EXPECT_EQ(resultado, Z_STREAM_END);
-    inflateEnd(&z);
-    return salida;
-}
+QByteArray Descomprimir(const QByteArray& gzip) { return DesdeGzip(gzip); }
 
 // --- Sucesos ---
 
