@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "PreviewFrm.h"
 #include "carpetaPrograma.h"
@@ -26,8 +27,15 @@ QByteArrayList LineasCrLf(const QByteArray& texto) {
     return lineas;
 }
 
+// Cada prueba con su propia carpeta temporal: las pruebas corren en paralelo y
+// el adjunto tiene siempre el mismo nombre.
 class Correo : public ::testing::Test {
   protected:
+    void SetUp() override {
+        anterior = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporal.path().toLocal8Bit());
+    }
+    void TearDown() override { qputenv("TMPDIR", anterior); }
     QString Adjunto() { return CarpetaTemporalSistema() + QStringLiteral("PRESUPUESTO-9x.rtf"); }
     void Copiar(const QString& destino) {
         QFile::remove(destino);
@@ -40,6 +48,8 @@ class Correo : public ::testing::Test {
         ImprimirPedido(muestra.cabecera, muestra.lineas, true, true);
     }
 
+    QTemporaryDir temporal;
+    QByteArray anterior;
     CarpetaPrograma carpeta;
     GrabadorInstalado mensajes;
     DoblesInstalados dobles;
