@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "carpetaTemporal.h"
@@ -65,6 +66,13 @@ QString Escapar(const QString& texto) {
             case U'"':
                 resultado += QStringLiteral("&quot;");
                 break;
+            // Como referencia: un salto suelto se leería como blanco en un atributo.
+            case U'\n':
+                resultado += QStringLiteral("&#10;");
+                break;
+            case U'\r':
+                resultado += QStringLiteral("&#13;");
+                break;
             default:
                 if (c >= 0x80)
                     resultado += QStringLiteral("&#%1;").arg(static_cast<uint>(c));
@@ -74,6 +82,22 @@ QString Escapar(const QString& texto) {
     }
     return resultado;
 }
+
+const QRegularExpression& SaltoDeLinea() {
+    static const QRegularExpression salto(QStringLiteral("\r\n|\r|\n"));
+    return salto;
+}
+
+// Una celda HTML: cada salto de línea del texto pasa a ser un <br>.
+QString CeldaHtml(const QString& texto) {
+    QStringList lineas = texto.split(SaltoDeLinea());
+    for (QString& linea : lineas) linea = Escapar(linea);
+    return lineas.join(QStringLiteral("<br>"));
+}
+
+// Una celda del texto separado por tabuladores: un salto de línea pasa a ser un blanco
+// para que cada fila quede en una línea.
+QString CeldaTexto(QString texto) { return texto.replace(SaltoDeLinea(), QStringLiteral(" ")); }
 
 // Nombre de elemento XML para un campo; los campos del programa ya lo son.
 QString NombreElemento(const QString& campo) {
@@ -101,10 +125,15 @@ class LibroXlsx {
     LibroXlsx(const LibroXlsx&) = delete;
     LibroXlsx& operator=(const LibroXlsx&) = delete;
 
-    lxw_format* Formato(const char* numero, bool negrita = false) {
-        lxw_format* formato = workbook_add_format(libro_);
-        if (numero && *numero) format_set_num_format(formato, numero);
+    // Un formato por combinación; el mismo pedido devuelve el mismo formato.
+    lxw_format* Formato(const QByteArray& numero, bool negrita = false, bool ajustar = false) {
+        const QByteArray clave = numero + '|' + char('0' + negrita) + char('0' + ajustar);
+        lxw_format*& formato = formatos_[clave];
+        if (formato) return formato;
+        formato = workbook_add_format(libro_);
+        if (!numero.isEmpty()) format_set_num_format(formato, numero.constData());
         if (negrita) format_set_bold(formato);
+        if (ajustar) format_set_text_wrap(formato);
         return formato;
     }
     lxw_worksheet* Hoja() const { return hoja_; }
@@ -118,6 +147,7 @@ class LibroXlsx {
 
   private:
     QByteArray carpeta_;
+    std::map<QByteArray, lxw_format*> formatos_;
     lxw_workbook* libro_ = nullptr;
     lxw_worksheet* hoja_ = nullptr;
 };
@@ -130,6 +160,31 @@ QByteArray CarpetaTemporalLibro() {
     }
 }
 
+// Formato de hoja para una fecha con las partes que muestra la grilla: las del formato
+// del campo o, sin formato, la fecha y la hora con segundos si no es medianoche.
+QByteArray FormatoFechaHoja(const QString& formatoCampo, const QTime& hora) {
+    static const QRegularExpression partesFecha(QStringLiteral("[dMy]"));
+    static const QRegularExpression partesHora(QStringLiteral("[hH]"));
+    const bool propio = !formatoCampo.isEmpty();
+    const bool conFecha = !propio || formatoCampo.contains(partesFecha);
+    const bool conHora = propio ? formatoCampo.contains(partesHora) : hora != QTime(0, 0);
+    const bool conSegundos = !propio || formatoCampo.contains(QLatin1Char('s'));
+    QByteArrayList partes;
+    if (conFecha || !conHora) partes << "dd/mm/yyyy";
+    if (conHora) partes << (conSegundos ? "hh:mm:ss" : "hh:mm");
+    return partes.join(' ');
+}
+
+void EscribirFecha(LibroXlsx& libro, lxw_row_t fila, lxw_col_t columna, const QDateTime& momento,
+                   const QString& formatoCampo) {
+    const QDate dia = momento.date();
+    const QTime hora = momento.time();
+    lxw_datetime fecha{dia.year(),  dia.month(),   dia.day(),
+                       hora.hour(), hora.minute(), hora.second() + hora.msec() / 1000.0};
+    worksheet_write_datetime(libro.Hoja(), fila, columna, &fecha,
+                             libro.Formato(FormatoFechaHoja(formatoCampo, hora)));
+}
+
 void EscribirCelda(LibroXlsx& libro, const ModeloGrilla& modelo, int filaModelo, lxw_row_t fila,
                    lxw_col_t columna, const ColumnaExportada& exportada, lxw_format* formato) {
     if (modelo.Nulo(filaModelo, exportada.campo)) return;
@@ -137,14 +192,13 @@ void EscribirCelda(LibroXlsx& libro, const ModeloGrilla& modelo, int filaModelo,
         worksheet_write_number(libro.Hoja(), fila, columna,
                                modelo.Numero(filaModelo, exportada.campo), formato);
     } else if (exportada.tipo == TipoCampo::FechaHora) {
-        const QDateTime momento = modelo.Valor(filaModelo, exportada.campo).toDateTime();
-        lxw_datetime fecha{
-            momento.date().year(),   momento.date().month(),
-            momento.date().day(),    momento.time().hour(),
-            momento.time().minute(), momento.time().second() + momento.time().msec() / 1000.0};
-        worksheet_write_datetime(libro.Hoja(), fila, columna, &fecha, formato);
+        EscribirFecha(libro, fila, columna, modelo.Valor(filaModelo, exportada.campo).toDateTime(),
+                      modelo.Campos()[exportada.campo].formato);
     } else {
         const QString texto = modelo.Texto(filaModelo, exportada.campo).left(kLargoMaximoCeldaHoja);
+        // Un texto de varias líneas se ajusta a la celda: sin eso se dibuja sobre la fila
+        // de arriba.
+        if (texto.contains(SaltoDeLinea())) formato = libro.Formato({}, false, true);
         if (!texto.isEmpty())
             worksheet_write_string(libro.Hoja(), fila, columna, texto.toUtf8().constData(),
                                    formato);
@@ -154,15 +208,13 @@ void EscribirCelda(LibroXlsx& libro, const ModeloGrilla& modelo, int filaModelo,
 void LlenarLibro(LibroXlsx& libro, const Grilla& grilla) {
     const std::vector<ColumnaExportada> columnas = Columnas(grilla);
     const ModeloGrilla& modelo = *grilla.Modelo();
-    lxw_format* titulo = libro.Formato(nullptr, true);
-    lxw_format* fecha = libro.Formato("dd/mm/yyyy hh:mm");
+    lxw_format* titulo = libro.Formato({}, true);
     std::vector<lxw_format*> formatos;
     for (lxw_col_t i = 0; i < columnas.size(); ++i) {
         const ColumnaExportada& c = columnas[i];
         lxw_format* formato = nullptr;
-        if (c.tipo == TipoCampo::FechaHora) formato = fecha;
         const QByteArray numero = FormatoHojaCalculo(modelo.Campos()[c.campo].formato).toUtf8();
-        if (EsNumerico(c.tipo) && !numero.isEmpty()) formato = libro.Formato(numero.constData());
+        if (EsNumerico(c.tipo) && !numero.isEmpty()) formato = libro.Formato(numero);
         formatos.push_back(formato);
         worksheet_set_column(libro.Hoja(), i, i, grilla.AnchoColumna(c.columna) / 7.0, nullptr);
     }
@@ -228,11 +280,11 @@ void ExportarTexto(const Grilla& grilla, const QString& archivo) {
     const std::vector<ColumnaExportada> columnas = Columnas(grilla);
     QString texto;
     QStringList celdas;
-    for (const auto& c : columnas) celdas << grilla.TituloColumna(c.columna);
+    for (const auto& c : columnas) celdas << CeldaTexto(grilla.TituloColumna(c.columna));
     texto += celdas.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
     for (int f = 0; f < grilla.CantidadFilas(); ++f) {
         celdas.clear();
-        for (const auto& c : columnas) celdas << grilla.TextoCelda(f, c.columna);
+        for (const auto& c : columnas) celdas << CeldaTexto(grilla.TextoCelda(f, c.columna));
         texto += celdas.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
     }
     EscribirArchivo(archivo, ACp1252(texto));
@@ -245,7 +297,7 @@ void ExportarHtml(const Grilla& grilla, const QString& archivo) {
         "charset=windows-1252\">\r\n</head>\r\n<body>\r\n"
         "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n<tr>");
     for (const auto& c : columnas)
-        html += QStringLiteral("<th>") + Escapar(grilla.TituloColumna(c.columna)) +
+        html += QStringLiteral("<th>") + CeldaHtml(grilla.TituloColumna(c.columna)) +
                 QStringLiteral("</th>");
     html += QStringLiteral("</tr>\r\n");
     for (int f = 0; f < grilla.CantidadFilas(); ++f) {
@@ -253,7 +305,7 @@ void ExportarHtml(const Grilla& grilla, const QString& archivo) {
         for (const auto& c : columnas)
             html += (EsNumerico(c.tipo) ? QStringLiteral("<td align=\"right\">")
                                         : QStringLiteral("<td>")) +
-                    Escapar(grilla.TextoCelda(f, c.columna)) + QStringLiteral("</td>");
+                    CeldaHtml(grilla.TextoCelda(f, c.columna)) + QStringLiteral("</td>");
         html += QStringLiteral("</tr>\r\n");
     }
     html += QStringLiteral("</table>\r\n</body>\r\n</html>\r\n");

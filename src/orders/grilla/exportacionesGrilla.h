@@ -8,14 +8,17 @@ class Grilla;
 // escribe el archivo entero o no lo toca, y lanza ErrorAplicacion con la causa.
 
 // Libro XLSX de una hoja: números como números (con el formato de la columna),
-// fechas como fechas y el resto como texto. El nombre puede tener otra extensión.
+// fechas como fechas (con la hora y los segundos donde la grilla los muestra) y el
+// resto como texto, ajustado a la celda si tiene varias líneas. El nombre puede tener
+// otra extensión.
 void ExportarExcel(const Grilla& grilla, const QString& archivo);
-// Texto separado por tabuladores: Windows-1252, CR LF, los textos como se ven.
+// Texto separado por tabuladores: Windows-1252, CR LF, los textos como se ven, una
+// línea por fila (un salto de línea dentro de una celda se escribe como un blanco).
 void ExportarTexto(const Grilla& grilla, const QString& archivo);
-// Una tabla HTML con los textos como se ven.
+// Una tabla HTML con los textos como se ven; los saltos de línea como <br>.
 void ExportarHtml(const Grilla& grilla, const QString& archivo);
 // XML: la lista de columnas (campo y título) y una fila por registro, con un
-// elemento por columna que se llama como su campo.
+// elemento por columna que se llama como su campo. Los saltos de línea se conservan.
 void ExportarXml(const Grilla& grilla, const QString& archivo);
 
 // Formato numérico de una hoja de cálculo equivalente a uno de la grilla
