@@ -1,6 +1,8 @@
 #include "escritorHtml.h"
 
 #include <QFileInfo>
+#include <QSize>
+#include <algorithm>
 
 #include "cp1252.h"
 #include "documento.h"
@@ -8,12 +10,62 @@
 
 namespace {
 
+constexpr double kPixelesPorPulgada = 96.0;
+
 struct Escritura {
     QString carpeta;  // la del HTML, terminada en "/"
     QString prefijo;
+    int anchoMaximoImagen = 0;  // 0: sin límite
     int imagenes = 0;
     QString html;
 };
+
+struct Resolucion {
+    double x = 0;  // puntos por pulgada; 0: el archivo no la dice
+    double y = 0;
+};
+
+// La resolución de la cabecera JFIF, que sigue al comienzo del JPEG: "JFIF\0", la
+// versión, la unidad (1 por pulgada, 2 por centímetro) y los puntos en x e y.
+Resolucion ResolucionJpeg(const QByteArray& jpeg) {
+    constexpr int kLargoCabecera = 18;
+    if (jpeg.size() < kLargoCabecera || !jpeg.startsWith("\xFF\xD8\xFF\xE0") ||
+        jpeg.mid(6, 5) != QByteArray("JFIF\0", 5))
+        return {};
+    const auto byte = [&jpeg](int i) { return static_cast<uchar>(jpeg[i]); };
+    const int unidad = byte(13);
+    const double x = byte(14) << 8 | byte(15);
+    const double y = byte(16) << 8 | byte(17);
+    const double factor = unidad == 1 ? 1.0 : unidad == 2 ? 2.54 : 0.0;
+    if (factor == 0 || x == 0 || y == 0) return {};
+    return {x * factor, y * factor};
+}
+
+// Tamaño del dibujo en píxeles de pantalla: el que le da su resolución, como lo ubican
+// los procesadores de texto al leer el RTF, y nunca más ancho que el máximo.
+QSize TamanoImagen(const Imagen& imagen, int anchoMaximo) {
+    const Resolucion resolucion = ResolucionJpeg(imagen.jpeg);
+    double ancho = imagen.ancho;
+    double alto = imagen.alto;
+    if (resolucion.x > 0) {
+        ancho = ancho * kPixelesPorPulgada / resolucion.x;
+        alto = alto * kPixelesPorPulgada / resolucion.y;
+    }
+    if (anchoMaximo > 0 && ancho > anchoMaximo) {
+        alto = alto * anchoMaximo / ancho;
+        ancho = anchoMaximo;
+    }
+    return {std::max(1, qRound(ancho)), std::max(1, qRound(alto))};
+}
+
+// El ancho de la tabla más ancha del documento; 0 si no tiene tablas.
+int AnchoTablas(const Documento& documento) {
+    int ancho = 0;
+    for (const Elemento& elemento : documento.elementos)
+        if (elemento.tipo == TipoElemento::Tabla)
+            ancho = std::max(ancho, elemento.tabla->anchoPreferido);
+    return ancho;
+}
 
 QString Color(const QColor& color) { return color.name(QColor::HexRgb); }
 
@@ -55,10 +107,11 @@ QString ImagenHtml(const Imagen& imagen, Escritura& escritura) {
     const QString nombre =
         escritura.prefijo + QString::number(++escritura.imagenes) + QStringLiteral(".jpg");
     GuardarBytes(imagen.jpeg, escritura.carpeta + nombre);
+    const QSize tamano = TamanoImagen(imagen, escritura.anchoMaximoImagen);
     return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"\">")
         .arg(nombre.toHtmlEscaped())
-        .arg(imagen.ancho)
-        .arg(imagen.alto);
+        .arg(tamano.width())
+        .arg(tamano.height());
 }
 
 QString Alineacion(int estiloParrafo) {
@@ -130,6 +183,7 @@ void GuardarHtml(const Documento& documento, const QString& archivo, const QStri
     Escritura escritura;
     escritura.carpeta = QFileInfo(archivo).absolutePath() + QLatin1Char('/');
     escritura.prefijo = prefijoImagenes;
+    escritura.anchoMaximoImagen = AnchoTablas(documento);
     escritura.html = QStringLiteral(
                          "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" "
                          "content=\"text/html; charset=windows-1252\">\r\n<title>%1</title>\r\n"

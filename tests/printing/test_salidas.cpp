@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "PreviewFrm.h"
@@ -9,6 +12,7 @@
 #include "cp1252.h"
 #include "dobles.h"
 #include "errores.h"
+#include "escritorHtml.h"
 #include "escritorRtf.h"
 #include "grabadorMensajes.h"
 #include "reloj.h"
@@ -169,6 +173,69 @@ TEST(GuardarHTML, TituloYDibujosJuntoAlArchivo) {
     EXPECT_GE(imagen, 0);
     EXPECT_LT(imagen, html.indexOf(QStringLiteral("Nro. Pedido")));
     EXPECT_TRUE(html.contains(QStringLiteral("Descripción")));
+    // El membrete de muestra (1200 píxeles a 165 por pulgada) ocupa el ancho de la tabla.
+    EXPECT_TRUE(
+        html.contains(QStringLiteral("<img src=\"50001.jpg\" width=\"680\" height=\"113\"")))
+        << html.mid(imagen, 80).toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<table width=\"680\"")));
+}
+
+// Un JPEG de ese tamaño y resolución (puntos por pulgada; 0: sin dato), con la unidad de
+// la cabecera JFIF cambiada a la pedida (0 sin unidad, 1 por pulgada, 2 por centímetro).
+QByteArray Jpeg(QSize tamano, int pppX, int pppY, int unidad) {
+    QImage imagen(tamano, QImage::Format_RGB32);
+    imagen.fill(Qt::darkCyan);
+    imagen.setDotsPerMeterX(qRound(pppX / 0.0254));
+    imagen.setDotsPerMeterY(qRound(pppY / 0.0254));
+    QByteArray datos;
+    QBuffer salida(&datos);
+    salida.open(QIODevice::WriteOnly);
+    imagen.save(&salida, "JPEG");
+    EXPECT_EQ(datos.mid(6, 5), QByteArray("JFIF\0", 5));
+    datos[13] = static_cast<char>(unidad);
+    if (unidad == 2) {  // 50 puntos por centímetro: 127 por pulgada
+        datos[14] = datos[16] = 0;
+        datos[15] = datos[17] = 50;
+    }
+    return datos;
+}
+
+// La imagen del HTML mide lo que le da su resolución, como en el RTF, y nunca más que el
+// ancho de la tabla del documento.
+TEST(GuardarHtml, ImagenDelTamanoDeSuResolucionSinPasarLaTabla) {
+    struct Caso {
+        const char* nombre;
+        QSize pixeles;
+        int pppX, pppY, unidad;
+        QSize esperado;
+    };
+    const Caso casos[] = {
+        {"192 por pulgada: la mitad", {600, 100}, 192, 192, 1, {300, 50}},
+        {"distinta en x e y", {400, 300}, 72, 144, 1, {533, 200}},
+        {"por centímetro", {508, 254}, 0, 0, 2, {384, 192}},
+        {"sin resolución: en píxeles", {500, 120}, 96, 96, 0, {500, 120}},
+        {"más ancha que la tabla", {1200, 200}, 165, 165, 1, {680, 113}},
+        {"sin resolución y más ancha", {1360, 100}, 96, 96, 0, {680, 50}},
+    };
+    static const QRegularExpression img(
+        QStringLiteral("<img src=\"[^\"]*\" width=\"(\\d+)\" height=\"(\\d+)\""));
+    QTemporaryDir carpeta;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString dibujo = carpeta.filePath(QStringLiteral("dibujo.jpg"));
+        GuardarBytes(Jpeg(caso.pixeles, caso.pppX, caso.pppY, caso.unidad), dibujo);
+        Documento documento;
+        documento.AgregarImagen(LeerImagen(dibujo), epIzquierda);
+        Tabla& tabla = documento.AgregarTabla(1, 1);
+        tabla.anchoPreferido = 680;
+        tabla.anchosColumna = {680};
+        const QString archivo = carpeta.filePath(QStringLiteral("doc.htm"));
+        GuardarHtml(documento, archivo, QStringLiteral("rii"), QStringLiteral("1"));
+        const QRegularExpressionMatch encontrado = img.match(DesdeCp1252(LeerArchivo(archivo)));
+        ASSERT_TRUE(encontrado.hasMatch());
+        EXPECT_EQ(QSize(encontrado.captured(1).toInt(), encontrado.captured(2).toInt()),
+                  caso.esperado);
+    }
 }
 
 }  // namespace
