@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kEsperaMs = 50;
-constexpr int kLineasDeCausa = 5;
+constexpr int kLineasDeCausa = 4;  // y una que dice cuántas quedaron afuera: entra en un cuadro
 constexpr qint64 kBloqueLectura = 1 << 20;
 const QByteArray kMarca = "--fin-de-la-importacion--";
 const QByteArray kFilas = "--filas--=";
