@@ -8,6 +8,7 @@
 #include "generalIni.h"
 #include "mensajes.h"
 #include "registros.h"
+#include "respuestaServidor.h"
 
 TdmBase* dmBase = nullptr;
 
@@ -132,7 +133,7 @@ int TdmBase::ValidarUsuario(const QString& usuario, const QString& clave, int ti
         const QString url = LlenarFormato(
             UrlLogin(),
             {CodificarTextoURL(usuario), CodificarTextoURL(clave), QString::number(tipoLogin)});
-        const QString respuesta = DesdeCp1252(IdHTTP1.Get(url));
+        const QString respuesta = DesdeCp1252(TextoRespuesta(IdHTTP1.Get(url)));
         if (Palabra(1, respuesta) != QStringLiteral("OK")) {
             resultado = 0;
         } else {
@@ -154,7 +155,7 @@ int TdmBase::ValidarUsuario(const QString& usuario, const QString& clave, int ti
             resultado = 1;
         }
     } catch (const std::exception& e) {
-        RegistrarError(TextoExcepcion(e));
+        RegistrarError(CausaError(TextoExcepcion(e)).ParaRegistro());
         resultado = 2;
     }
     if (resultado == 0) {
@@ -169,7 +170,7 @@ int TdmBase::ValidarUsuario(const QString& usuario, const QString& clave, int ti
 
 void TdmBase::LeerFechaServidor() {
     try {
-        const QString respuesta = DesdeCp1252(IdHTTP1.Get(UrlFechaServidor()));
+        const QString respuesta = DesdeCp1252(TextoRespuesta(IdHTTP1.Get(UrlFechaServidor())));
         // Una respuesta sin "OK" cuenta como cualquier otro fallo: la fecha de hoy.
         FechaServidor = Palabra(1, respuesta) == QStringLiteral("OK")
                             ? LeerFechaRespuesta(respuesta)
@@ -181,7 +182,7 @@ void TdmBase::LeerFechaServidor() {
 
 void TdmBase::LeerIndicadorServidor() {
     try {
-        const QString respuesta = DesdeCp1252(IdHTTP1.Get(UrlIndicadorServidor()));
+        const QString respuesta = DesdeCp1252(TextoRespuesta(IdHTTP1.Get(UrlIndicadorServidor())));
         if (Palabra(1, respuesta) == QStringLiteral("OK")) {
             IndicadorServidor = Recortar(Palabra(2, respuesta)) == QStringLiteral("S");
         }

@@ -17,6 +17,7 @@
 #include "funciones.h"
 #include "listasImagenes.h"
 #include "mensajes.h"
+#include "respuestaServidor.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ bool TfmOfertas::PrepararFlyers() {
 void TfmOfertas::ObtenerFlyers() {
     const QString url = UrlServidor() + QStringLiteral("/sync_cd/sync.server.php?version=1") +
                         QStringLiteral("&mode=4");
-    const QString respuesta = DesdeCp1252(IdHTTP1.Get(url));
+    const QString respuesta = DesdeCp1252(TextoRespuesta(IdHTTP1.Get(url)));
     if (!respuesta.isEmpty()) Urls = PartirEnLineas(respuesta);
 }
 

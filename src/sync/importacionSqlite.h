@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Importación masiva de un archivo CSV con el intérprete de línea de órdenes sqlite3.
@@ -14,9 +15,14 @@ struct ImportacionSqlite {
     int camposSinAviso = -1;
 };
 
-// Vacía la tabla e importa el archivo en una sola transacción del intérprete, y la
-// confirma solo si la importación salió limpia: sin filas rechazadas ni otros avisos
-// ni errores. Si no, la tabla queda como estaba y lanza ErrorAplicacion con la causa.
+// Vacía la tabla e importa el archivo en una sola transacción del intérprete. Las
+// líneas vacías del final del archivo se quitan antes (como las salta la
+// importación fila por fila). Confirma solo si nada se perdió ni se corrió: ninguna
+// línea con otra cantidad de campos, ninguna fila rechazada, ningún error, y tantas
+// filas en la tabla como registros trae el archivo. Si no, la tabla queda como
+// estaba y lanza ErrorAplicacion con la causa en castellano. Devuelve los demás
+// avisos del intérprete (por ejemplo, unas comillas sin duplicar dentro de un
+// valor, que guarda tal cual), para el registro de errores.
 // `atender` se llama mientras se espera al intérprete.
-void ImportarConInterprete(const ImportacionSqlite& importacion,
-                           const std::function<void()>& atender);
+QStringList ImportarConInterprete(const ImportacionSqlite& importacion,
+                                  const std::function<void()>& atender);

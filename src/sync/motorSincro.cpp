@@ -11,6 +11,7 @@
 #include "generalIni.h"
 #include "mensajes.h"
 #include "registros.h"
+#include "respuestaServidor.h"
 
 namespace {
 
@@ -177,24 +178,24 @@ bool MotorSincro::ProcesarTabla(const QString& entrada) {
 }
 
 bool MotorSincro::IniciarSincro() {
-    QString causa;
+    CausaError causa;
     try {
-        const QString respuesta =
-            DesdeCp1252(IdHTTP1.Get(UrlBase + Consulta() + QStringLiteral("&mode=1")));
+        const QByteArray recibida = IdHTTP1.Get(UrlBase + Consulta() + QStringLiteral("&mode=1"));
+        const QString respuesta = DesdeCp1252(TextoRespuesta(recibida));
         const QString separador = QStringLiteral("|");
         if (PalabraPresente(QStringLiteral("OK"), respuesta, separador)) {
             // El sello viaja como valor: sin saltos de línea que lo partan.
             FechaInicio = SinSaltos(ExtraerPalabra(2, respuesta, separador));
             return true;
         }
-        causa = respuesta;
+        causa = CausaError::DeRespuesta(recibida);
     } catch (const std::exception& e) {
-        causa = TextoExcepcion(e);
+        causa = CausaError(TextoExcepcion(e));
     }
-    const QString texto = QStringLiteral("No se puede comenzar la sincronización: ") + causa;
-    RegistrarError(texto);
-    informe_.Registrar(texto);
-    Informar(texto);
+    const QString texto = QStringLiteral("No se puede comenzar la sincronización: ");
+    RegistrarError(texto + causa.ParaRegistro());
+    informe_.Registrar(texto + causa.ParaCaja());
+    Informar(texto + causa.ParaCaja());
     return false;
 }
 
@@ -233,21 +234,27 @@ void MotorSincro::Informar(const QString& texto) {
 }
 
 void MotorSincro::Reportar(const QString& caja, const QString& causa, Orden orden) {
+    Reportar(caja, CausaError(causa), orden);
+}
+
+void MotorSincro::Reportar(const QString& caja, const CausaError& causa, Orden orden) {
+    const QString corta = causa.ParaCaja();
+    const QString larga = causa.ParaRegistro();
     switch (orden) {
         case Orden::ErroresRegistroCaja:
-            RegistrarError(causa);
-            informe_.Registrar(causa);
-            Informar(caja + causa);
+            RegistrarError(larga);
+            informe_.Registrar(corta);
+            Informar(caja + corta);
             break;
         case Orden::CajaRegistroErrores:
-            Informar(caja + causa);
-            informe_.Registrar(causa);
-            RegistrarError(causa);
+            Informar(caja + corta);
+            informe_.Registrar(corta);
+            RegistrarError(larga);
             break;
         case Orden::RegistroCajaErrores:
-            informe_.Registrar(causa);
-            Informar(caja + causa);
-            RegistrarError(causa);
+            informe_.Registrar(corta);
+            Informar(caja + corta);
+            RegistrarError(larga);
             break;
     }
 }

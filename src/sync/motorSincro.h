@@ -6,6 +6,7 @@
 
 #include "clienteHttp.h"
 
+class CausaError;
 class TdmBase;
 class BaseDatos;
 
@@ -76,6 +77,7 @@ class MotorSincro {
     enum class Orden { ErroresRegistroCaja, CajaRegistroErrores, RegistroCajaErrores };
     void Informar(const QString& texto);
     void Reportar(const QString& caja, const QString& causa, Orden orden);
+    void Reportar(const QString& caja, const CausaError& causa, Orden orden);
     bool ProcesarTabla(const QString& entrada);
     void VaciarCarpetaTemporal();
     void MostrarPaso(const QString& texto);

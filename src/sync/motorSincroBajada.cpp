@@ -14,6 +14,8 @@
 #include "gzip.h"
 #include "importacionSqlite.h"
 #include "motorSincro.h"
+#include "registros.h"
+#include "respuestaServidor.h"
 #include "valoresSincro.h"
 
 namespace {
@@ -161,6 +163,18 @@ class EscritorFilas {
     const QByteArray vacio_;
 };
 
+// Los avisos de una importación que se confirmó van al registro de errores, los
+// primeros enteros y de los demás solo cuántos fueron.
+void RegistrarAvisos(const QString& tabla, const QStringList& avisos) {
+    constexpr qsizetype kAvisosRegistrados = 5;
+    const QString prefijo = QStringLiteral("Aviso de sqlite3 al importar la tabla %1: ").arg(tabla);
+    for (qsizetype i = 0; i < std::min(avisos.size(), kAvisosRegistrados); ++i)
+        RegistrarError(prefijo + CausaError(avisos.at(i)).ParaRegistro());
+    if (avisos.size() > kAvisosRegistrados)
+        RegistrarError(prefijo +
+                       QStringLiteral("%1 avisos más").arg(avisos.size() - kAvisosRegistrados));
+}
+
 }  // namespace
 
 bool MotorSincro::BajarTabla(const QString& claves, const QString& tabla, const QString& campos,
@@ -176,7 +190,7 @@ bool MotorSincro::BajarTabla(const QString& claves, const QString& tabla, const 
 
 bool MotorSincro::ObtenerDatos(const QString& campos, const QString& tabla,
                                const QString& archivo) {
-    QString causa;
+    CausaError causa;
     try {
         // Solo se importa lo que extraiga esta bajada.
         if (QFileInfo::exists(archivo) && !QFile::remove(archivo))
@@ -200,9 +214,9 @@ bool MotorSincro::ObtenerDatos(const QString& campos, const QString& tabla,
                 ExtraerGzip(comprimido, archivo);
             return true;
         }
-        causa = DesdeCp1252(respuesta);
+        causa = CausaError::DeRespuesta(respuesta);
     } catch (const std::exception& e) {
-        causa = TextoExcepcion(e);
+        causa = CausaError(TextoExcepcion(e));
     }
     Reportar(QStringLiteral("No se pudo obtener los datos a actualizar por la siguiente causa:\r"),
              causa, Orden::CajaRegistroErrores);
@@ -256,7 +270,8 @@ void MotorSincro::ImportarConSqlite(const QString& tabla, const QString& campos)
     if (!QFileInfo(ruta).isFile() || !datos.open(QIODevice::ReadOnly))
         throw ErrorAplicacion(QStringLiteral("No se pudo leer el archivo %1").arg(ruta));
     datos.close();
-    ImportarConInterprete(importacion, [this] { Pulsar(); });
+    const QStringList avisos = ImportarConInterprete(importacion, [this] { Pulsar(); });
+    RegistrarAvisos(tabla, avisos);
 }
 
 void MotorSincro::ImportarFilas(const QString& claves, const QString& archivo, const QString& letra,

@@ -12,6 +12,7 @@
 #include "generalIni.h"
 #include "gzip.h"
 #include "motorSincro.h"
+#include "respuestaServidor.h"
 #include "valoresSincro.h"
 
 namespace {
@@ -41,7 +42,8 @@ void Escribir(QSaveFile& salida, QByteArray& bloque) {
 }
 
 // Aceptada: vacía, con la palabra "OK" entre ":", o el comienzo de un gzip.
-bool RespuestaAceptada(const QByteArray& respuesta) {
+bool RespuestaAceptada(const QByteArray& recibida) {
+    const QByteArray respuesta = TextoRespuesta(recibida);
     return respuesta.isEmpty() ||
            PalabraPresente(QStringLiteral("OK"), DesdeCp1252(respuesta), QStringLiteral(":")) ||
            respuesta.startsWith("\x1F\x8B\x08");
@@ -153,7 +155,7 @@ bool MotorSincro::EnviarArchivo(const QString& archivo, const QString& campos,
                                 const QString& claves, const QString& tabla) {
     const QString comprimido = archivo + QStringLiteral(".gz");
     if (!QFileInfo::exists(comprimido) || QFileInfo(archivo).size() <= 0) return true;
-    QString causa;
+    CausaError causa;
     try {
         const QString url = UrlBase + Consulta() + QStringLiteral("&mode=2&table=") + tabla +
                             QStringLiteral("&fec_ult_act=") + CodificarTextoURL(FechaUltSincro) +
@@ -169,9 +171,9 @@ bool MotorSincro::EnviarArchivo(const QString& archivo, const QString& campos,
         };
         const QByteArray respuesta = IdHTTP1.PostMultipart(url, partes);
         if (RespuestaAceptada(respuesta)) return true;
-        causa = DesdeCp1252(respuesta);
+        causa = CausaError::DeRespuesta(respuesta);
     } catch (const std::exception& e) {
-        causa = TextoExcepcion(e);
+        causa = CausaError(TextoExcepcion(e));
     }
     Reportar(QStringLiteral("No se pudo subir el archivo al servidor por la siguiente causa:\r"),
              causa, Orden::ErroresRegistroCaja);

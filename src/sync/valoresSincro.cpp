@@ -144,14 +144,16 @@ int Palabras(QByteArrayView texto, char separador, QByteArrayView* palabras, int
 }
 
 // Fecha del archivo bajado: palabra 1 (fecha) y 2 (hora) sobre " "; año, mes y día
-// sobre "-", hora, minuto y segundo sobre ":"; cada una un entero decimal.
+// sobre "-", hora, minuto y segundo sobre ":"; cada una un entero decimal. Sin
+// palabra de hora (una columna DATE del servidor) es ese día a las 00:00:00.
 bool LeerFechaBajada(QByteArrayView texto, FechaHora& f) {
     QByteArrayView partes[2], fecha[3], hora[3];
-    Palabras(texto, ' ', partes, 2);
+    const int palabras = Palabras(texto, ' ', partes, 2);
     Palabras(Recortar(partes[0]), '-', fecha, 3);
     Palabras(Recortar(partes[1]), ':', hora, 3);
     int* destinos[6] = {&f.anio, &f.mes, &f.dia, &f.hora, &f.minuto, &f.segundo};
-    for (int i = 0; i < 6; ++i) {
+    const int cantidad = palabras == 1 ? 3 : 6;
+    for (int i = 0; i < cantidad; ++i) {
         int64_t numero = 0;
         if (!LeerEntero(i < 3 ? fecha[i] : hora[i - 3], numero) || numero < INT32_MIN ||
             numero > INT32_MAX)

@@ -72,6 +72,23 @@ TEST_F(ModuloBasePrueba, LoginDeVendedorNoTocaElClienteActual) {
     EXPECT_DOUBLE_EQ(modulo.PercepcionIngresosBrutos, 4);
 }
 
+TEST_F(ModuloBasePrueba, LoginConMarcaDeOrdenOSaltosFinalesSeAcepta) {
+    const QByteArray respuestas[] = {
+        "\xEF\xBB\xBFOK|C100|Sur|30-1|10|5|0|3.5",
+        "OK|C100|Sur|30-1|10|5|0|3.5\r\n",
+        "\xEF\xBB\xBFOK|C100|Sur|30-1|10|5|0|3.5 \n\n",
+    };
+    for (const QByteArray& respuesta : respuestas) {
+        SCOPED_TRACE(respuesta.toStdString());
+        modulo.PercepcionIngresosBrutos = 0;
+        ResponderLogin(respuesta);
+        EXPECT_EQ(modulo.ValidarUsuario("u", "c", 1), 1);
+        EXPECT_EQ(modulo.CodigoCliente, "C100");
+        EXPECT_DOUBLE_EQ(modulo.PercepcionIngresosBrutos, 3.5);
+    }
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
 struct CasoFallido {
     const char* nombre;
     QByteArray cuerpo;
@@ -119,6 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFallido{"minusculas", "ok|C100|X|1|1|1|1|1", 200, 0,
                     "Usuario o Contraseña incorrectos.", ""},
         CasoFallido{"rechazo", "ERROR|clave", 200, 0, "Usuario o Contraseña incorrectos.", ""},
+        CasoFallido{"minusculasConMarcaYSaltos", "\xEF\xBB\xBFok|C100|X|1|1|1|1|1\r\n", 200, 0,
+                    "Usuario o Contraseña incorrectos.", ""},
+        CasoFallido{"okPunto", "OK.|C100|X|1|1|1|1|1\n", 200, 0,
+                    "Usuario o Contraseña incorrectos.", ""},
+        CasoFallido{"okay", "OKAY|C100|X|1|1|1|1|1", 200, 0, "Usuario o Contraseña incorrectos.",
+                    ""},
+        CasoFallido{"dosMarcas", "\xEF\xBB\xBF\xEF\xBB\xBFOK|C100|X|1|1|1|1|1", 200, 0,
+                    "Usuario o Contraseña incorrectos.", ""},
         CasoFallido{
             "error500", "caido", 500, 2,
             "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.",
@@ -175,7 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoFecha{"OK|2024-10-20", 200, QDate(2024, 10, 20)},
                       CasoFecha{"OK|2024-00-05", 200, QDate()},
                       CasoFecha{"OK|2024-02-30", 200, QDate()}, CasoFecha{"ERROR", 200, QDate()},
-                      CasoFecha{"OK|2024-03-05", 404, QDate()}));
+                      CasoFecha{"OK|2024-03-05", 404, QDate()},
+                      CasoFecha{"\xEF\xBB\xBFOK|2024-03-05 10:20:30", 200, QDate(2024, 3, 5)},
+                      CasoFecha{"OK|2024-03-05\r\n", 200, QDate(2024, 3, 5)},
+                      CasoFecha{"\xEF\xBB\xBFOK|2024-3-5 \n\n", 200, QDate(2024, 3, 5)},
+                      CasoFecha{"OK.|2024-03-05", 200, QDate()},
+                      CasoFecha{"OKAY|2024-03-05", 200, QDate()}));
 
 TEST_F(ModuloBasePrueba, IndicadorDelServidor) {
     QByteArray cuerpo;
@@ -191,6 +221,24 @@ TEST_F(ModuloBasePrueba, IndicadorDelServidor) {
     modulo.LeerIndicadorServidor();
     EXPECT_FALSE(modulo.IndicadorServidor);
     EXPECT_EQ(servidor.Peticiones().back().objetivo, "/sync_cd/sync.server.php?version=1&mode=8");
+}
+
+TEST_F(ModuloBasePrueba, IndicadorConMarcaDeOrdenOSaltosFinales) {
+    const struct {
+        QByteArray cuerpo;
+        bool indicador;
+    } casos[] = {
+        {"\xEF\xBB\xBFOK|S", true}, {"\xEF\xBB\xBFOK|S\r\n", true},
+        {"OK|S\n\n", true},         {"\xEF\xBB\xBFok|S\r\n", false},
+        {"OK.|S", false},           {"OKAY|S", false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.cuerpo.toStdString());
+        servidor.Manejar("GET", "/sync_cd/sync.server.php", Respuesta::Texto(caso.cuerpo));
+        modulo.IndicadorServidor = false;
+        modulo.LeerIndicadorServidor();
+        EXPECT_EQ(modulo.IndicadorServidor, caso.indicador);
+    }
 }
 
 TEST(ConectarBase, PrefiereInfoYNoCambiaDeArchivoAbierto) {

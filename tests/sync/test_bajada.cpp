@@ -105,8 +105,14 @@ TEST_F(Bajada, UnaImportacionMasivaQueFallaDejaLaTablaEntera) {
         {"sin intérprete", buena, true, false, "No se pudo iniciar"},
         {"fila rechazada", buena + "\r\n" + Linea("clientes", {{"nombre", "sin código"}}), false,
          true, "CHECK constraint failed"},
-        {"campos de más", buena + "\r\n" + buena + ",extra", false, false, "extras ignored"},
-        {"campos de menos", buena + "\r\nN2,solo dos", false, false, "filling the rest with NULL"},
+        {"campos de más", buena + "\r\n" + buena + ",extra", false, false,
+         "No se importó la tabla clientes: la línea 2 trae 17 campos y se esperaban 16"},
+        {"campos de menos", buena + "\r\nN2,solo dos", false, false,
+         "No se importó la tabla clientes: la línea 2 trae 2 campos y se esperaban 16"},
+        {"una línea vacía en medio", buena + "\r\n\r\n" + buena, false, false,
+         "la línea 2 trae 1 campos y se esperaban 16"},
+        {"comillas sin cerrar", buena + "\r\nN2,\"Nuevo,dos\r\n", false, false,
+         "la línea 2 abre comillas que no se cierran"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
@@ -128,6 +134,7 @@ TEST_F(Bajada, UnaImportacionMasivaQueFallaDejaLaTablaEntera) {
         ASSERT_EQ(sucesos.Cajas().size(), 1);
         EXPECT_TRUE(sucesos.Cajas()[0].startsWith("Error carga datos: "));
         EXPECT_TRUE(sucesos.Cajas()[0].contains(caso.causa)) << sucesos.Cajas()[0].toStdString();
+        EXPECT_FALSE(sucesos.Cajas()[0].contains("expected")) << sucesos.Cajas()[0].toStdString();
     }
 
     // Un archivo que no se puede leer como tal tampoco llega a vaciar la tabla.
@@ -136,6 +143,91 @@ TEST_F(Bajada, UnaImportacionMasivaQueFallaDejaLaTablaEntera) {
     motor.ObtenerCampos("clientes", campos, claves);
     EXPECT_FALSE(motor.CargarDatos(claves, carpeta.Ruta("Temp/clientes"), "B", "clientes", campos));
     EXPECT_EQ(Clientes(), QStringList{"V1|Viejo"});
+}
+
+TEST_F(Bajada, ImportacionMasivaDeUnArchivoEscritoConFputcsv) {
+    const QByteArray mecha =
+        Linea("productos", {{"articulo", "M1"}, {"descripcion", "\"MECHA 1/4\\\" WIDIA\""}});
+    const QByteArray tubo =
+        Linea("productos", {{"articulo", "T1"}, {"descripcion", "\"Tubo \"\"grueso\"\"\""}});
+    const QStringList ambas = {"M1|MECHA 1/4\\\" WIDIA", "T1|Tubo \"grueso\""};
+    const struct {
+        const char* caso;
+        QByteArray archivo;
+        QStringList filas;
+        int lineaAviso;  // 0: sin aviso
+    } casos[] = {
+        {"comillas con barra", mecha + "\n" + tubo + "\n", ambas, 1},
+        {"líneas vacías al final", tubo + "\r\n" + mecha + "\r\n\r\n\n\r\n", ambas, 2},
+        {"una línea vacía al final sin CR", tubo + "\n\n", {"T1|Tubo \"grueso\""}, 0},
+        {"solo líneas vacías", "\r\n\r\n", {}, 0},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        sucesos.Limpiar();
+        QFile::remove(carpeta.Ruta("Errores.log"));
+        Sql("delete from productos");
+        Sql("insert into productos (articulo, descripcion) values ('viejo', 'se va')");
+        servidor.Bajada("productos", Respuesta::Texto(Comprimir(caso.archivo)));
+
+        ASSERT_TRUE(Bajar("productos")) << sucesos.Cajas().join('\n').toStdString();
+        EXPECT_EQ(Filas("select articulo, descripcion from productos order by articulo"),
+                  caso.filas);
+        EXPECT_TRUE(sucesos.Cajas().isEmpty());
+        const QString aviso = QString(
+                                  "Aviso de sqlite3 al importar la tabla productos: "
+                                  "Temp/productos:%1: unescaped \" character")
+                                  .arg(caso.lineaAviso);
+        EXPECT_EQ(Errores().contains(aviso), caso.lineaAviso > 0) << Errores().toStdString();
+        EXPECT_EQ(Errores().isEmpty(), caso.lineaAviso == 0) << Errores().toStdString();
+    }
+}
+
+TEST_F(Bajada, UnaImportacionMasivaConOtraCantidadDeFilasSeDeshace) {
+    // Una clave repetida que la tabla ignora sin avisar: el intérprete agrega una fila
+    // menos de las que trae el archivo, y eso también es una pérdida.
+    Sql("DROP TABLE clientes");
+    Sql("CREATE TABLE clientes (codigo VARCHAR(50) UNIQUE ON CONFLICT IGNORE, nombre "
+        "VARCHAR(250), cuit VARCHAR(50), descuento DOUBLE, descuento_2 DOUBLE, descuento_3 DOUBLE, "
+        "percepcion_ingresos_brutos DOUBLE, lista_precio VARCHAR(50), id_grupo INTEGER, "
+        "id_categoria INTEGER, vendedor VARCHAR(50), telefono VARCHAR(100), domicilio "
+        "VARCHAR(200), localidad VARCHAR(200), transporte VARCHAR(200), condicion_venta "
+        "VARCHAR(200))");
+    Sql("insert into clientes (codigo, nombre) values ('V1', 'Viejo')");
+    const QByteArray archivo = Linea("clientes", {{"codigo", "N1"}, {"nombre", "Uno"}}) + "\r\n" +
+                               Linea("clientes", {{"codigo", "N1"}, {"nombre", "Otro"}}) + "\r\n" +
+                               Linea("clientes", {{"codigo", "N2"}, {"nombre", "Dos"}}) + "\r\n";
+    servidor.Bajada("clientes", Respuesta::Texto(Comprimir(archivo)));
+
+    EXPECT_FALSE(Bajar("clientes"));
+    EXPECT_EQ(Clientes(), QStringList{"V1|Viejo"});
+    EXPECT_EQ(sucesos.Cajas(),
+              QStringList{"Error carga datos: No se importó la tabla clientes: se importaron 2 "
+                          "filas pero el archivo trae 3 registros"});
+}
+
+TEST_F(Bajada, UnCuerpoBinarioRechazadoDaUnaCausaCortaYLegible) {
+    QByteArray cuerpo(24576, '\0');
+    for (int i = 0; i < cuerpo.size(); ++i) cuerpo[i] = char((i * 37 + i / 7) % 256);
+    cuerpo[0] = 'P';  // ni gzip ni vacío: rechazada
+    servidor.Bajada("clientes", Respuesta::Texto(cuerpo));
+
+    EXPECT_FALSE(Bajar("clientes"));
+    ASSERT_EQ(sucesos.Cajas().size(), 1);
+    const QString prefijo = "No se pudo obtener los datos a actualizar por la siguiente causa:\n";
+    ASSERT_TRUE(sucesos.Cajas()[0].startsWith(prefijo));
+    const QString causa = sucesos.Cajas()[0].mid(prefijo.size());
+    EXPECT_TRUE(causa.endsWith("… (24576 bytes)")) << causa.toStdString();
+    EXPECT_LE(causa.size(), 300 + QString("… (24576 bytes)").size());
+    EXPECT_LE(causa.count('\n'), 4);
+    for (const QChar c : causa) EXPECT_TRUE(c == '\n' || c.isPrint()) << int(c.unicode());
+    EXPECT_EQ(sucesos.Registro().last(), causa);
+
+    const QByteArray registro = Leer("Errores.log");
+    EXPECT_TRUE(registro.contains(" (24576 bytes)\r\n"));
+    EXPECT_LE(registro.size(), 2000 + 1000);
+    for (const char c : registro)
+        EXPECT_TRUE(uchar(c) >= 0x20 || c == '\r' || c == '\n') << int(uchar(c));
 }
 
 TEST_F(Bajada, UnaRespuestaRechazadaONoExtraibleNoTocaLaTabla) {
@@ -148,7 +240,7 @@ TEST_F(Bajada, UnaRespuestaRechazadaONoExtraibleNoTocaLaTabla) {
     } casos[] = {
         {"gzip cortado", Respuesta::Texto(gzip.left(gzip.size() / 2)), "está incompleto"},
         {"página de error", Respuesta::Texto("<html>Error 12</html>"), "<html>Error 12</html>"},
-        {"otro método", Respuesta::Texto(QByteArray("\x1F\x8B\x09resto", 8)), "\x1F"},
+        {"otro método", Respuesta::Texto(QByteArray("\x1F\x8B\x09resto", 8)), "?\u2039 resto"},
         {"estado 404", Respuesta::Texto("", 404), "HTTP/1.1 404 Not Found"},
     };
     for (const auto& caso : casos) {

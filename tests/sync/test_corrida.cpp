@@ -201,8 +201,15 @@ TEST_F(Corrida, RespuestasDelInicio) {
     } casos[] = {
         {"OK|2024-03-05 10:20:30", 200, true, "2024-03-05 10:20:30"},
         {"x|OK|sello", 200, true, "OK"},
+        {"\xEF\xBB\xBFOK|2024-03-05 10:20:30", 200, true, "2024-03-05 10:20:30"},
+        {"OK|t \n\n", 200, true, "t"},
+        {"\xEF\xBB\xBFOK\r\n", 200, true, ""},
         {"||OK||s\r\n", 200, true, "s"},
         {"ok|2024", 200, false, "ok|2024"},
+        {"\xEF\xBB\xBFok\r\n", 200, false, "ok"},
+        {"OK.\n", 200, false, "OK."},
+        {"OKAY|2024\r\n", 200, false, "OKAY|2024"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBFOK|s", 200, false, "\u00EF\u00BB\u00BFOK|s"},
         {"OK|2024", 503, false, "HTTP/1.1 503 Service Unavailable"},
     };
     for (const auto& caso : casos) {
