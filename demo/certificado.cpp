@@ -4,10 +4,11 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
-#include <QFile>
+#include <QByteArray>
 #include <functional>
 #include <memory>
 
+#include "archivoSeguro.h"
 #include "errores.h"
 
 namespace {
@@ -17,12 +18,14 @@ void Exigir(bool correcto, const char* paso) {
         throw ErrorAplicacion(QStringLiteral("Certificado: %1").arg(QLatin1String(paso)));
 }
 
+// El PEM se arma en memoria y se guarda de una vez con la rutina de siempre.
 void EscribirPem(const QString& archivo, const std::function<int(BIO*)>& escribir) {
-    BIO* bio = BIO_new_file(QFile::encodeName(archivo).constData(), "w");
-    Exigir(bio != nullptr, "no se pudo crear el archivo PEM");
-    const int escrito = escribir(bio);
-    BIO_free(bio);
-    Exigir(escrito == 1, "no se pudo escribir el archivo PEM");
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+    Exigir(bio != nullptr, "no se pudo crear el PEM");
+    Exigir(escribir(bio.get()) == 1, "no se pudo escribir el PEM");
+    char* datos = nullptr;
+    const long largo = BIO_get_mem_data(bio.get(), &datos);
+    EscribirArchivoSeguro(archivo, QByteArray(datos, static_cast<qsizetype>(largo)));
 }
 
 }  // namespace

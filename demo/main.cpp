@@ -5,11 +5,11 @@
 #include <QCommandLineParser>
 #include <QDate>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTextStream>
 #include <csignal>
 #include <mutex>
 
+#include "archivoSeguro.h"
 #include "errores.h"
 #include "servidorDemo.h"
 
@@ -21,11 +21,7 @@ QTextStream& Salida() {
 }
 
 void EscribirPuerto(const QString& archivo, int puerto) {
-    QSaveFile salida(archivo);
-    const QByteArray texto = QByteArray::number(puerto) + '\n';
-    if (!salida.open(QIODevice::WriteOnly) || salida.write(texto) != texto.size() ||
-        !salida.commit())
-        throw ErrorAplicacion(QStringLiteral("No se pudo escribir %1").arg(archivo));
+    EscribirArchivoSeguro(archivo, QByteArray::number(puerto) + '\n');
 }
 
 void Presentar(const ServidorDemo& servidor, EstadoDemo& estado) {

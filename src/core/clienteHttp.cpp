@@ -4,9 +4,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSaveFile>
 #include <exception>
 
+#include "archivoSeguro.h"
 #include "cp1252.h"
 #include "errores.h"
 
@@ -26,6 +26,41 @@ void IniciarCurl() {
         throw ErrorAplicacion(DesdeCp1252(QByteArray(curl_easy_strerror(inicio))));
 }
 
+// Lo que ve el usuario cuando falla la red: una frase por clase de fallo.
+QString FraseDelFallo(CURLcode codigo) {
+    switch (codigo) {
+        case CURLE_COULDNT_CONNECT:
+            return QStringLiteral("No se pudo conectar con el servidor.");
+        case CURLE_OPERATION_TIMEDOUT:
+            return QStringLiteral("El servidor no respondió a tiempo.");
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return QStringLiteral("No se encontró el servidor.");
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_SHUTDOWN_FAILED:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_CLIENTCERT:
+        case CURLE_USE_SSL_FAILED:
+            return QStringLiteral("No se pudo establecer una conexión segura con el servidor.");
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING:
+            return QStringLiteral("Se cortó la transferencia con el servidor.");
+        default:
+            return QStringLiteral("No se pudo completar la comunicación con el servidor.");
+    }
+}
+
 // Cada cuánto se atienden los eventos de las ventanas durante una petición.
 constexpr qint64 kIntervaloEventosMs = 50;
 
@@ -35,7 +70,8 @@ using Escritor = std::function<void(const char* datos, size_t largo)>;
 // llama libcurl se guardan y se relanzan al volver de curl_easy_perform.
 class Transferencia {
   public:
-    Transferencia(const QString& url, const ProgresoHttp& progreso, Escritor escribir);
+    Transferencia(const QString& url, const ProgresoHttp& progreso, Escritor escribir,
+                  PlazoTotal plazo = PlazoTotal::Ninguno);
     ~Transferencia();
     Transferencia(const Transferencia&) = delete;
     Transferencia& operator=(const Transferencia&) = delete;
@@ -50,7 +86,7 @@ class Transferencia {
     static size_t AlRecibirCabecera(char* datos, size_t, size_t largo, void* propia);
     static size_t AlRecibirDatos(char* datos, size_t, size_t largo, void* propia);
     static int AlProgresar(void* propia, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
-    void Configurar(const QByteArray& url);
+    void Configurar(const QByteArray& url, PlazoTotal plazo);
     void InformarProgreso();
     void Verificar(CURLcode codigo);
 
@@ -68,12 +104,13 @@ class Transferencia {
     char error_[CURL_ERROR_SIZE] = {};
 };
 
-Transferencia::Transferencia(const QString& url, const ProgresoHttp& progreso, Escritor escribir)
+Transferencia::Transferencia(const QString& url, const ProgresoHttp& progreso, Escritor escribir,
+                             PlazoTotal plazo)
     : progreso_(progreso), escribir_(std::move(escribir)) {
     IniciarCurl();
     curl_ = curl_easy_init();
     if (!curl_) throw ErrorAplicacion(QStringLiteral("No se pudo crear la conexión HTTP"));
-    Configurar(ACp1252(url));
+    Configurar(ACp1252(url), plazo);
 }
 
 Transferencia::~Transferencia() {
@@ -83,7 +120,7 @@ Transferencia::~Transferencia() {
     curl_slist_free_all(cabeceras_);
 }
 
-void Transferencia::Configurar(const QByteArray& url) {
+void Transferencia::Configurar(const QByteArray& url, PlazoTotal plazo) {
     const PlazosHttp& plazos = PlazosHttpActuales();
     curl_easy_setopt(curl_, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_);
@@ -102,7 +139,8 @@ void Transferencia::Configurar(const QByteArray& url) {
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, plazos.conexionSegundos);
     curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, plazos.velocidadMinimaBytes);
     curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, plazos.velocidadSegundos);
-    curl_easy_setopt(curl_, CURLOPT_TIMEOUT, 0L);
+    curl_easy_setopt(curl_, CURLOPT_TIMEOUT,
+                     plazo == PlazoTotal::Arranque ? plazos.arranqueSegundos : 0L);
     curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &Transferencia::AlRecibirCabecera);
     curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Transferencia::AlRecibirDatos);
@@ -123,6 +161,9 @@ void Transferencia::PrepararMultipart() {
     if (partes_) return;
     partes_ = curl_mime_init(curl_);
     if (!partes_) throw ErrorAplicacion(QStringLiteral("Sin memoria para la petición HTTP"));
+    // Sin esto libcurl sigue un 301, 302 o 303 con un GET sin las partes, y la
+    // respuesta a ese GET pasaría por la del envío.
+    curl_easy_setopt(curl_, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
 }
 
 void Transferencia::AgregarParte(const ParteMultipart& parte) {
@@ -141,6 +182,7 @@ void Transferencia::AgregarParte(const ParteMultipart& parte) {
 void Transferencia::Verificar(CURLcode codigo) {
     if (codigo != CURLE_OK)
         throw ErrorAplicacion(
+            FraseDelFallo(codigo),
             DesdeCp1252(QByteArray(error_[0] ? error_ : curl_easy_strerror(codigo))));
 }
 
@@ -222,35 +264,33 @@ void Transferencia::InformarProgreso() {
 
 }  // namespace
 
-QByteArray ClienteHttp::Get(const QString& url) {
+QByteArray ClienteHttp::Get(const QString& url, PlazoTotal plazo) {
     QByteArray cuerpo;
-    Transferencia peticion(url, progreso_, [&](const char* datos, size_t largo) {
-        if (limiteBytes_ > 0 && cuerpo.size() + static_cast<int64_t>(largo) > limiteBytes_)
-            throw ErrorAplicacion(
-                QStringLiteral("La respuesta supera los %1 bytes permitidos").arg(limiteBytes_));
-        cuerpo.append(datos, static_cast<qsizetype>(largo));
-    });
+    Transferencia peticion(
+        url, progreso_,
+        [&](const char* datos, size_t largo) {
+            if (limiteBytes_ > 0 && cuerpo.size() + static_cast<int64_t>(largo) > limiteBytes_)
+                throw ErrorAplicacion(QStringLiteral("La respuesta supera los %1 bytes permitidos")
+                                          .arg(limiteBytes_));
+            cuerpo.append(datos, static_cast<qsizetype>(largo));
+        },
+        plazo);
     peticion.AgregarCabecera("Content-Type: text/html");
     peticion.Ejecutar();
     return cuerpo;
 }
 
 void ClienteHttp::GetArchivo(const QString& url, const QString& archivo) {
-    QSaveFile destino(archivo);
-    if (!destino.open(QIODevice::WriteOnly))
-        throw ErrorAplicacion(QStringLiteral("No se pudo crear el archivo %1: %2")
-                                  .arg(archivo, destino.errorString()));
+    // Si algo falla antes de Confirmar, el temporal se descarta y el archivo
+    // anterior queda intacto.
+    ArchivoSeguro destino(archivo);
+    destino.Abrir();
     Transferencia peticion(url, progreso_, [&](const char* datos, size_t largo) {
-        if (destino.write(datos, static_cast<qint64>(largo)) != static_cast<qint64>(largo))
-            throw ErrorAplicacion(QStringLiteral("No se pudo escribir el archivo %1: %2")
-                                      .arg(archivo, destino.errorString()));
+        destino.Escribir(datos, static_cast<qint64>(largo));
     });
     peticion.AgregarCabecera("Content-Type: text/html");
     peticion.Ejecutar();
-    // Sin commit, QSaveFile descarta el temporal y el archivo anterior queda intacto.
-    if (!destino.commit())
-        throw ErrorAplicacion(QStringLiteral("No se pudo guardar el archivo %1: %2")
-                                  .arg(archivo, destino.errorString()));
+    destino.Confirmar();
 }
 
 QByteArray ClienteHttp::PostMultipart(const QString& url, const QList<ParteMultipart>& partes) {

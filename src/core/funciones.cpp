@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
 #include "Brkapart.h"
+#include "archivoSeguro.h"
 #include "configuracionCompilacion.h"
 #include "cp1252.h"
 #include "errores.h"
@@ -222,8 +222,5 @@ QStringList LeerLineas(const QString& archivo) {
 void EscribirLineas(const QString& archivo, const QStringList& lineas) {
     QByteArray contenido;
     for (const QString& linea : lineas) contenido += ACp1252(linea) + "\r\n";
-    QSaveFile salida(archivo);
-    if (!salida.open(QIODevice::WriteOnly) || salida.write(contenido) != contenido.size() ||
-        !salida.commit())
-        throw ErrorAplicacion(QStringLiteral("No se pudo escribir el archivo \"%1\"").arg(archivo));
+    EscribirArchivoSeguro(archivo, contenido);
 }

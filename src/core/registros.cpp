@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "configuracionCompilacion.h"
+#include "errores.h"
 #include "funciones.h"
 #include "generalIni.h"
 #include "reloj.h"
@@ -40,7 +41,7 @@ void RegistrarError(const QString& mensaje) {
         const QString entrada = QStringLiteral("Versión ") + VersionEjecutable() +
                                 QStringLiteral(" - ") +
                                 AhoraLocal().toString(QStringLiteral("MM-dd-yyyy hh:mm:ss")) +
-                                QStringLiteral(" - ") + mensaje;
+                                QStringLiteral(" - ") + TextoConDetalle(mensaje);
         EscribirLineas(archivo, LineasDelMensaje(entrada) + anteriores);
     } catch (...) {
         // El registro de errores no puede agregar un error a quien lo llama.

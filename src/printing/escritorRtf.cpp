@@ -1,8 +1,8 @@
 #include "escritorRtf.h"
 
-#include <QSaveFile>
 #include <array>
 
+#include "archivoSeguro.h"
 #include "cp1252.h"
 #include "documento.h"
 #include "errores.h"
@@ -181,10 +181,7 @@ QByteArray EscribirRtf(const Documento& documento) {
 }
 
 void GuardarBytes(const QByteArray& datos, const QString& archivo) {
-    QSaveFile salida(archivo);
-    if (!salida.open(QIODevice::WriteOnly) || salida.write(datos) != datos.size() ||
-        !salida.commit())
-        throw ErrorAplicacion(QStringLiteral("No se pudo escribir el archivo \"%1\"").arg(archivo));
+    EscribirArchivoSeguro(archivo, datos);
 }
 
 void GuardarRtf(const Documento& documento, const QString& archivo) {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "archivoSeguro.h"
 #include "errores.h"
 #include "funciones.h"
 #include "reloj.h"
@@ -54,9 +55,10 @@ DocumentoPedido Muestra(int tipo) {
 }
 
 void Copiar(const QString& origen, const QString& destino) {
-    QFile::remove(destino);
-    if (!QFile::copy(origen, destino))
+    QFile entrada(origen);
+    if (!entrada.open(QIODevice::ReadOnly))
         throw ErrorAplicacion(QStringLiteral("No se pudo copiar \"%1\"").arg(origen));
+    EscribirArchivoSeguro(destino, entrada.readAll());
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "archivoSeguro.h"
 #include "botonAccion.h"
 #include "dialogosArchivo.h"
+#include "errores.h"
 #include "funciones.h"
 #include "listasImagenes.h"
 #include "mensajes.h"
@@ -114,10 +116,12 @@ void TfmConfig::TerminarEleccion() {
     const QString destino = ArchivoMembrete();
     if (QFileInfo::exists(destino)) return;
     QDir().mkpath(QFileInfo(destino).absolutePath());
-    QFile origen(ArchivoElegido);
-    if (!origen.copy(destino)) {
-        MensajeError(
-            QStringLiteral("No se pudo guardar el membrete:\r%1").arg(origen.errorString()));
+    try {
+        QFile origen(ArchivoElegido);
+        if (!origen.open(QIODevice::ReadOnly)) throw ErrorAplicacion(origen.errorString());
+        EscribirArchivoSeguro(destino, origen.readAll());
+    } catch (const std::exception& e) {
+        MensajeError(QStringLiteral("No se pudo guardar el membrete:\r%1").arg(TextoExcepcion(e)));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "carpetaPrograma.h"
 #include "cp1252.h"
 #include "grabadorMensajes.h"
+#include "plazosTemporales.h"
 #include "servidorFalso.h"
 
 namespace {
@@ -239,6 +240,29 @@ TEST_F(ModuloBasePrueba, IndicadorConMarcaDeOrdenOSaltosFinales) {
         modulo.LeerIndicadorServidor();
         EXPECT_EQ(modulo.IndicadorServidor, caso.indicador);
     }
+}
+
+// Un servidor que acepta y no contesta no retiene el arranque: la fecha y el
+// indicador caen en sus valores de siempre aunque ningún otro plazo corte antes.
+TEST_F(ModuloBasePrueba, UnServidorMudoNoRetieneLasConsultasDelArranque) {
+    PlazosTemporales plazos({.conexionSegundos = 30,
+                             .velocidadMinimaBytes = 1,
+                             .velocidadSegundos = 3600,
+                             .arranqueSegundos = 1});
+    // Quien esperara la respuesta recibiría una fecha y un indicador válidos.
+    servidor.Manejar("GET", "/sync_cd/sync.server.php", [](const PeticionRegistrada& peticion) {
+        Respuesta respuesta =
+            Respuesta::Texto(peticion.objetivo.endsWith("mode=1") ? "OK|2024-03-05" : "OK|S");
+        respuesta.esperaAntes = std::chrono::minutes(1);
+        return respuesta;
+    });
+
+    modulo.LeerFechaServidor();
+    modulo.LeerIndicadorServidor();
+
+    EXPECT_EQ(modulo.FechaServidor, QDate::currentDate());
+    EXPECT_FALSE(modulo.IndicadorServidor);
+    EXPECT_EQ(servidor.Peticiones().size(), 2u);
 }
 
 TEST(ConectarBase, PrefiereInfoYNoCambiaDeArchivoAbierto) {

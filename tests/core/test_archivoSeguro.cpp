@@ -2,11 +2,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "archivoSeguro.h"
+#include "carpetaPrograma.h"
+#include "clienteHttp.h"
 #include "errores.h"
+#include "funciones.h"
+#include "generalIni.h"
 #include "limiteArchivo.h"
+#include "registros.h"
+#include "servidorFalso.h"
 
 namespace {
 
@@ -80,6 +88,65 @@ TEST_F(ArchivoSeguroPrueba, SinConfirmarNoTocaNada) {
 TEST_F(ArchivoSeguroPrueba, UnaCarpetaQueNoExisteEsUnError) {
     EXPECT_THROW(EscribirArchivoSeguro(carpeta.filePath(QStringLiteral("no/hay.txt")), "x"),
                  ErrorAplicacion);
+}
+
+// Los escritores del programa ante un fallo real de escritura (un disco lleno): el
+// archivo que ya estaba queda byte a byte, sin temporales al lado, y el fallo se
+// informa como lo hace cada uno (una excepción, o nada en los registros, que
+// nunca lanzan).
+TEST(EscritoresDelPrograma, UnDiscoLlenoNoReemplazaElArchivoAnterior) {
+    CarpetaPrograma carpeta;
+    carpeta.CrearCarpetaConfig();
+    ServidorFalso servidor;
+    servidor.Manejar("GET", "/lista.gz", Respuesta::Texto(QByteArray(5000, 'z')));
+    ClienteHttp cliente;
+    const struct {
+        const char* nombre;
+        QString archivo;
+        std::function<void()> anterior;
+        std::function<void()> escribir;
+        bool lanza;
+    } casos[] = {
+        {"General.ini", ArchivoGeneralIni(),
+         [] { GuardarLogin(QStringLiteral("ana"), QStringLiteral("vieja")); },
+         [] { GuardarLogin(QStringLiteral("beatriz.gomez"), QStringLiteral("clave-nueva")); },
+         true},
+        {"Errores.log", carpeta.Ruta(QStringLiteral("Errores.log")),
+         [] { RegistrarError(QStringLiteral("entrada anterior")); },
+         [] { RegistrarError(QStringLiteral("entrada nueva")); }, false},
+        {"search.db", carpeta.Ruta(QStringLiteral("search.db")),
+         [] { RegistrarBusqueda(1, QStringLiteral("tornillo")); },
+         [] { RegistrarBusqueda(2, QStringLiteral("tuerca")); }, false},
+        {"descarga", carpeta.Ruta(QStringLiteral("lista.gz")),
+         [&] { EscribirArchivoSeguro(carpeta.Ruta(QStringLiteral("lista.gz")), "anterior"); },
+         [&] {
+             cliente.GetArchivo(servidor.Origen() + QStringLiteral("/lista.gz"),
+                                carpeta.Ruta(QStringLiteral("lista.gz")));
+         },
+         true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        caso.anterior();
+        const QByteArray anterior = Leer(caso.archivo);
+        ASSERT_FALSE(anterior.isEmpty());
+        const QDir carpetaArchivo = QFileInfo(caso.archivo).dir();
+        const QStringList entradas = carpetaArchivo.entryList(QDir::Files | QDir::Hidden);
+        bool lanzo = false;
+        try {
+            LimiteTamanioArchivo limite(static_cast<rlim_t>(anterior.size()));
+            caso.escribir();
+        } catch (const ErrorAplicacion& e) {
+            lanzo = true;
+            EXPECT_TRUE(e.Mensaje().contains(caso.archivo)) << e.Mensaje().toStdString();
+        }
+        EXPECT_EQ(lanzo, caso.lanza);
+        EXPECT_EQ(Leer(caso.archivo), anterior);
+        EXPECT_EQ(carpetaArchivo.entryList(QDir::Files | QDir::Hidden), entradas);
+    }
+    QString usuario, clave;
+    LeerLogin(usuario, clave);
+    EXPECT_EQ(QStringList({usuario, clave}), QStringList({"ana", "vieja"}));
 }
 
 }  // namespace

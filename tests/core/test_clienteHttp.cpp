@@ -6,8 +6,12 @@
 #include <QTimer>
 #include <functional>
 
+#include "carpetaPrograma.h"
 #include "clienteHttp.h"
+#include "cp1252.h"
 #include "errores.h"
+#include "plazosTemporales.h"
+#include "registros.h"
 #include "servidorFalso.h"
 
 namespace {
@@ -62,17 +66,6 @@ class EntornoTemporal {
 
   private:
     std::vector<std::tuple<const char*, bool, QByteArray>> anteriores_;
-};
-
-class PlazosTemporales {
-  public:
-    explicit PlazosTemporales(PlazosHttp plazos) : anteriores_(PlazosHttpActuales()) {
-        PlazosHttpActuales() = plazos;
-    }
-    ~PlazosTemporales() { PlazosHttpActuales() = anteriores_; }
-
-  private:
-    PlazosHttp anteriores_;
 };
 
 class ClienteHttpTest : public ::testing::Test {
@@ -171,6 +164,36 @@ TEST_F(ClienteHttpTest, PostMultipartEnviaLasPartesEnOrden) {
     EXPECT_EQ(peticion.partes[2].contenido, "pedido,usuario_cd");
 }
 
+// Un envío redirigido se repite con sus partes en la nueva dirección y cuenta la
+// respuesta de esa petición: la de un GET sin el archivo nunca pasa por aceptación.
+TEST_F(ClienteHttpTest, UnEnvioRedirigidoLlevaSusPartesHastaElDestino) {
+    servidor.Manejar("POST", "/destino", Respuesta::Texto("1:OK"));
+    servidor.Manejar("GET", "/destino", Respuesta::Texto("OK"));
+    const QList<ParteMultipart> partes = {
+        {"datafile", TodosLosBytes(), "cd_pedidosup.gz", "application/x-gzip"},
+        {"fields", "pedido,usuario_cd,fecha", "", "text/plain"},
+    };
+    for (const int estado : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(estado);
+        const QByteArray origen = "/subir" + QByteArray::number(estado);
+        servidor.Manejar("POST", origen, Respuesta::Redireccion("/destino", estado));
+        const size_t anteriores = servidor.Peticiones().size();
+
+        EXPECT_EQ(cliente.PostMultipart(Url(origen.constData()), partes), "1:OK");
+
+        const auto peticiones = servidor.Peticiones();
+        ASSERT_EQ(peticiones.size(), anteriores + 2);
+        EXPECT_EQ(peticiones[anteriores].objetivo, origen);
+        const PeticionRegistrada& destino = peticiones[anteriores + 1];
+        EXPECT_EQ(destino.metodo, "POST");
+        EXPECT_EQ(destino.objetivo, "/destino");
+        ASSERT_EQ(destino.partes.size(), 2u);
+        EXPECT_EQ(destino.partes[0].nombreArchivo, "cd_pedidosup.gz");
+        EXPECT_EQ(destino.partes[0].contenido, TodosLosBytes());
+        EXPECT_EQ(destino.partes[1].contenido, "pedido,usuario_cd,fecha");
+    }
+}
+
 TEST_F(ClienteHttpTest, UnEstadoDeErrorFallaConLaLineaDeEstado) {
     servidor.Manejar("GET", "/roto", Respuesta::Texto("<h1>error</h1>", 500));
     servidor.Manejar("GET", "/prohibido", Respuesta::Texto("no", 403));
@@ -220,31 +243,77 @@ TEST_F(ClienteHttpTest, SoloHttpYHttpsNiSiquieraPorRedireccion) {
     EXPECT_THROW(cliente.Get("file://" + local), ErrorAplicacion);
 }
 
-TEST_F(ClienteHttpTest, UnServidorQueNoContestaTerminaEnElPlazo) {
+// Cada clase de fallo de la red llega al usuario como una frase en castellano;
+// "Errores.log" lleva además el texto de libcurl en la entrada que lo informa.
+TEST_F(ClienteHttpTest, LosFallosDeLaRedSeInformanEnCastellano) {
+    CarpetaPrograma carpeta;
     PlazosTemporales plazos(
         {.conexionSegundos = 30, .velocidadMinimaBytes = 1, .velocidadSegundos = 1});
+    int cerrado = 0;
+    {
+        ServidorFalso efimero;
+        cerrado = efimero.Puerto();
+    }
     servidor.Manejar("GET", "/mudo", Respuesta::SinContestar());
     // Contesta la cabecera y se queda callado antes del cuerpo.
     servidor.Manejar("GET", "/a-medias", Respuesta::EnTrozos({"nunca"}, std::chrono::hours(24)));
-
-    for (const char* objetivo : {"/mudo", "/a-medias"}) {
-        SCOPED_TRACE(objetivo);
-        const QString mensaje = MensajeDelFallo([&] { cliente.Get(Url(objetivo)); });
-        EXPECT_TRUE(mensaje.contains("too slow")) << mensaje.toStdString();
+    Respuesta cortada = Respuesta::EnTrozos({"primera parte"});
+    cortada.cortar = true;
+    servidor.Manejar("GET", "/cortada", cortada);
+    // Un servidor sin cifrado no completa el saludo de una dirección https.
+    ServidorFalso sinCifrado(ServidorFalso::Protocolo::Http);
+    const QString origenPlano =
+        sinCifrado.Origen().replace(QStringLiteral("http://"), QStringLiteral("https://"));
+    const struct {
+        QString url;
+        QString mensaje;
+        const char* enElDetalle;  // un trozo del texto de libcurl
+    } casos[] = {
+        {QStringLiteral("https://127.0.0.1:%1/").arg(cerrado),
+         "No se pudo conectar con el servidor.", "port"},
+        {Url("/mudo"), "El servidor no respondió a tiempo.", "too slow"},
+        {Url("/a-medias"), "El servidor no respondió a tiempo.", "too slow"},
+        {origenPlano + "/", "No se pudo establecer una conexión segura con el servidor.", "SSL"},
+        {Url("/cortada"), "Se cortó la transferencia con el servidor.", "transfer closed"},
+        // Y al revés: el servidor cifrado corta una petición sin cifrar sin contestar nada.
+        {Url("/").replace(QStringLiteral("https://"), QStringLiteral("http://")),
+         "Se cortó la transferencia con el servidor.", "Empty reply"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.url.toStdString());
+        QString detalle;
+        try {
+            cliente.Get(caso.url);
+            ADD_FAILURE() << "la petición no falló";
+        } catch (const ErrorAplicacion& error) {
+            EXPECT_EQ(error.Mensaje(), caso.mensaje);
+            detalle = error.Detalle();
+        }
+        EXPECT_TRUE(detalle.contains(QLatin1String(caso.enElDetalle))) << detalle.toStdString();
+        RegistrarError(QStringLiteral("Al pedir la lista: ") + caso.mensaje);
+        const QString entrada =
+            DesdeCp1252(Contenido(carpeta.Ruta("Errores.log"))).section("\r\n", 0, 0);
+        EXPECT_TRUE(
+            entrada.endsWith(" - Al pedir la lista: " + caso.mensaje + " (" + detalle + ")"))
+            << entrada.toStdString();
     }
-    EXPECT_EQ(Objetivos(), (QList<QByteArray>{"/mudo", "/a-medias"}));
+    EXPECT_EQ(Objetivos(), (QList<QByteArray>{"/mudo", "/a-medias", "/cortada"}));
 }
 
-TEST(ClienteHttp, ConexionRechazadaFallaConElTextoDeCurl) {
-    int puerto = 0;
-    {
-        ServidorFalso cerrado;
-        puerto = cerrado.Puerto();
-    }
-    ClienteHttp cliente;
-    const QString mensaje =
-        MensajeDelFallo([&] { cliente.Get(QStringLiteral("https://127.0.0.1:%1/").arg(puerto)); });
-    EXPECT_TRUE(mensaje.contains(QStringLiteral("port %1").arg(puerto))) << mensaje.toStdString();
+// Solo las peticiones que lo piden tienen plazo total: la misma respuesta, lenta
+// pero viva, corta una consulta del arranque y llega entera a cualquier otra.
+TEST_F(ClienteHttpTest, SoloLasConsultasDelArranqueTienenPlazoTotal) {
+    PlazosTemporales plazos({.conexionSegundos = 30,
+                             .velocidadMinimaBytes = 1,
+                             .velocidadSegundos = 3600,
+                             .arranqueSegundos = 1});
+    Respuesta lenta = Respuesta::Texto("OK|S");
+    lenta.esperaAntes = std::chrono::milliseconds(2500);
+    servidor.Manejar("GET", "/lenta", lenta);
+
+    EXPECT_EQ(MensajeDelFallo([&] { cliente.Get(Url("/lenta"), PlazoTotal::Arranque); }),
+              QStringLiteral("El servidor no respondió a tiempo."));
+    EXPECT_EQ(cliente.Get(Url("/lenta")), "OK|S");
 }
 
 TEST_F(ClienteHttpTest, ElProgresoInformaElTotalYCadaAvance) {

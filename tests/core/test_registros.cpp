@@ -60,6 +60,24 @@ TEST_F(RegistroErrores, NuncaLanzaAunqueNoPuedaEscribir) {
     EXPECT_FALSE(QFile::exists(Ruta(QStringLiteral("Errores.log"))));
 }
 
+// El detalle técnico de un error va solo en la entrada que informa ese error, y
+// una sola vez; lo que se muestra al usuario no lo lleva.
+TEST_F(RegistroErrores, ElDetalleDeUnErrorVaConLaEntradaQueLoInforma) {
+    InstalarReloj([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
+    const ErrorAplicacion error(QStringLiteral("No se pudo conectar con el servidor."),
+                                QStringLiteral("Couldn't connect to server"));
+    EXPECT_EQ(TextoExcepcion(error), QStringLiteral("No se pudo conectar con el servidor."));
+    RegistrarError(QStringLiteral("otra cosa"));
+    RegistrarError(QStringLiteral("Al bajar: ") + TextoExcepcion(error));
+    RegistrarError(TextoExcepcion(error));
+    EXPECT_EQ(Leer(QStringLiteral("Errores.log")),
+              QByteArray("Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:09 - No se pudo conectar con el "
+                         "servidor.\r\n"
+                         "Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:09 - Al bajar: No se pudo conectar "
+                         "con el servidor. (Couldn't connect to server)\r\n"
+                         "Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:09 - otra cosa\r\n"));
+}
+
 TEST(VersionEjecutable, VersionDelProyecto) {
     EXPECT_EQ(VersionEjecutable(), QStringLiteral("3.0.0.0"));
 }

@@ -21,6 +21,7 @@
 #include "generalIni.h"
 #include "grabadorMensajes.h"
 #include "grilla.h"
+#include "limiteArchivo.h"
 #include "pruebasGrilla.h"
 #include "reloj.h"
 #include "vistaCamposGrilla.h"
@@ -242,6 +243,37 @@ TEST_F(MarcoDeGrilla, ExportacionFallidaMuestraElErrorYLoRegistra) {
     }
     EXPECT_TRUE(escritorio->abiertos.isEmpty());
     EXPECT_TRUE(LeerArchivo(carpeta.Ruta("Errores.log")).contains("bloqueo"));
+}
+
+// Con el disco lleno cada formato informa el fallo con el nombre del archivo, y el
+// archivo que ya estaba queda entero y sin temporales al lado.
+TEST_F(MarcoDeGrilla, ExportarConElDiscoLlenoDejaElArchivoAnterior) {
+    const QString archivo = carpeta.Ruta("datos.xls");
+    QFile anterior(archivo);
+    ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+    anterior.write("anterior");
+    anterior.close();
+    const QStringList entradas =
+        QDir(carpeta.Carpeta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    DialogoInstalado dialogo;
+    for (const int filtro : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(filtro);
+        mensajes->Limpiar();
+        dialogo->respuesta = EleccionArchivo{archivo, filtro};
+        {
+            LimiteTamanioArchivo limite(8);
+            ventana->acExport->trigger();
+        }
+        ASSERT_EQ(mensajes->Mensajes().size(), 1);
+        EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+        EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(archivo))
+            << mensajes->Mensajes()[0].texto.toStdString();
+        EXPECT_EQ(LeerArchivo(archivo), "anterior");
+        EXPECT_EQ(QDir(carpeta.Carpeta())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  entradas);
+    }
+    EXPECT_TRUE(escritorio->abiertos.isEmpty());
 }
 
 // --- Correo ---

@@ -104,11 +104,12 @@ Respuesta Respuesta::SinContestar(std::chrono::milliseconds plazo) {
 
 class ServidorFalso::Impl {
   public:
-    Impl();
+    explicit Impl(Protocolo protocolo);
     ~Impl();
 
     void Manejar(const QByteArray& metodo, const QByteArray& ruta, Manejador manejador);
     int Puerto() const { return puerto_; }
+    Protocolo ElProtocolo() const { return protocolo_; }
     std::vector<PeticionRegistrada> Peticiones() const;
 
   private:
@@ -118,7 +119,8 @@ class ServidorFalso::Impl {
     bool Esperar(std::chrono::milliseconds plazo);
 
     QTemporaryDir carpeta_;
-    std::unique_ptr<httplib::SSLServer> servidor_;
+    Protocolo protocolo_;
+    std::unique_ptr<httplib::Server> servidor_;
     std::thread hilo_;
     int puerto_ = -1;
     mutable std::mutex mutex_;
@@ -128,15 +130,19 @@ class ServidorFalso::Impl {
     std::vector<PeticionRegistrada> peticiones_;
 };
 
-ServidorFalso::Impl::Impl() {
+ServidorFalso::Impl::Impl(Protocolo protocolo) : protocolo_(protocolo) {
     // Escribir a un cliente que ya cortó no debe terminar el proceso de pruebas.
     std::signal(SIGPIPE, SIG_IGN);
     Exigir(carpeta_.isValid(), "no se pudo crear la carpeta temporal");
-    const QString certificado = carpeta_.filePath("certificado.pem");
-    const QString clave = carpeta_.filePath("clave.pem");
-    CrearCertificado(certificado, clave);
-    servidor_ = std::make_unique<httplib::SSLServer>(certificado.toStdString().c_str(),
-                                                     clave.toStdString().c_str());
+    if (protocolo == Protocolo::Https) {
+        const QString certificado = carpeta_.filePath("certificado.pem");
+        const QString clave = carpeta_.filePath("clave.pem");
+        CrearCertificado(certificado, clave);
+        servidor_ = std::make_unique<httplib::SSLServer>(certificado.toStdString().c_str(),
+                                                         clave.toStdString().c_str());
+    } else {
+        servidor_ = std::make_unique<httplib::Server>();
+    }
     Exigir(servidor_->is_valid(), "certificado no aceptado");
     servidor_->Get(".*", [this](const httplib::Request& peticion, httplib::Response& respuesta) {
         Atender(Registro(peticion), respuesta);
@@ -218,7 +224,7 @@ bool ServidorFalso::Impl::Esperar(std::chrono::milliseconds plazo) {
     return !detenido_;
 }
 
-ServidorFalso::ServidorFalso() : impl_(std::make_unique<Impl>()) {}
+ServidorFalso::ServidorFalso(Protocolo protocolo) : impl_(std::make_unique<Impl>(protocolo)) {}
 
 ServidorFalso::~ServidorFalso() = default;
 
@@ -233,7 +239,10 @@ void ServidorFalso::Manejar(const QByteArray& metodo, const QByteArray& ruta, Re
 }
 
 QString ServidorFalso::Origen() const {
-    return QStringLiteral("https://127.0.0.1:%1").arg(impl_->Puerto());
+    const bool cifrado = impl_->ElProtocolo() == Protocolo::Https;
+    return QStringLiteral("%1://127.0.0.1:%2")
+        .arg(cifrado ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(impl_->Puerto());
 }
 
 int ServidorFalso::Puerto() const { return impl_->Puerto(); }

@@ -58,8 +58,10 @@ struct Respuesta {
 class ServidorFalso {
   public:
     using Manejador = std::function<Respuesta(const PeticionRegistrada&)>;
+    // Http: el mismo servidor sin cifrado, para las pruebas de una conexión segura fallida.
+    enum class Protocolo { Https, Http };
 
-    ServidorFalso();
+    explicit ServidorFalso(Protocolo protocolo = Protocolo::Https);
     ~ServidorFalso();
     ServidorFalso(const ServidorFalso&) = delete;
     ServidorFalso& operator=(const ServidorFalso&) = delete;
@@ -68,7 +70,7 @@ class ServidorFalso {
     void Manejar(const QByteArray& metodo, const QByteArray& ruta, Manejador manejador);
     void Manejar(const QByteArray& metodo, const QByteArray& ruta, Respuesta respuesta);
 
-    QString Origen() const;  // "https://127.0.0.1:PUERTO"
+    QString Origen() const;  // "https://127.0.0.1:PUERTO" ("http://" sin cifrado)
     int Puerto() const;
     std::vector<PeticionRegistrada> Peticiones() const;
 

@@ -1,6 +1,8 @@
 #include "exportacionesGrilla.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <QDir>
@@ -152,6 +154,18 @@ class LibroXlsx {
     lxw_worksheet* hoja_ = nullptr;
 };
 
+// La biblioteca escribe y cierra el libro por su cuenta: antes de que reemplace al
+// destino, sus bytes tienen que estar en el disco. Devuelve la causa o vacío.
+QString VolcarAlDisco(const QString& archivo) {
+    const int descriptor = open(QFile::encodeName(archivo).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    const bool volcado = fsync(descriptor) == 0;
+    const int error = errno;
+    if (close(descriptor) != 0 || !volcado)
+        return QString::fromLocal8Bit(std::strerror(volcado ? errno : error));
+    return {};
+}
+
 QByteArray CarpetaTemporalLibro() {
     try {
         return QFile::encodeName(CarpetaTemporalSistema());
@@ -261,6 +275,7 @@ void ExportarExcel(const Grilla& grilla, const QString& archivo) {
         LlenarLibro(libro, grilla);
         error = libro.Cerrar();
     }
+    if (error.isEmpty()) error = VolcarAlDisco(reserva.fileName());
     // El archivo temporal nace solo para el usuario; el exportado lleva los permisos
     // del que reemplaza o los de un archivo nuevo.
     if (QFileInfo::exists(archivo))

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiSubWindow>
-#include <QSaveFile>
 #include <algorithm>
 
+#include "archivoSeguro.h"
 #include "cp1252.h"
 #include "errores.h"
 #include "funciones.h"
@@ -177,11 +177,7 @@ void EscribirArchivo(const QString& archivo, const QByteArray& contenido) {
     if (!QDir().mkpath(info.absolutePath()))
         throw ErrorAplicacion(
             QStringLiteral("No se pudo crear la carpeta \"%1\"").arg(info.absolutePath()));
-    QSaveFile salida(archivo);
-    if (!salida.open(QIODevice::WriteOnly) || salida.write(contenido) != contenido.size() ||
-        !salida.commit())
-        throw ErrorAplicacion(QStringLiteral("No se pudo escribir el archivo \"%1\": %2")
-                                  .arg(archivo, salida.errorString()));
+    EscribirArchivoSeguro(archivo, contenido);
 }
 
 namespace {
