@@ -26,6 +26,8 @@ class PantallaLanzador {
     virtual void MostrarTitulo(const QString& titulo) = 0;
     // La pregunta tras una descarga fallida; true termina la corrida con fallo.
     virtual bool Preguntar() = 0;
+    // Atiende lo pendiente de la ventana; la comparación lo pide por cada archivo.
+    virtual void ProcesarPendientes() = 0;
 };
 
 enum class FinLanzador {
@@ -78,7 +80,7 @@ class Actualizador {
     void AgregarDescarga(const class TXMLArchivoType& archivo, int64_t& total);
     bool BajarArchivos(QString& error);
     std::optional<QString> BajarArchivo(int indice, const QString& nombre, QString& error);
-    void ControlarMD5(const QString& archivo, int indice);
+    void ControlarMD5(const QByteArray& cuerpo, const QString& archivo, int indice);
     void CrearAccesoEscritorio();
     void Reiniciar();
     void AlIniciarTransferencia(int64_t total);
