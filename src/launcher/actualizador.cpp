@@ -92,19 +92,32 @@ QString NombreDeUrl(const QString& texto) {
     return texto.mid(texto.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString ResolverSinMayusculas(const QString& base, const QString& relativa) {
+QString NombresDeCarpetas::Buscar(const QString& carpeta, const QString& nombre) {
+    auto listada = carpetas_.find(carpeta);
+    if (listada == carpetas_.end()) {
+        QHash<QString, QString> presentes;
+        const QStringList nombres = QDir(carpeta).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& presente : nombres) {
+            const QString clave = presente.toCaseFolded();
+            if (!presentes.contains(clave)) presentes.insert(clave, presente);
+        }
+        listada = carpetas_.insert(carpeta, presentes);
+    }
+    return listada->value(nombre.toCaseFolded());
+}
+
+QString ResolverSinMayusculas(const QString& base, const QString& relativa,
+                              NombresDeCarpetas* nombres) {
+    NombresDeCarpetas propios;
+    NombresDeCarpetas& listados = nombres ? *nombres : propios;
     QString ruta = base;
     const QStringList partes = relativa.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < partes.size(); ++i) {
         QString parte = partes.at(i);
         if (!QFileInfo::exists(ruta + parte)) {
-            const QStringList presentes = QDir(ruta).entryList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-            for (const QString& presente : presentes) {
-                if (presente.compare(parte, Qt::CaseInsensitive) != 0) continue;
-                parte = presente;
-                break;
-            }
+            const QString presente = listados.Buscar(ruta, parte);
+            if (!presente.isEmpty()) parte = presente;
         }
         ruta += parte;
         if (i + 1 < partes.size()) ruta += QLatin1Char('/');
@@ -112,7 +125,8 @@ QString ResolverSinMayusculas(const QString& base, const QString& relativa) {
     return ruta;
 }
 
-std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QString& motivo) {
+std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QString& motivo,
+                                 NombresDeCarpetas* nombres) {
     QString carpeta = path.trimmed();
     carpeta.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QStringList partes;
@@ -129,7 +143,7 @@ std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QSt
         return std::nullopt;
     }
     partes.append(nombre);
-    return ResolverSinMayusculas(DirectorioAplicacion(), partes.join(QLatin1Char('/')));
+    return ResolverSinMayusculas(DirectorioAplicacion(), partes.join(QLatin1Char('/')), nombres);
 }
 
 QString NombreAccesoEscritorio(const QString& titulo) {
@@ -352,20 +366,22 @@ int64_t Actualizador::CompararArchivos() {
     LineasConfig.clear();
     GuardarBytes(temporal, documento);
     const QList<TXMLArchivoType> archivos = CargarXMLDatos(temporal).lanzador().archivos().Todos();
+    NombresDeCarpetas nombres;  // nada se escribe en la carpeta durante la comparación
     for (const TXMLArchivoType& archivo : archivos) {
         pantalla_.ProcesarPendientes();
-        AgregarDescarga(archivo, total);
+        AgregarDescarga(archivo, total, nombres);
     }
     pantalla_.TerminarEspera();
     return total;
 }
 
-void Actualizador::AgregarDescarga(const TXMLArchivoType& archivo, int64_t& total) {
+void Actualizador::AgregarDescarga(const TXMLArchivoType& archivo, int64_t& total,
+                                   NombresDeCarpetas& nombres) {
     const QString url = archivo.nombre().trimmed();
     const QString md5 = archivo.valor_MD5().trimmed();
     QString motivo;
     // Una ruta rechazada se lista igual: su descarga falla con el motivo.
-    const auto local = RutaLocal(archivo.path(), NombreDeUrl(url).trimmed(), motivo);
+    const auto local = RutaLocal(archivo.path(), NombreDeUrl(url).trimmed(), motivo, &nombres);
     if (local && QFileInfo(*local).isFile()) {
         if (VerificarMD5(*local, md5)) return;
         // La base local nunca se pisa; una que falta sí se descarga.

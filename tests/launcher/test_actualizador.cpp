@@ -238,6 +238,8 @@ TEST_F(Actualizacion, UnTamanioAbsurdoFallaSoloSuArchivo) {
 }
 
 // Una lista grande se compara en una pasada y atiende la ventana por cada archivo.
+// La mitad de los archivos está en la carpeta con otras mayúsculas que en la lista:
+// se encuentran igual, sin listar la carpeta por cada uno.
 TEST_F(Actualizacion, UnaListaDeVeinteMilArchivosSeComparaEntera) {
     constexpr int kCantidad = 20000;
     QList<ArchivoListado> listados;
@@ -246,7 +248,7 @@ TEST_F(Actualizacion, UnaListaDeVeinteMilArchivosSeComparaEntera) {
         const QByteArray contenido = QByteArray::number(i);
         const QString nombre = QStringLiteral("a%1.txt").arg(i);
         // Todos presentes y al día menos el último.
-        if (i + 1 < kCantidad) Escribir("lista/" + nombre, contenido);
+        if (i + 1 < kCantidad) Escribir("lista/" + (i % 2 ? nombre : nombre.toUpper()), contenido);
         listados.append(Listado(Url("/f/" + nombre), contenido, QStringLiteral("lista")));
     }
     const QString ultimo = QStringLiteral("a%1.txt").arg(kCantidad - 1);
