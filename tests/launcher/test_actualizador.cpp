@@ -184,17 +184,18 @@ INSTANTIATE_TEST_SUITE_P(Casos, DescargaConOtroMd5,
                                            CasoMd5{"md5QueNoEsUnMd5", kNuevo, "no es un md5"}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
-// Un fallo real de escritura (el archivo no puede crecer lo que mide la descarga):
+// Un fallo real de escritura (el archivo no puede crecer lo que mide la descarga, y
+// la descarga es tan chica que un archivo con búfer solo lo notaría al volcarse):
 // una descarga fallida más, y el archivo anterior queda entero.
 TEST_F(Actualizacion, UnFalloDeEscrituraEsUnaDescargaFallidaYDejaElArchivoAnterior) {
-    const QByteArray grande(100000, 'g');
+    const QByteArray grande(4000, 'g');
     Escribir("grande.bin", kViejo);
     Servir("/f/grande.bin", grande);
     ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
                            {Listado(Url("/f/grande.bin"), grande)}));
     PantallaGrabada pantalla;
     {
-        LimiteTamanioArchivo limite(50000);
+        LimiteTamanioArchivo limite(2000);
         EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
     }
     EXPECT_EQ(pantalla.preguntas, 1);

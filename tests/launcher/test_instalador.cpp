@@ -152,10 +152,11 @@ TEST_F(Instalacion, UnaCopiaFallidaSeMuestraYNoIniciaNada) {
     EXPECT_FALSE(QFileInfo::exists(destino + "/Tarvinex_CD"));
 }
 
-// Un fallo real de escritura (ningún archivo puede crecer más que el límite): la
+// Un fallo real de escritura (ningún archivo puede crecer más que el límite; los
+// archivos son tan chicos que un archivo con búfer solo lo notaría al volcarse): la
 // descarga y la copia fallan y el archivo anterior de cada una queda entero.
 TEST_F(Instalacion, UnFalloDeEscrituraDejaElArchivoAnterior) {
-    const QByteArray grande(100000, 'b');
+    const QByteArray grande(4000, 'b');
     Servir("/_ssl_app_cd/grande.dll", grande);
     Escribir("grande.dll", "anterior");
     const QString copia = afuera.filePath("copia.dll");
@@ -171,7 +172,7 @@ TEST_F(Instalacion, UnFalloDeEscrituraDejaElArchivoAnterior) {
 
     Instalador instalador;
     {
-        LimiteTamanioArchivo limite(50000);
+        LimiteTamanioArchivo limite(2000);
         EXPECT_FALSE(instalador.DescargarArchivo(Url("/_ssl_app_cd/grande.dll"),
                                                  carpeta.Ruta("grande.dll")));
         EXPECT_THROW(Instalador::CopiarArchivo(origen.fileName(), copia), ErrorAplicacion);
