@@ -11,6 +11,7 @@
 #include "funciones.h"
 #include "generalIni.h"
 #include "mensajes.h"
+#include "programaAbierto.h"
 #include "vistaLanzador.h"
 #include "vistaMain.h"
 #include "vistaSincro.h"
@@ -18,6 +19,16 @@
 namespace {
 
 const QString kTituloInicial = QStringLiteral("Tarvinex E-Commerce");
+const QString kProgramaYaAbierto = QStringLiteral("El programa ya está abierto.");
+
+// Suelta el candado del programa al terminar el arranque, pase lo que pase.
+class SoltarAlTerminar {
+  public:
+    SoltarAlTerminar() = default;
+    ~SoltarAlTerminar() { SoltarProgramaAbierto(); }
+    SoltarAlTerminar(const SoltarAlTerminar&) = delete;
+    SoltarAlTerminar& operator=(const SoltarAlTerminar&) = delete;
+};
 
 std::unique_ptr<TdmBase>& ModuloDatos() {
     static std::unique_ptr<TdmBase> modulo;
@@ -47,9 +58,16 @@ int Recorrer(const QStringList& parametros, VentanasArranque& ventanas) {
         ventanas.MostrarInstalacion();
         return 0;
     }
+    const bool silencioso = Unico(parametros, "run");
+    // La corrida silenciosa se ordena con el programa abierto: no pide el candado.
+    SoltarAlTerminar soltar;
+    if (!silencioso && !TomarProgramaAbierto()) {
+        MostrarMensaje(TipoMensaje::Informacion, kProgramaYaAbierto);
+        return 0;
+    }
     // Las bibliotecas de TLS vienen con el sistema: no hay nada que descargar.
     CrearModuloDatos();
-    if (Unico(parametros, "run")) {
+    if (silencioso) {
         ventanas.SincronizarSilencioso();
         return 0;
     }

@@ -4,15 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
+#include <limits>
 
+#include "archivoSeguro.h"
 #include "configLanzador.h"
 #include "cp1252.h"
 #include "errores.h"
 #include "funciones.h"
 #include "mapping_xml.h"
 #include "mensajes.h"
+#include "programaAbierto.h"
 #include "registros.h"
 #include "sistemaLanzador.h"
 
@@ -44,10 +46,7 @@ QByteArray LeerBytes(const QString& archivo) {
 }
 
 void GuardarBytes(const QString& archivo, const QByteArray& contenido) {
-    QSaveFile salida(archivo);
-    if (!salida.open(QIODevice::WriteOnly) || salida.write(contenido) != contenido.size() ||
-        !salida.commit())
-        throw ErrorAplicacion(QStringLiteral("No se pudo escribir el archivo \"%1\"").arg(archivo));
+    EscribirArchivoSeguro(archivo, contenido);
 }
 
 // El motivo de una respuesta de error: lo que está entre "<p>" y "</p>"; sin ese
@@ -59,11 +58,12 @@ QString MotivoDeError(const QByteArray& respuesta) {
     return DesdeCp1252(respuesta.mid(inicio + 3, fin - inicio - 3));
 }
 
-int64_t Tamanio(const QString& texto) {
+// El tamaño listado, si es un entero no negativo que el total todavía admite.
+std::optional<int64_t> Tamanio(const QString& texto, int64_t total) {
     bool correcto = false;
     const qint64 valor = texto.trimmed().toLongLong(&correcto);
-    if (!correcto)
-        throw ErrorAplicacion(QStringLiteral("\"%1\" no es un tamaño de archivo").arg(texto));
+    if (!correcto || valor < 0 || valor > std::numeric_limits<int64_t>::max() - total)
+        return std::nullopt;
     return valor;
 }
 
@@ -92,19 +92,32 @@ QString NombreDeUrl(const QString& texto) {
     return texto.mid(texto.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString ResolverSinMayusculas(const QString& base, const QString& relativa) {
+QString NombresDeCarpetas::Buscar(const QString& carpeta, const QString& nombre) {
+    auto listada = carpetas_.find(carpeta);
+    if (listada == carpetas_.end()) {
+        QHash<QString, QString> presentes;
+        const QStringList nombres = QDir(carpeta).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& presente : nombres) {
+            const QString clave = presente.toCaseFolded();
+            if (!presentes.contains(clave)) presentes.insert(clave, presente);
+        }
+        listada = carpetas_.insert(carpeta, presentes);
+    }
+    return listada->value(nombre.toCaseFolded());
+}
+
+QString ResolverSinMayusculas(const QString& base, const QString& relativa,
+                              NombresDeCarpetas* nombres) {
+    NombresDeCarpetas propios;
+    NombresDeCarpetas& listados = nombres ? *nombres : propios;
     QString ruta = base;
     const QStringList partes = relativa.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < partes.size(); ++i) {
         QString parte = partes.at(i);
         if (!QFileInfo::exists(ruta + parte)) {
-            const QStringList presentes = QDir(ruta).entryList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-            for (const QString& presente : presentes) {
-                if (presente.compare(parte, Qt::CaseInsensitive) != 0) continue;
-                parte = presente;
-                break;
-            }
+            const QString presente = listados.Buscar(ruta, parte);
+            if (!presente.isEmpty()) parte = presente;
         }
         ruta += parte;
         if (i + 1 < partes.size()) ruta += QLatin1Char('/');
@@ -112,7 +125,8 @@ QString ResolverSinMayusculas(const QString& base, const QString& relativa) {
     return ruta;
 }
 
-std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QString& motivo) {
+std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QString& motivo,
+                                 NombresDeCarpetas* nombres) {
     QString carpeta = path.trimmed();
     carpeta.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QStringList partes;
@@ -129,7 +143,7 @@ std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QSt
         return std::nullopt;
     }
     partes.append(nombre);
-    return ResolverSinMayusculas(DirectorioAplicacion(), partes.join(QLatin1Char('/')));
+    return ResolverSinMayusculas(DirectorioAplicacion(), partes.join(QLatin1Char('/')), nombres);
 }
 
 QString NombreAccesoEscritorio(const QString& titulo) {
@@ -272,9 +286,17 @@ bool Actualizador::PrepararConfig(QString& error) {
     pantalla_.MoverBarra(0);
     const ResultadoConfig resultado = DescargarConfig(error);
     pantalla_.MostrarRecibido(QString());
-    // Sin respuesta, la copia local verificada alcanza y el motivo no se registra.
-    if (resultado == ResultadoConfig::SinRespuesta && !ConfigLocalVerificada()) return false;
-    if (resultado == ResultadoConfig::Rechazada || !ConfigLocalVerificada()) {
+    if (resultado != ResultadoConfig::Guardada) {
+        // Sin respuesta o con una que no verifica, la copia local verificada alcanza;
+        // del motivo solo queda registro cuando la respuesta no verificó.
+        if (ConfigLocalVerificada()) {
+            if (resultado == ResultadoConfig::Rechazada) RegistrarError(error);
+            return true;
+        }
+        if (resultado == ResultadoConfig::Rechazada) error = kConfigNoVerificada;
+        return false;
+    }
+    if (!ConfigLocalVerificada()) {
         error = kConfigNoVerificada;
         return false;
     }
@@ -299,8 +321,14 @@ Actualizador::ResultadoConfig Actualizador::DescargarConfig(QString& error) {
         const QByteArray texto = ConFinesCrLf(respuesta);
         LineasConfig = LineasDeTexto(texto);
         const QString md5 = LeerValorLineas(QStringLiteral("MD5XML"), LineasConfig);
-        if (LineasConfig.isEmpty() || !VerificarCuerpo(CuerpoConfig(texto), md5))
+        const QByteArray cuerpo = CuerpoConfig(texto);
+        if (LineasConfig.isEmpty() || !VerificarCuerpo(cuerpo, md5)) {
+            error = QStringLiteral(
+                        "La configuración recibida no coincide con su MD5 %1 (la "
+                        "recibida tiene %2)")
+                        .arg(md5, Md5Texto(cuerpo));
             return ResultadoConfig::Rechazada;
+        }
         GuardarBytes(ArchivoConfig(), texto);
         DerivarNombres();
         return ResultadoConfig::Guardada;
@@ -337,28 +365,43 @@ int64_t Actualizador::CompararArchivos() {
     for (const QByteArray& linea : LineasConfig) documento += linea + "\r\n";
     LineasConfig.clear();
     GuardarBytes(temporal, documento);
-    const TXMLArchivosType archivos = CargarXMLDatos(temporal).lanzador().archivos();
-    for (int i = 0; i < archivos.Count(); ++i) AgregarDescarga(archivos.Get_archivo(i), total);
+    const QList<TXMLArchivoType> archivos = CargarXMLDatos(temporal).lanzador().archivos().Todos();
+    NombresDeCarpetas nombres;  // nada se escribe en la carpeta durante la comparación
+    for (const TXMLArchivoType& archivo : archivos) {
+        pantalla_.ProcesarPendientes();
+        AgregarDescarga(archivo, total, nombres);
+    }
     pantalla_.TerminarEspera();
     return total;
 }
 
-void Actualizador::AgregarDescarga(const TXMLArchivoType& archivo, int64_t& total) {
+void Actualizador::AgregarDescarga(const TXMLArchivoType& archivo, int64_t& total,
+                                   NombresDeCarpetas& nombres) {
     const QString url = archivo.nombre().trimmed();
     const QString md5 = archivo.valor_MD5().trimmed();
     QString motivo;
     // Una ruta rechazada se lista igual: su descarga falla con el motivo.
-    const auto local = RutaLocal(archivo.path(), NombreDeUrl(url).trimmed(), motivo);
+    const auto local = RutaLocal(archivo.path(), NombreDeUrl(url).trimmed(), motivo, &nombres);
     if (local && QFileInfo(*local).isFile()) {
         if (VerificarMD5(*local, md5)) return;
         // La base local nunca se pisa; una que falta sí se descarga.
         if (local->mid(DirectorioAplicacion().size()).contains(QLatin1String("datos.db"))) return;
     }
+    // Un tamaño que no es un tamaño deja fuera solo a su archivo: sumado, podría
+    // dar vuelta el total y saltear todas las descargas.
+    const std::optional<int64_t> tamanio = Tamanio(archivo.tamanio(), total);
+    if (!tamanio) {
+        const QString texto = QStringLiteral("El archivo %1 tiene un tamaño no válido: \"%2\"")
+                                  .arg(url, archivo.tamanio().trimmed());
+        MostrarEstado(texto, true);
+        RegistrarError(texto);
+        return;
+    }
     UrlsDescarga.append(url);
     CarpetasDescarga.append(archivo.path());
     Md5Descarga.append(md5);
     ++CantidadArchivos;
-    total += Tamanio(archivo.tamanio());
+    total += *tamanio;
 }
 
 bool Actualizador::BajarArchivos(QString& error) {
@@ -383,7 +426,6 @@ bool Actualizador::BajarArchivos(QString& error) {
             temporalBajado_ = *destino;
             NuevoEjecutable = true;
         }
-        ControlarMD5(*destino, i);
     }
     pantalla_.MostrarRecibido(QString());
     return true;
@@ -399,8 +441,11 @@ std::optional<QString> Actualizador::BajarArchivo(int indice, const QString& nom
         return std::nullopt;
     }
     try {
+        // Lo bajado se comprueba antes de tocar el archivo de la carpeta.
+        const QByteArray cuerpo = cliente_.Get(url);
+        ControlarMD5(cuerpo, *destino, indice);
         QDir().mkpath(QFileInfo(*destino).absolutePath());
-        cliente_.GetArchivo(url, *destino);
+        EscribirArchivoSeguro(*destino, cuerpo);
         return destino;
     } catch (const std::exception& e) {
         error = TextoExcepcion(e);
@@ -408,11 +453,19 @@ std::optional<QString> Actualizador::BajarArchivo(int indice, const QString& nom
     }
 }
 
-void Actualizador::ControlarMD5(const QString& archivo, int indice) {
+// Unos bytes que no dan el MD5 listado son una descarga fallida, como un 404; el
+// motivo queda también en el registro, con las dos sumas.
+void Actualizador::ControlarMD5(const QByteArray& cuerpo, const QString& archivo, int indice) {
     const QString& md5 = Md5Descarga.at(indice);
-    if (!EsMd5(md5) || VerificarMD5(archivo, md5)) return;
-    RegistrarError(QStringLiteral("El archivo %1 descargado de %2 no coincide con su MD5 %3")
-                       .arg(archivo, UrlsDescarga.at(indice), md5));
+    const QString recibido = Md5Texto(cuerpo);
+    if (recibido == md5.toUpper()) return;
+    const QString texto =
+        QStringLiteral(
+            "El archivo %1 descargado de %2 no coincide con su MD5 %3 (el recibido "
+            "tiene %4)")
+            .arg(archivo, UrlsDescarga.at(indice), md5, recibido);
+    RegistrarError(texto);
+    throw ErrorAplicacion(texto);
 }
 
 void Actualizador::CrearAccesoEscritorio() {
@@ -438,6 +491,8 @@ void Actualizador::Reiniciar() {
     MostrarMensaje(
         TipoMensaje::Informacion,
         QStringLiteral("Se ha bajado una nueva versión.\rLa Aplicación se va a reiniciar."));
+    // El candado del programa se suelta antes: el nuevo lo toma al arrancar.
+    SoltarProgramaAbierto();
     if (SistemaLanzadorActual().Iniciar(temporalBajado_, {})) return;
     const QString texto = QStringLiteral("No se pudo iniciar el programa %1").arg(temporalBajado_);
     RegistrarError(texto);

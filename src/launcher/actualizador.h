@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,7 +27,11 @@ class PantallaLanzador {
     virtual void MostrarTitulo(const QString& titulo) = 0;
     // La pregunta tras una descarga fallida; true termina la corrida con fallo.
     virtual bool Preguntar() = 0;
+    // Atiende lo pendiente de la ventana; la comparación lo pide por cada archivo.
+    virtual void ProcesarPendientes() = 0;
 };
+
+class NombresDeCarpetas;
 
 enum class FinLanzador {
     Exito,     // el arranque sigue
@@ -75,10 +80,11 @@ class Actualizador {
     bool ConfigLocalVerificada();
     ResultadoConfig DescargarConfig(QString& error);
     bool VerificarCuerpo(const QByteArray& cuerpo, const QString& md5);
-    void AgregarDescarga(const class TXMLArchivoType& archivo, int64_t& total);
+    void AgregarDescarga(const class TXMLArchivoType& archivo, int64_t& total,
+                         NombresDeCarpetas& nombres);
     bool BajarArchivos(QString& error);
     std::optional<QString> BajarArchivo(int indice, const QString& nombre, QString& error);
-    void ControlarMD5(const QString& archivo, int indice);
+    void ControlarMD5(const QByteArray& cuerpo, const QString& archivo, int indice);
     void CrearAccesoEscritorio();
     void Reiniciar();
     void AlIniciarTransferencia(int64_t total);
@@ -102,14 +108,30 @@ extern const QString kConfigNoVerificada;
 QString NombreTemporal(const QString& nombre);
 // La parte después de la última "/", o todo el texto si no tiene.
 QString NombreDeUrl(const QString& texto);
+// Los nombres de las carpetas ya listadas, por su forma sin mayúsculas, para que
+// una lista larga de archivos liste cada carpeta una sola vez. Sirve mientras no
+// se escriba en esas carpetas.
+class NombresDeCarpetas {
+  public:
+    // El primero (en orden de nombre) de la carpeta que coincide sin distinguir
+    // mayúsculas; vacío si no hay ninguno.
+    QString Buscar(const QString& carpeta, const QString& nombre);
+
+  private:
+    QHash<QString, QHash<QString, QString>> carpetas_;
+};
+
 // Ruta dentro de la carpeta del programa de un archivo listado: "path" con "\" como
 // "/", sin separador inicial; cada parte y el nombre se buscan sin distinguir
 // mayúsculas entre los que ya existen. Sin valor (con el motivo) si saldría de la
 // carpeta o el nombre no es un nombre de archivo.
-std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QString& motivo);
+std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QString& motivo,
+                                 NombresDeCarpetas* nombres = nullptr);
 // Busca cada parte de la ruta relativa sin distinguir mayúsculas dentro de la base
-// (terminada en "/"); las partes que no existen quedan como vienen.
-QString ResolverSinMayusculas(const QString& base, const QString& relativa);
+// (terminada en "/"); las partes que no existen quedan como vienen. Sin `nombres`,
+// cada carpeta se lista de nuevo.
+QString ResolverSinMayusculas(const QString& base, const QString& relativa,
+                              NombresDeCarpetas* nombres = nullptr);
 
 // El lanzador del escritorio: su nombre de archivo sale del título sin "/", "\" ni
 // NUL ("Tarvinex E-Commerce" si queda vacío), y su contenido apunta al ejecutable.

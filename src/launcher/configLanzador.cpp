@@ -101,10 +101,3 @@ QString Md5Archivo(const QString& archivo) {
 bool VerificarMD5(const QString& archivo, const QString& md5) {
     return Md5Archivo(archivo) == md5.toUpper();
 }
-
-bool EsMd5(const QString& texto) {
-    if (texto.size() != 32) return false;
-    for (const QChar c : texto)
-        if (!QStringLiteral("0123456789abcdefABCDEF").contains(c)) return false;
-    return true;
-}

@@ -26,5 +26,3 @@ QString Md5Texto(const QByteArray& bytes);
 QString Md5Archivo(const QString& archivo);
 // El MD5 del archivo es el texto dado, sin distinguir mayúsculas.
 bool VerificarMD5(const QString& archivo, const QString& md5);
-// 32 dígitos hexadecimales.
-bool EsMd5(const QString& texto);

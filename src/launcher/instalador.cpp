@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "archivoSeguro.h"
 #include "errores.h"
 #include "funciones.h"
 #include "mensajes.h"
@@ -23,7 +23,7 @@ const QString kEjecutable = QStringLiteral("Tarvinex_CD");
 
 bool Instalador::DescargarArchivo(const QString& url, const QString& archivo) {
     try {
-        cliente_.GetArchivo(url, archivo);
+        EscribirArchivoSeguro(archivo, cliente_.Get(url));
         return true;
     } catch (const std::exception& e) {
         MostrarMensaje(TipoMensaje::Simple, TextoExcepcion(e));
@@ -36,17 +36,17 @@ void Instalador::CopiarArchivo(const QString& origen, const QString& destino) {
     if (!entrada.open(QIODevice::ReadOnly))
         throw ErrorAplicacion(QStringLiteral("No se pudo abrir el archivo \"%1\"").arg(origen));
     QDir().mkpath(QFileInfo(destino).absolutePath());
-    QSaveFile salida(destino);
-    if (!salida.open(QIODevice::WriteOnly))
-        throw ErrorAplicacion(QStringLiteral("No se pudo crear el archivo \"%1\"").arg(destino));
+    ArchivoSeguro salida(destino);
+    salida.Abrir();
     while (!entrada.atEnd()) {
         const QByteArray bloque = entrada.read(1 << 20);
         if (bloque.isEmpty() && entrada.error() != QFileDevice::NoError) break;
-        salida.write(bloque);
+        salida.Escribir(bloque);
     }
-    if (entrada.error() != QFileDevice::NoError || !salida.commit())
+    if (entrada.error() != QFileDevice::NoError)
         throw ErrorAplicacion(
             QStringLiteral("No se pudo copiar \"%1\" a \"%2\"").arg(origen, destino));
+    salida.Confirmar();
 }
 
 bool Instalador::Instalar(const QString& destino) {

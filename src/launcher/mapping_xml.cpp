@@ -51,6 +51,14 @@ TXMLArchivoType TXMLArchivosType::Get_archivo(int indice) const {
     return TXMLArchivoType(e);
 }
 
+QList<TXMLArchivoType> TXMLArchivosType::Todos() const {
+    QList<TXMLArchivoType> archivos;
+    for (QDomElement e = nodo_.firstChildElement(kArchivo); !e.isNull();
+         e = e.nextSiblingElement(kArchivo))
+        archivos.append(TXMLArchivoType(e));
+    return archivos;
+}
+
 TXMLArchivoType TXMLArchivosType::Add() {
     QDomElement nuevo = documento_.createElement(kArchivo);
     nodo_.appendChild(nuevo);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDomDocument>
 #include <QDomElement>
+#include <QList>
 #include <QString>
 
 // Enlace XML del documento de "config.xml" (sin su encabezado). Cada clase envuelve
@@ -42,6 +43,8 @@ class TXMLArchivosType : public TXMLNodo {
     using TXMLNodo::TXMLNodo;
     int Count() const;
     TXMLArchivoType Get_archivo(int indice) const;  // desde 0; lanza fuera de rango
+    // Todos, en una sola pasada por los hermanos (Get_archivo recorre desde el primero).
+    QList<TXMLArchivoType> Todos() const;
     TXMLArchivoType Add();
     TXMLArchivoType Insert(int indice);
 };

@@ -149,6 +149,8 @@ void TfmLanzador::TerminarEspera() {
 
 void TfmLanzador::MostrarTitulo(const QString& titulo) { setWindowTitle(titulo); }
 
+void TfmLanzador::ProcesarPendientes() { QCoreApplication::processEvents(); }
+
 bool TfmLanzador::Preguntar() {
     TfmPreguntaLanzador pregunta;
     return pregunta.Preguntar();

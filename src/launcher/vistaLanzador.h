@@ -42,6 +42,7 @@ class TfmLanzador : public QDialog, private PantallaLanzador {
     void TerminarEspera() override;
     void MostrarTitulo(const QString& titulo) override;
     bool Preguntar() override;
+    void ProcesarPendientes() override;
 
     QLabel* Image1;
     QLabel* laLanzador;

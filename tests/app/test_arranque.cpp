@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 
 #include "ModuloBase.h"
 #include "arranque.h"
 #include "carpetaPrograma.h"
 #include "generalIni.h"
 #include "grabadorMensajes.h"
+#include "programaAbierto.h"
 #include "servidorFalso.h"
 
 namespace {
@@ -150,6 +152,70 @@ TEST(Arranque, UnErrorFueraDeLosPasosSeMuestraYTermina) {
     EXPECT_EQ(ventanas.llamadas, QStringList{"lanzador"});
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+}
+
+// Otro arranque de la misma carpeta tiene el candado del programa.
+class ProgramaYaAbierto : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        servidor.Manejar("GET", "/sync_cd/sync.server.php", Respuesta::Texto("OK|2024-03-05"));
+        carpeta.FijarServidor(servidor.Origen());
+        QFile(carpeta.Ruta("config.xml")).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(otro.tryLock(0));
+    }
+    QStringList Entradas() const {
+        return QDir(carpeta.Carpeta())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    ServidorFalso servidor;
+    CarpetaPrograma carpeta;
+    GrabadorInstalado mensajes;
+    QLockFile otro{carpeta.Ruta(kArchivoProgramaAbierto)};
+};
+
+TEST_F(ProgramaYaAbierto, UnArranqueInteractivoAvisaYTerminaSinTocarNada) {
+    for (const QStringList& parametros :
+         {QStringList{}, QStringList{"debug"}, QStringList{"install"}, QStringList{"run", "x"}}) {
+        SCOPED_TRACE(parametros.join(' ').toStdString());
+        mensajes->Limpiar();
+        const QStringList antes = Entradas();
+        VentanasGrabadas ventanas;
+        EXPECT_EQ(Arrancar(parametros, ventanas), 0);
+        EXPECT_TRUE(ventanas.llamadas.isEmpty());
+        ASSERT_EQ(mensajes->Mensajes().size(), 1);
+        EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Informacion);
+        EXPECT_EQ(mensajes->Mensajes()[0].titulo, QStringLiteral("Información"));
+        EXPECT_EQ(mensajes->Mensajes()[0].texto, QStringLiteral("El programa ya está abierto."));
+        EXPECT_TRUE(servidor.Peticiones().empty());
+        EXPECT_EQ(Entradas(), antes);
+    }
+}
+
+TEST_F(ProgramaYaAbierto, LaCorridaSilenciosaNoSeRechaza) {
+    VentanasGrabadas ventanas;
+    EXPECT_EQ(Arrancar({"run"}, ventanas), 0);
+    EXPECT_EQ(ventanas.llamadas, QStringList{"sincronizar"});
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
+TEST(Arranque, ElArranqueInteractivoTieneElCandadoMientrasCorreYLoSueltaAlTerminar) {
+    ServidorFalso servidor;
+    servidor.Manejar("GET", "/sync_cd/sync.server.php", Respuesta::Texto("OK|2024-03-05"));
+    CarpetaPrograma carpeta;
+    carpeta.FijarServidor(servidor.Origen());
+    GrabadorInstalado mensajes;
+    QFile(carpeta.Ruta("config.xml")).open(QIODevice::WriteOnly);
+    QLockFile otro(carpeta.Ruta(kArchivoProgramaAbierto));
+    bool tomadoAlLanzar = false;
+    VentanasGrabadas ventanas;
+    ventanas.alLanzar = [&] { tomadoAlLanzar = !otro.tryLock(0); };
+    EXPECT_EQ(Arrancar({}, ventanas), 0);
+    EXPECT_EQ(ventanas.llamadas, kNormal);
+    EXPECT_TRUE(tomadoAlLanzar);
+    EXPECT_TRUE(otro.tryLock(0));
+    otro.unlock();
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
 
 }  // namespace

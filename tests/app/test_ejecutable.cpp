@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -13,6 +14,7 @@
 #include "configXml.h"
 #include "funciones.h"
 #include "generalIni.h"
+#include "programaAbierto.h"
 #include "servidorFalso.h"
 
 namespace {
@@ -150,6 +152,24 @@ TEST_F(Ejecutable, AccesoRecordadoNoPideLoginNiMuestraElDialogo) {
     EsperarPeticiones(2);
     SigueEsperando();
     for (const auto& objetivo : Objetivos()) EXPECT_FALSE(objetivo.contains("get_login.php"));
+}
+
+// El programa abierto guarda el candado de su carpeta aunque el lanzador cambie el
+// nombre de la aplicación; un proceso que muere sin soltarlo no lo deja tomado.
+TEST_F(Ejecutable, ElProgramaAbiertoGuardaElCandadoHastaQueSuProcesoMuere) {
+    CrearConfig();
+    Iniciar({});
+    EsperarArchivo(casa.path() + "/Desktop/Tarvinex E-Commerce.desktop");
+    SigueEsperando();  // en el diálogo de acceso
+    QLockFile otro(carpeta.Ruta(kArchivoProgramaAbierto));
+    otro.setStaleLockTime(0);
+    EXPECT_FALSE(otro.tryLock(0));
+    EXPECT_EQ(otro.error(), QLockFile::LockFailedError);
+
+    proceso.kill();
+    ASSERT_TRUE(proceso.waitForFinished(10000));
+    EXPECT_TRUE(QFileInfo::exists(carpeta.Ruta(kArchivoProgramaAbierto)));
+    EXPECT_TRUE(otro.tryLock(0));
 }
 
 }  // namespace

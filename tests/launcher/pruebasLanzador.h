@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -31,11 +32,13 @@ class SistemaDoble : public SistemaLanzador {
     QString EjecutableEnCurso() override { return enCurso; }
     bool Iniciar(const QString& programa, const QStringList& argumentos) override {
         iniciados.emplace_back(programa, argumentos);
+        if (alIniciar) alIniciar();
         return iniciarBien;
     }
 
     QString enCurso;
     bool iniciarBien = true;
+    std::function<void()> alIniciar;
     std::vector<std::pair<QString, QStringList>> iniciados;
 
   private:
@@ -58,6 +61,7 @@ class PantallaGrabada : public PantallaLanzador {
         ++preguntas;
         return false;
     }
+    void ProcesarPendientes() override { ++pendientesProcesados; }
 
     QStringList estados;
     QStringList recibidos;
@@ -65,6 +69,7 @@ class PantallaGrabada : public PantallaLanzador {
     std::vector<int64_t> maximos;
     bool esperaTerminada = false;
     int preguntas = 0;
+    int pendientesProcesados = 0;
 };
 
 // Carpeta de programa, servidor falso, sistema doble y grabador de mensajes.

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include "limiteArchivo.h"
 #include "pruebasLanzador.h"
 
 namespace {
@@ -114,27 +115,151 @@ TEST_F(Actualizacion, UnaDescargaFallidaDejaElArchivoViejoPreguntaUnaVezYSigue) 
     EXPECT_EQ(LeerPrograma("dos.txt"), kNuevo);
 }
 
-TEST_F(Actualizacion, UnMd5QueNoCoincideQuedaEnElRegistroYElArchivoSeConserva) {
+TEST_F(Actualizacion, SinMd5ListadoElArchivoSeBajaSiempreYNoSeAcepta) {
     Escribir("sin_md5.txt", kNuevo);
-    Servir("/f/mal.txt", kNuevo);
     Servir("/f/sin_md5.txt", kNuevo);
-    Servir("/f/raro.txt", kNuevo);
-    const QString otroMd5 = Md5De(kViejo).toLower();
     ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
-                           {{Url("/f/mal.txt"), "", "17", otroMd5},
-                            {Url("/f/sin_md5.txt"), "", "17", ""},
-                            {Url("/f/raro.txt"), "", "17", "no es un md5"}}));
-    EXPECT_EQ(Correr(), FinLanzador::Exito);
-    // Sin MD5 el archivo se baja siempre, aunque esté igual.
-    EXPECT_EQ(Descargas(),
-              (std::vector<QByteArray>{"/f/mal.txt", "/f/sin_md5.txt", "/f/raro.txt"}));
-    EXPECT_EQ(LeerPrograma("mal.txt"), kNuevo);
+                           {{Url("/f/sin_md5.txt"), "", "17", ""}}));
+    PantallaGrabada pantalla;
+    EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
+    // Sin MD5 el archivo se pide siempre, aunque esté igual, y nada lo puede reemplazar.
+    EXPECT_EQ(Descargas(), std::vector<QByteArray>{"/f/sin_md5.txt"});
+    EXPECT_EQ(pantalla.preguntas, 1);
+    EXPECT_EQ(LeerPrograma("sin_md5.txt"), kNuevo);
+}
+
+// Lo bajado que no da el MD5 listado es una descarga fallida, como un 404: el archivo
+// anterior queda, la pregunta aparece, los que siguen esperan y el próximo arranque
+// vuelve a probar. El motivo, con las dos sumas, va a la línea de estado y al registro.
+struct CasoMd5 {
+    const char* nombre;
+    QByteArray servido;
+    QString md5Listado;
+};
+
+void PrintTo(const CasoMd5& caso, std::ostream* salida) { *salida << caso.nombre; }
+
+class DescargaConOtroMd5 : public ConLanzador, public ::testing::WithParamInterface<CasoMd5> {};
+
+TEST_P(DescargaConOtroMd5, FallaComoUn404YElArchivoAnteriorQueda) {
+    const CasoMd5& caso = GetParam();
+    Escribir("uno.txt", kViejo);
+    servidor.Manejar("GET", "/f/uno.txt", Respuesta::Texto(caso.servido));
+    Servir("/f/dos.txt", kNuevo);
+    ServirConfig(ConfigXml(
+        QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+        {{Url("/f/uno.txt"), "", "17", caso.md5Listado}, Listado(Url("/f/dos.txt"), kNuevo)}));
+    PantallaGrabada pantalla;
+    EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
+
+    EXPECT_EQ(pantalla.preguntas, 1);
+    EXPECT_EQ(Descargas(), std::vector<QByteArray>{"/f/uno.txt"});
+    EXPECT_EQ(LeerPrograma("uno.txt"), kViejo);
+    EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"Errores.log", "config.xml", "uno.txt"}));
+    const QString motivo =
+        QStringLiteral(
+            "El archivo %1 descargado de %2 no coincide con su MD5 %3 (el recibido "
+            "tiene %4)")
+            .arg(carpeta.Ruta("uno.txt"), Url("/f/uno.txt"), caso.md5Listado, Md5De(caso.servido));
+    EXPECT_EQ(pantalla.estados.last(), motivo);
     const QStringList errores = Errores();
     ASSERT_EQ(errores.size(), 1);
-    EXPECT_TRUE(errores[0].endsWith(
-        QStringLiteral(" - El archivo %1 descargado de %2 no coincide con su MD5 %3")
-            .arg(carpeta.Ruta("mal.txt"), Url("/f/mal.txt"), otroMd5)))
-        << errores[0].toStdString();
+    EXPECT_TRUE(errores[0].endsWith(" - " + motivo)) << errores[0].toStdString();
+
+    // El próximo arranque, con el servidor en orden, baja los dos.
+    Servir("/f/uno.txt", kNuevo);
+    ServirConfig(
+        ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+                  {Listado(Url("/f/uno.txt"), kNuevo), Listado(Url("/f/dos.txt"), kNuevo)}));
+    EXPECT_EQ(Correr(), FinLanzador::Exito);
+    EXPECT_EQ(LeerPrograma("uno.txt"), kNuevo);
+    EXPECT_EQ(LeerPrograma("dos.txt"), kNuevo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, DescargaConOtroMd5,
+                         ::testing::Values(CasoMd5{"otroCuerpo", "una pagina de error",
+                                                   Md5De(kNuevo)},
+                                           CasoMd5{"respuestaVacia", "", Md5De(kNuevo)},
+                                           CasoMd5{"md5QueNoEsUnMd5", kNuevo, "no es un md5"}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// Un fallo real de escritura (el archivo no puede crecer lo que mide la descarga, y
+// la descarga es tan chica que un archivo con búfer solo lo notaría al volcarse):
+// una descarga fallida más, y el archivo anterior queda entero.
+TEST_F(Actualizacion, UnFalloDeEscrituraEsUnaDescargaFallidaYDejaElArchivoAnterior) {
+    const QByteArray grande(4000, 'g');
+    Escribir("grande.bin", kViejo);
+    Servir("/f/grande.bin", grande);
+    ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+                           {Listado(Url("/f/grande.bin"), grande)}));
+    PantallaGrabada pantalla;
+    {
+        LimiteTamanioArchivo limite(2000);
+        EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
+    }
+    EXPECT_EQ(pantalla.preguntas, 1);
+    EXPECT_TRUE(pantalla.estados.last().contains(carpeta.Ruta("grande.bin")))
+        << pantalla.estados.last().toStdString();
+    EXPECT_EQ(LeerPrograma("grande.bin"), kViejo);
+    EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"config.xml", "grande.bin"}));
+
+    EXPECT_EQ(Correr(), FinLanzador::Exito);
+    EXPECT_EQ(LeerPrograma("grande.bin"), grande);
+}
+
+// Un tamaño que no es un entero no negativo, o que haría dar la vuelta al total,
+// deja fuera solo a su archivo; los demás se bajan.
+TEST_F(Actualizacion, UnTamanioAbsurdoFallaSoloSuArchivo) {
+    Servir("/f/a.txt", kNuevo);
+    Servir("/f/b.txt", kNuevo);
+    const std::vector<QString> absurdos{"9223372036854775807", "-1", "12 KB",
+                                        "99999999999999999999"};
+    QList<ArchivoListado> listados{Listado(Url("/f/a.txt"), kNuevo)};
+    for (const QString& tamanio : absurdos) listados.append({Url("/f/x.txt"), "", tamanio, ""});
+    listados.append(Listado(Url("/f/b.txt"), kNuevo));
+    ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"), listados));
+    PantallaGrabada pantalla;
+    EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
+
+    EXPECT_EQ(Descargas(), (std::vector<QByteArray>{"/f/a.txt", "/f/b.txt"}));
+    EXPECT_EQ(LeerPrograma("a.txt"), kNuevo);
+    EXPECT_EQ(LeerPrograma("b.txt"), kNuevo);
+    EXPECT_EQ(pantalla.preguntas, 0);
+    EXPECT_EQ(pantalla.estados.last(), QStringLiteral("Descargando actualización: 2 de 2."));
+    const QStringList errores = Errores();
+    ASSERT_EQ(errores.size(), static_cast<qsizetype>(absurdos.size()));
+    // Las entradas nuevas van primero.
+    for (size_t i = 0; i < absurdos.size(); ++i)
+        EXPECT_TRUE(errores[errores.size() - 1 - static_cast<qsizetype>(i)].endsWith(
+            QStringLiteral(" - El archivo %1 tiene un tamaño no válido: \"%2\"")
+                .arg(Url("/f/x.txt"), absurdos[i])))
+            << errores.join('\n').toStdString();
+}
+
+// Una lista grande se compara en una pasada y atiende la ventana por cada archivo.
+// La mitad de los archivos está en la carpeta con otras mayúsculas que en la lista:
+// se encuentran igual, sin listar la carpeta por cada uno.
+TEST_F(Actualizacion, UnaListaDeVeinteMilArchivosSeComparaEntera) {
+    constexpr int kCantidad = 20000;
+    QList<ArchivoListado> listados;
+    listados.reserve(kCantidad);
+    for (int i = 0; i < kCantidad; ++i) {
+        const QByteArray contenido = QByteArray::number(i);
+        const QString nombre = QStringLiteral("a%1.txt").arg(i);
+        // Todos presentes y al día menos el último.
+        if (i + 1 < kCantidad) Escribir("lista/" + (i % 2 ? nombre : nombre.toUpper()), contenido);
+        listados.append(Listado(Url("/f/" + nombre), contenido, QStringLiteral("lista")));
+    }
+    const QString ultimo = QStringLiteral("a%1.txt").arg(kCantidad - 1);
+    Servir("/f/" + ultimo.toUtf8(), QByteArray::number(kCantidad - 1));
+    ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"), listados));
+    PantallaGrabada pantalla;
+    EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
+    EXPECT_EQ(Descargas(), std::vector<QByteArray>{"/f/" + ultimo.toUtf8()});
+    EXPECT_EQ(LeerPrograma("lista/" + ultimo), QByteArray::number(kCantidad - 1));
+    EXPECT_GE(pantalla.pendientesProcesados, kCantidad);
 }
 
 struct CasoRechazado {
@@ -202,21 +327,76 @@ TEST_F(Actualizacion, UnaRespuestaDeErrorRegistraSuMotivoSinConfigLocal) {
     EXPECT_TRUE(Errores().isEmpty());
 }
 
-TEST_F(Actualizacion, UnConfigNuevoQueNoVerificaNoReemplazaAlAnterior) {
+// Una respuesta que no verifica se trata como un servidor que no contesta: con un
+// config.xml verificado en la carpeta el arranque sigue con él y el motivo, con las
+// dos sumas, queda en el registro; la respuesta no reemplaza a nada.
+struct CasoConfigQueNoVerifica {
+    const char* nombre;
+    QByteArray respuesta;
+    QString md5Listado;
+    QString md5Recibido;
+};
+
+void PrintTo(const CasoConfigQueNoVerifica& caso, std::ostream* salida) { *salida << caso.nombre; }
+
+std::vector<CasoConfigQueNoVerifica> ConfigsQueNoVerifican() {
+    const QByteArray documento = DocumentoConfig(QStringLiteral("Nuevo"), "Tarvinex_CD", {});
+    QByteArray alterado = documento;
+    alterado.replace("Nuevo", "Nuev0");
+    QByteArray conOtroCuerpo = ConEncabezadoMD5(documento);
+    conOtroCuerpo.replace("Nuevo", "Nuev0");
+    return {
+        // El MD5 se calculó sobre los saltos LF; la respuesta se lee con CR LF.
+        {"md5ConSaltosLf", ConEncabezadoMD5(SoloLf(documento)), Md5De(SoloLf(documento)),
+         Md5De(documento)},
+        {"saltoDeMasAlFinal", ConEncabezadoMD5(documento) + "\r\n", Md5De(documento),
+         Md5De(documento + "\r\n")},
+        {"cuerpoCambiado", conOtroCuerpo, Md5De(documento), Md5De(alterado)},
+        {"respuestaVacia", "", "", Md5De("")},
+    };
+}
+
+class ConfigQueNoVerifica : public ConLanzador,
+                            public ::testing::WithParamInterface<CasoConfigQueNoVerifica> {};
+
+TEST_P(ConfigQueNoVerifica, SigueConElConfigLocalVerificadoYRegistraLasDosSumas) {
+    const CasoConfigQueNoVerifica& caso = GetParam();
     const QByteArray anterior = ConfigXml(QStringLiteral("Anterior"));
     Escribir("config.xml", anterior);
-    QByteArray danado = ConfigXml(QStringLiteral("Nuevo"));
-    danado.replace("Nuevo", "Nuev0");
-    ServirConfig(danado);
-    EXPECT_EQ(Correr(), FinLanzador::Fallo);
+    ServirConfig(caso.respuesta);
+    EXPECT_EQ(Correr(), FinLanzador::Exito);
     EXPECT_EQ(LeerPrograma("config.xml"), anterior);
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Anterior"));
     const QStringList errores = Errores();
-    ASSERT_EQ(errores.size(), 2);
-    EXPECT_TRUE(
-        errores[0].endsWith(" - No se pudo localizar uno de los archivos necesarios para el "
-                            "funcionamiento de la aplicación. "));
-    EXPECT_EQ(errores[1], QStringLiteral("Por favor cierre la aplicación e intente nuevamente."));
+    ASSERT_EQ(errores.size(), 1);
+    EXPECT_TRUE(errores[0].endsWith(
+        QStringLiteral(" - La configuración recibida no coincide con su MD5 %1 (la recibida "
+                       "tiene %2)")
+            .arg(caso.md5Listado, caso.md5Recibido)))
+        << errores[0].toStdString();
 }
+
+TEST_P(ConfigQueNoVerifica, SinConfigLocalVerificadoTerminaYRegistraQueFalta) {
+    const CasoConfigQueNoVerifica& caso = GetParam();
+    for (const QByteArray& local : {QByteArray(), QByteArray("<MD5XML>\r\nno\r\n</MD5XML>\r\n")}) {
+        SCOPED_TRACE(local.isEmpty() ? "sin config local" : "config local que no verifica");
+        QFile::remove(carpeta.Ruta("Errores.log"));
+        QFile::remove(carpeta.Ruta("config.xml"));
+        if (!local.isEmpty()) Escribir("config.xml", local);
+        ServirConfig(caso.respuesta);
+        EXPECT_EQ(Correr(), FinLanzador::Fallo);
+        const QStringList errores = Errores();
+        ASSERT_EQ(errores.size(), 2);
+        EXPECT_TRUE(
+            errores[0].endsWith(" - No se pudo localizar uno de los archivos necesarios para el "
+                                "funcionamiento de la aplicación. "));
+        EXPECT_EQ(errores[1],
+                  QStringLiteral("Por favor cierre la aplicación e intente nuevamente."));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ConfigQueNoVerifica, ::testing::ValuesIn(ConfigsQueNoVerifican()),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST_F(Actualizacion, SinServidorNiConfigLocalRegistraElTextoDelCliente) {
     carpeta.FijarServidor(QStringLiteral("https://127.0.0.1:1"));

@@ -3,6 +3,9 @@
 
 #include "FormDirectorioInstalacion.h"
 #include "dialogosFalsos.h"
+#include "errores.h"
+#include "instalador.h"
+#include "limiteArchivo.h"
 #include "pruebasLanzador.h"
 
 namespace {
@@ -147,6 +150,49 @@ TEST_F(Instalacion, UnaCopiaFallidaSeMuestraYNoIniciaNada) {
     EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(sistema->enCurso));
     EXPECT_TRUE(sistema->iniciados.empty());
     EXPECT_FALSE(QFileInfo::exists(destino + "/Tarvinex_CD"));
+}
+
+// Un fallo real de escritura (ningún archivo puede crecer más que el límite; los
+// archivos son tan chicos que un archivo con búfer solo lo notaría al volcarse): la
+// descarga y la copia fallan y el archivo anterior de cada una queda entero.
+TEST_F(Instalacion, UnFalloDeEscrituraDejaElArchivoAnterior) {
+    const QByteArray grande(4000, 'b');
+    Servir("/_ssl_app_cd/grande.dll", grande);
+    Escribir("grande.dll", "anterior");
+    const QString copia = afuera.filePath("copia.dll");
+    {
+        QFile anterior(copia);
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write("copia anterior");
+    }
+    QFile origen(afuera.filePath("origen.dll"));
+    ASSERT_TRUE(origen.open(QIODevice::WriteOnly));
+    ASSERT_EQ(origen.write(grande), grande.size());
+    origen.close();
+
+    Instalador instalador;
+    {
+        LimiteTamanioArchivo limite(2000);
+        EXPECT_FALSE(instalador.DescargarArchivo(Url("/_ssl_app_cd/grande.dll"),
+                                                 carpeta.Ruta("grande.dll")));
+        EXPECT_THROW(Instalador::CopiarArchivo(origen.fileName(), copia), ErrorAplicacion);
+    }
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Simple);
+    EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(carpeta.Ruta("grande.dll")));
+    EXPECT_EQ(LeerPrograma("grande.dll"), "anterior");
+    EXPECT_EQ(Leer(copia), "copia anterior");
+    EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"grande.dll"});
+    EXPECT_EQ(QDir(afuera.path()).entryList({"*.dll*"}, QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"copia.dll", "origen.dll"}));
+
+    // Sin el límite las dos se completan.
+    EXPECT_TRUE(
+        instalador.DescargarArchivo(Url("/_ssl_app_cd/grande.dll"), carpeta.Ruta("grande.dll")));
+    Instalador::CopiarArchivo(origen.fileName(), copia);
+    EXPECT_EQ(LeerPrograma("grande.dll"), grande);
+    EXPECT_EQ(Leer(copia), grande);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QThread>
 
+#include "programaAbierto.h"
 #include "pruebasLanzador.h"
 
 namespace {
@@ -63,13 +65,39 @@ TEST_F(ReemplazoListado, UnInicioFallidoSeMuestraYSeRegistra) {
     EXPECT_TRUE(Errores()[0].endsWith(" - " + texto));
 }
 
+// Un error del servidor o unos bytes que no dan el MD5 listado: el ejecutable no se
+// reemplaza ni se reinicia.
 TEST_F(ReemplazoListado, UnaDescargaFallidaDelEjecutableNoReinicia) {
-    servidor.Manejar("GET", "/bin/tarvinex_cd", Respuesta::Texto("", 500));
-    PantallaGrabada pantalla;
-    EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
-    EXPECT_EQ(pantalla.preguntas, 1);
-    EXPECT_TRUE(sistema->iniciados.empty());
-    EXPECT_FALSE(QFileInfo::exists(Temporal()));
+    for (const Respuesta& respuesta :
+         {Respuesta::Texto("", 500), Respuesta::Texto("programa roto"), Respuesta::Texto("")}) {
+        SCOPED_TRACE(respuesta.estado);
+        SCOPED_TRACE(respuesta.cuerpo.toStdString());
+        servidor.Manejar("GET", "/bin/tarvinex_cd", respuesta);
+        PantallaGrabada pantalla;
+        EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
+        EXPECT_EQ(pantalla.preguntas, 1);
+        EXPECT_TRUE(sistema->iniciados.empty());
+        EXPECT_FALSE(QFileInfo::exists(Temporal()));
+        EXPECT_EQ(LeerPrograma("Tarvinex_CD"), kViejo);
+        EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+    }
+}
+
+// El proceso que se reinicia suelta el candado del programa antes de iniciar el
+// ejecutable nuevo, que lo toma al arrancar.
+TEST_F(ReemplazoListado, ElReinicioSueltaElCandadoDelProgramaAntesDeIniciarElNuevo) {
+    ASSERT_TRUE(TomarProgramaAbierto());
+    QLockFile otro(carpeta.Ruta(kArchivoProgramaAbierto));
+    ASSERT_FALSE(otro.tryLock(0));
+    bool libreAlIniciar = false;
+    sistema->alIniciar = [&] {
+        libreAlIniciar = otro.tryLock(0);
+        otro.unlock();
+    };
+    EXPECT_EQ(Correr(), FinLanzador::Reinicio);
+    ASSERT_EQ(sistema->iniciados.size(), 1u);
+    EXPECT_TRUE(libreAlIniciar);
+    SoltarProgramaAbierto();
 }
 
 TEST_F(Reemplazo, UnRenombreFallidoSeMuestraYElLanzadorTermina) {
