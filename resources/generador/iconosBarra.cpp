@@ -1,9 +1,9 @@
 #include "iconosBarra.h"
 
-#include <QFont>
 #include <QRadialGradient>
 #include <cmath>
 
+#include "fuenteDibujos.h"
 #include "trazos.h"
 
 // Los iconos de la barra se dibujan directamente en pixeles, sobre 32 × 32.
@@ -16,10 +16,7 @@ const QColor kCeleste(0x8e, 0xbc, 0xe6);
 
 void Texto(QPainter& p, const QRectF& caja, const QString& texto, int pixeles,
            const QColor& color) {
-    QFont fuente(QStringLiteral("DejaVu Sans"));
-    fuente.setPixelSize(pixeles);
-    fuente.setBold(true);
-    p.setFont(fuente);
+    p.setFont(FuenteDibujos(pixeles, true));
     p.setPen(color);
     p.drawText(caja, Qt::AlignCenter, texto);
 }

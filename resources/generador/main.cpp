@@ -7,6 +7,7 @@
 #include <QTextStream>
 
 #include "archivoIco.h"
+#include "fuenteDibujos.h"
 #include "iconosBarra.h"
 #include "portadas.h"
 
@@ -45,6 +46,12 @@ int main(int argc, char** argv) {
     if (argumentos.size() != 2) {
         errores << "uso: dibujosPrograma <carpeta de salida>\n";
         return 2;
+    }
+    // Con otra letra en su lugar los dibujos salen mal sin que nada lo avise.
+    if (!FuenteInstalada(kFamiliaDibujos)) {
+        errores << "dibujosPrograma: falta la letra \"" << kFamiliaDibujos
+                << "\" (paquete fonts-dejavu-core; scripts/install-deps la instala)\n";
+        return 1;
     }
     const QDir carpeta(argumentos.at(1));
     const QString fallido = GuardarTodo(carpeta);

@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <functional>
 
+#include "fuenteDibujos.h"
 #include "trazos.h"
 
 namespace {
@@ -34,12 +35,7 @@ void Marca(QPainter& p) {
     Rellenar(p, Poligono({{0.6, 8.4}, {8, 1.2}, {15.4, 8.4}}), kNaranja, 0.5);
 }
 
-QFont Fuente(int pixeles, bool negrita) {
-    QFont fuente(QStringLiteral("DejaVu Sans"));
-    fuente.setPixelSize(pixeles);
-    fuente.setBold(negrita);
-    return fuente;
-}
+QFont Fuente(int pixeles, bool negrita) { return FuenteDibujos(pixeles, negrita); }
 
 // La letra más grande, hasta `pixeles`, con la que el texto entra en `ancho`.
 QFont FuenteQueEntra(const QString& texto, int pixeles, bool negrita, qreal ancho) {

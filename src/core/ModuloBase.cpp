@@ -170,8 +170,8 @@ int TdmBase::ValidarUsuario(const QString& usuario, const QString& clave, int ti
 
 void TdmBase::LeerFechaServidor() {
     try {
-        const QString respuesta = DesdeCp1252(
-            TextoRespuesta(IdHTTP1.Get(UrlFechaServidor(), PlazoTotal::Arranque)));
+        const QString respuesta =
+            DesdeCp1252(TextoRespuesta(IdHTTP1.Get(UrlFechaServidor(), PlazoTotal::Arranque)));
         // Una respuesta sin "OK" cuenta como cualquier otro fallo: la fecha de hoy.
         FechaServidor = Palabra(1, respuesta) == QStringLiteral("OK")
                             ? LeerFechaRespuesta(respuesta)
@@ -183,8 +183,8 @@ void TdmBase::LeerFechaServidor() {
 
 void TdmBase::LeerIndicadorServidor() {
     try {
-        const QString respuesta = DesdeCp1252(
-            TextoRespuesta(IdHTTP1.Get(UrlIndicadorServidor(), PlazoTotal::Arranque)));
+        const QString respuesta =
+            DesdeCp1252(TextoRespuesta(IdHTTP1.Get(UrlIndicadorServidor(), PlazoTotal::Arranque)));
         if (Palabra(1, respuesta) == QStringLiteral("OK")) {
             IndicadorServidor = Recortar(Palabra(2, respuesta)) == QStringLiteral("S");
         }

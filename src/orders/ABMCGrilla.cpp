@@ -482,10 +482,28 @@ void TFormGrilla::NuevoPedido(int tipoPedido) {
     pcPedido->setCurrentWidget(tsArticulos);
 }
 
+// Un documento que no se puede leer deja el panel sin documento, a la vista también, y
+// el error sigue al manejador de la aplicación.
 void TFormGrilla::CargarPedido(int modo, int pedido) {
-    Doc().CargarPedido(modo, pedido);
+    try {
+        Doc().CargarPedido(modo, pedido);
+    } catch (...) {
+        MostrarPedido();
+        throw;
+    }
     MostrarPedido();
     pcPedido->setCurrentWidget(tsArticulos);
+    PrimeraLineaActual();
+}
+
+// Con una línea actual "Quitar Artículo" actúa sin que antes haya que elegir una.
+void TFormGrilla::PrimeraLineaActual() {
+    if (mtDetallePedido->rowCount() == 0) return;
+    for (int columna = 0; columna < mtDetallePedido->columnCount(); ++columna) {
+        if (grillaDetail->isColumnHidden(columna)) continue;
+        grillaDetail->setCurrentIndex(mtDetallePedido->index(0, columna));
+        return;
+    }
 }
 
 void TFormGrilla::acCancelarExecute() {

@@ -144,6 +144,7 @@ class TFormGrilla : public MarcoGrilla {
     void CrearColumnas();
     void AgregarArticulo();
     void MostrarPedido();  // lleva el documento a los controles
+    void PrimeraLineaActual();
     void MostrarCabecera();
     void ActualizarComandos();
     void Resultado(const ResultadoComando& resultado);

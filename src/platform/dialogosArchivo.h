@@ -20,8 +20,8 @@ class DialogosArchivo {
     // Vacío cuando el usuario cancela. `filtro` con la sintaxis de Qt ("Texto (*.ext);;...").
     virtual QString AbrirArchivo(QWidget* padre, const QString& titulo, const QString& filtro) = 0;
     // Diálogo de guardar con un filtro de pares "descripción|patrón|..." y una
-    // extensión por omisión que se agrega a un nombre sin extensión. Pide confirmar
-    // antes de reemplazar un archivo. Vacío cuando el usuario cancela.
+    // extensión por omisión. Pide confirmar antes de reemplazar un archivo. Vacío
+    // cuando el usuario cancela. Se usa a través de PedirArchivoGuardar.
     virtual std::optional<EleccionArchivo> GuardarArchivo(QWidget* padre,
                                                           const QString& nombreInicial,
                                                           const QString& filtro,
@@ -30,8 +30,18 @@ class DialogosArchivo {
                                   const QString& carpetaInicial) = 0;
 };
 
-// Agrega ".extension" a un nombre que no tiene extensión.
-QString ConExtension(const QString& archivo, const QString& extension);
+// La extensión que el diálogo de guardar agrega a un nombre que no la tiene: la del
+// primer patrón de la entrada elegida (desde 1) del filtro "descripción|patrón|...";
+// la extensión por omisión cuando ese patrón no da una ("*.*", "*") o la entrada no existe.
+QString ExtensionDelFiltro(const QString& filtro, int entrada, const QString& extension);
+// El nombre escrito con la extensión que corresponde, si no tiene una.
+QString NombreParaGuardar(const QString& archivo, const QString& filtro, int entrada,
+                          const QString& extension);
+
+// El diálogo de guardar de los diálogos actuales; el archivo elegido ya lleva la
+// extensión de la entrada del filtro elegida (NombreParaGuardar).
+std::optional<EleccionArchivo> PedirArchivoGuardar(QWidget* padre, const QString& nombreInicial,
+                                                   const QString& filtro, const QString& extension);
 
 // Instala los diálogos y devuelve los anteriores; vacío vuelve a los de Qt.
 std::shared_ptr<DialogosArchivo> InstalarDialogosArchivo(std::shared_ptr<DialogosArchivo> dialogos);

@@ -282,10 +282,9 @@ void TfrmPreview::acimprimirExecute() {
 }
 
 void TfrmPreview::acGuardarExecute() {
-    const auto eleccion =
-        DialogosArchivoActuales().GuardarArchivo(this, nombre_, kFiltros, QStringLiteral("RTF"));
+    const auto eleccion = PedirArchivoGuardar(this, nombre_, kFiltros, QStringLiteral("RTF"));
     if (!eleccion) return;
-    const QString archivo = ConExtension(eleccion->archivo, QStringLiteral("RTF"));
+    const QString archivo = eleccion->archivo;
     try {
         CursorOcupado ocupado;
         // La entrada del filtro decide el formato, sea cual sea la extensión.

@@ -294,11 +294,11 @@ void TfmImprimirPedido::EnviarCorreo() {
 }
 
 void TfmImprimirPedido::GuardarArchivoTexto() {
-    const auto eleccion = DialogosArchivoActuales().GuardarArchivo(
+    const auto eleccion = PedirArchivoGuardar(
         nullptr, QString(), QStringLiteral("Archivos de Microsoft Excel(*.xls)|*.xls"),
         QStringLiteral("xls"));
     if (!eleccion) return;
-    const QString archivo = ConExtension(eleccion->archivo, QStringLiteral("xls"));
+    const QString archivo = eleccion->archivo;
     try {
         EscribirLineas(archivo, meExcel);
     } catch (const ErrorAplicacion& e) {

@@ -181,9 +181,9 @@ void TfmSincronizador::reject() {
 void TfmSincronizador::acGuardarUpdate() { acGuardar->setEnabled(lineasRegistro_ > 0); }
 
 void TfmSincronizador::acGuardarExecute() {
-    const auto eleccion = DialogosArchivoActuales().GuardarArchivo(
-        this, QStringLiteral("sincronizador"), QStringLiteral("Archivos de texto|*.txt"),
-        QStringLiteral("txt"));
+    const auto eleccion =
+        PedirArchivoGuardar(this, QStringLiteral("sincronizador"),
+                            QStringLiteral("Archivos de texto|*.txt"), QStringLiteral("txt"));
     if (!eleccion) return;
     const QString archivo = eleccion->archivo;
     try {

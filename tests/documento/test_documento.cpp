@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "entornoDocumento.h"
+#include "errores.h"
 
 namespace {
 
@@ -231,6 +232,59 @@ TEST_F(DocumentoTest, AbrirUnPedidoQueYaNoExiste) {
         EXPECT_TRUE(documento->Lineas().empty());
     }
     EXPECT_EQ(Mensajes(), QStringList(2, "Información: El pedido no existe o fue eliminado."));
+}
+
+// Un valor guardado que no se lee como su tipo no se abre a medias (una fecha vacía que
+// se guardaría como NULL, una cantidad redondeada): la apertura falla con la causa y el
+// panel queda sin documento.
+TEST_F(DocumentoTest, AbrirUnPedidoConValoresIlegiblesFalla) {
+    struct Caso {
+        const char* cambio;
+        const char* causa;
+    };
+    const Caso casos[] = {
+        {"update cd_pedidos set fecha = 'ayer'", "cd_pedidos.fecha: \"ayer\" no es una fecha"},
+        {"update cd_pedidos set fecha = '2024-02-30 08:00:00'",
+         "cd_pedidos.fecha: \"2024-02-30 08:00:00\" no es una fecha"},
+        {"update cd_detalle_pedidos set cantidad = 2.5 where detalle_pedido = 333333",
+         "cd_detalle_pedidos.cantidad: \"2.5\" no es un número entero"},
+        {"update cd_detalle_pedidos set cantidad = 'dos' where detalle_pedido = 333333",
+         "cd_detalle_pedidos.cantidad: \"dos\" no es un número entero"},
+    };
+    for (const Caso& caso : casos) {
+        for (int modo : {kModoModificar, kModoConsultar, kModoCopiar}) {
+            SCOPED_TRACE(std::string(caso.cambio) + " modo " + std::to_string(modo));
+            Ejecutar(QStringLiteral("delete from cd_pedidos"));
+            Ejecutar(QStringLiteral("delete from cd_detalle_pedidos"));
+            InsertarPedido(111111, 2, QStringLiteral("S"));
+            InsertarLinea(222222, 111111, QStringLiteral("B"));
+            InsertarLinea(333333, 111111, QStringLiteral("A"));
+            ASSERT_TRUE(documento->CargarPedido(kModoModificar, 111111));
+            Ejecutar(QString::fromUtf8(caso.cambio));
+            try {
+                documento->CargarPedido(modo, 111111);
+                ADD_FAILURE() << "abrió el pedido";
+            } catch (const ErrorAplicacion& e) {
+                EXPECT_TRUE(e.Mensaje().startsWith(QString::fromUtf8(caso.causa)))
+                    << e.Mensaje().toStdString();
+            }
+            EXPECT_EQ(documento->Estado(), EstadoPanel::Inactivo);
+            EXPECT_TRUE(documento->Lineas().empty());
+            EXPECT_EQ(documento->Cabecera(), FilaPedido{});
+        }
+    }
+    EXPECT_TRUE(Mensajes().isEmpty());
+}
+
+// Una fecha vacía (NULL o texto vacío) no es ilegible: queda vacía.
+TEST_F(DocumentoTest, AbrirUnPedidoConFechaDeEnvioVacia) {
+    InsertarPedido(111111, 2, QStringLiteral("S"));
+    InsertarLinea(222222, 111111, QStringLiteral("A"));
+    Ejecutar(QStringLiteral("update cd_pedidos set fec_ult_act = ''"));
+    ASSERT_TRUE(documento->CargarPedido(kModoModificar, 111111));
+    EXPECT_EQ(documento->Lineas().at(0).cantidad, 1);
+    EXPECT_FALSE(documento->Cabecera().fec_ult_act.isValid());
+    EXPECT_EQ(documento->Cabecera().fecha, QDateTime(QDate(2024, 1, 2), QTime(8, 0)));
 }
 
 TEST_F(DocumentoTest, DatosDelCompradorSegunElTipoDeEntrega) {

@@ -18,6 +18,7 @@
 #include "ModuloBase.h"
 #include "carpetaPrograma.h"
 #include "documentoEnCurso.h"
+#include "errores.h"
 #include "grabadorMensajes.h"
 #include "grilla.h"
 #include "grillaDetalle.h"
@@ -415,6 +416,54 @@ TEST_F(DocumentoVentana, EnviarGuardaYSincronizaDespuesDelManejador) {
     EXPECT_EQ(principal.sincronizaciones, 1);
     EXPECT_TRUE(ventana.isNull());
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
+// Un documento abierto deja su primera línea como actual: "Quitar Artículo" actúa sin
+// que antes haya que elegir una.
+TEST_F(DocumentoVentana, AbrirDejaLaPrimeraLineaActual) {
+    base.Ejecutar(QStringLiteral(
+        "insert into cd_detalle_pedidos (detalle_pedido, pedido, usuario_cd, codigo, "
+        "descripcion, peso, iva, precio_original, precio_con_iva, cantidad, sub_total, "
+        "porcentaje_desc, porcentaje_inc, importe_iva, percepcion_ingresos_brutos, precio_final, "
+        "borrado, dirty) values (511111, 111111, '1001', 'FER-1', 'BISAGRA', 0.5, 21, 20, 24.2, "
+        "1, 20, 0, 0, 4.2, 0, 24.2, 'N', 'S')"));
+    auto* modelo = ventana->mtDetallePedido;
+    for (int modo : {2, 3, 4}) {
+        SCOPED_TRACE(modo);
+        ventana->CargarPedido(modo, 111111);
+        ASSERT_EQ(modelo->rowCount(), 2);
+        const QModelIndex actual = ventana->grillaDetail->currentIndex();
+        ASSERT_TRUE(actual.isValid());
+        EXPECT_EQ(actual.row(), 0);
+        EXPECT_FALSE(ventana->grillaDetail->isColumnHidden(actual.column()));
+        EXPECT_EQ(ventana->acEliminarArticulo->isEnabled(), modo != 3);
+        ventana->acEliminarArticulo->trigger();
+        EXPECT_EQ(modelo->rowCount(), modo == 3 ? 2 : 1);
+        EXPECT_EQ(Celda(0, "codigo"),
+                  modo == 3 ? QStringLiteral("ELE-1") : QStringLiteral("FER-1"));
+    }
+    ventana->CargarPedido(2, 222222);  // una sola línea, y otra vez la primera
+    EXPECT_EQ(ventana->grillaDetail->currentIndex().row(), 0);
+    ventana->acEliminarArticulo->trigger();
+    EXPECT_EQ(modelo->rowCount(), 0);
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
+// Un documento con una fecha ilegible no se abre: el error sigue hacia el manejador de
+// la aplicación y la ventana queda sin documento, también a la vista.
+TEST_F(DocumentoVentana, AbrirUnDocumentoIlegibleDejaElPanelSinDocumento) {
+    ventana->CargarPedido(2, 333333);
+    ASSERT_EQ(ventana->mtDetallePedido->rowCount(), 1);
+    base.Ejecutar(QStringLiteral("update cd_pedidos set fecha = 'marzo' where pedido = 111111"));
+    EXPECT_THROW(ventana->CargarPedido(2, 111111), ErrorAplicacion);
+    EXPECT_EQ(ventana->mtDetallePedido->rowCount(), 0);
+    EXPECT_EQ(ventana->Documento().Estado(), EstadoPanel::Inactivo);
+    EXPECT_TRUE(ventana->acFactura->isEnabled());
+    EXPECT_FALSE(ventana->acGuardar->isEnabled());
+    EXPECT_FALSE(ventana->acEliminarArticulo->isEnabled());
+    EXPECT_FALSE(ventana->lbPresupuesto->isVisible());
+    EXPECT_EQ(Consultar(QStringLiteral("select fecha from cd_pedidos where pedido = 111111")),
+              QStringList{"marzo"});
 }
 
 TEST_F(DocumentoVentana, ConsultarSinEnviarSeEnviaSinGuardar) {

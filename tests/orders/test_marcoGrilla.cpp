@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -183,6 +185,7 @@ TEST_F(MarcoDeGrilla, UbicacionDeLaVentanaEnSuArchivo) {
 struct CasoExportar {
     int filtro;
     QByteArray comienzo;
+    QString extension;  // la que recibe un nombre escrito sin extensión
 };
 
 class ExportarPorFiltro : public MarcoDeGrilla, public ::testing::WithParamInterface<CasoExportar> {
@@ -207,11 +210,22 @@ TEST_P(ExportarPorFiltro, EscribeElFormatoDeLaEntradaElegida) {
     EXPECT_EQ(escritorio->abiertos, QStringList({archivo}));
 }
 
+// Un nombre sin extensión recibe la de la entrada elegida, no la de omisión ("xls").
+TEST_P(ExportarPorFiltro, UnNombreSinExtensionRecibeLaDeLaEntrada) {
+    dialogo->respuesta = EleccionArchivo{carpeta.Ruta("Cuenta Corriente"), GetParam().filtro};
+    ventana->acExport->trigger();
+    const QString esperado = carpeta.Ruta("Cuenta Corriente.") + GetParam().extension;
+    EXPECT_TRUE(LeerArchivo(esperado).startsWith(GetParam().comienzo));
+    EXPECT_EQ(QDir(carpeta.Ruta("")).entryList({"Cuenta Corriente*"}, QDir::Files),
+              QStringList{QFileInfo(esperado).fileName()});
+}
+
 INSTANTIATE_TEST_SUITE_P(Entradas, ExportarPorFiltro,
-                         ::testing::Values(CasoExportar{1, "PK"},
-                                           CasoExportar{2, "CODIGO\tDESCRIPCION\tPRECIO"},
-                                           CasoExportar{3, "<html>"}, CasoExportar{4, "<?xml"},
-                                           CasoExportar{5, "\"CODIGO\";\"DESCRIPCION\";"}),
+                         ::testing::Values(CasoExportar{1, "PK", "xls"},
+                                           CasoExportar{2, "CODIGO\tDESCRIPCION\tPRECIO", "txt"},
+                                           CasoExportar{3, "<html>", "htm"},
+                                           CasoExportar{4, "<?xml", "xml"},
+                                           CasoExportar{5, "\"CODIGO\";\"DESCRIPCION\";", "csv"}),
                          [](const auto& info) {
                              return "Entrada" + std::to_string(info.param.filtro);
                          });

@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <memory>
 
 #include "archivoIco.h"
+#include "fuenteDibujos.h"
 
 namespace {
 const QString kCarpeta = QStringLiteral(TARVINEX_DIBUJOS_DIR);
@@ -194,4 +197,45 @@ TEST(ArchivoIco, GdkLeeCadaEntradaComoSeDibujo) {
     EXPECT_FALSE(GuardarIco(ruta, {QImage()}));
     EXPECT_FALSE(
         GuardarIco(carpeta.filePath(QStringLiteral("no/hay/icono.ico")), {Muestra(16, 16)}));
+}
+
+// Una familia que Qt reemplaza por otra (que no existe, o un alias de fontconfig) no
+// cuenta como instalada; la de los dibujos sí (la instala scripts/install-deps).
+TEST(Dibujos, LetraInstaladaSoloSiQtLaUsaTalCual) {
+    EXPECT_TRUE(FuenteInstalada(kFamiliaDibujos));
+    EXPECT_TRUE(FuenteInstalada(kFamiliaDibujos.toLower()));
+    EXPECT_EQ(FuenteDibujos(17, true).family(), kFamiliaDibujos);
+    for (const char* familia : {"Letra Que No Existe", "Helvetica", "sans-serif"}) {
+        SCOPED_TRACE(familia);
+        EXPECT_FALSE(FuenteInstalada(QString::fromLatin1(familia)));
+    }
+}
+
+// Sin la letra el generador se detiene con un mensaje claro y no dibuja nada con otra.
+TEST(Dibujos, GeneradorSinLaLetraSeDetiene) {
+    QTemporaryDir trabajo;
+    ASSERT_TRUE(trabajo.isValid());
+    const QDir carpeta(trabajo.path());
+    ASSERT_TRUE(carpeta.mkpath(QStringLiteral("letras")));
+    QFile configuracion(carpeta.filePath(QStringLiteral("fonts.conf")));
+    ASSERT_TRUE(configuracion.open(QIODevice::WriteOnly));
+    configuracion.write(QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig><dir>%1</dir>"
+                                       "<cachedir>%2</cachedir></fontconfig>\n")
+                            .arg(carpeta.filePath(QStringLiteral("letras")),
+                                 carpeta.filePath(QStringLiteral("cache")))
+                            .toUtf8());
+    configuracion.close();
+
+    QProcess generador;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("FONTCONFIG_FILE"), configuracion.fileName());
+    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    generador.setProcessEnvironment(entorno);
+    const QString salida = carpeta.filePath(QStringLiteral("dibujos"));
+    generador.start(QStringLiteral(TARVINEX_GENERADOR_DIBUJOS), {salida});
+    ASSERT_TRUE(generador.waitForFinished(60000));
+    EXPECT_EQ(generador.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(generador.readAllStandardError())
+                    .contains(QStringLiteral("falta la letra \"DejaVu Sans\"")));
+    EXPECT_FALSE(QDir(salida).exists());
 }

@@ -164,10 +164,19 @@ TEST_F(VistaPrevia, GuardarEligeElFormatoPorLaEntradaDelFiltro) {
     EXPECT_EQ(mensajes->Mensajes()[0].texto, QStringLiteral("¿Desea abrir el archivo generado?"));
     EXPECT_EQ(dobles.escritorio().abiertos, QStringList{dobles.archivoGuardar});
 
+    // Un nombre sin extensión recibe la de la entrada elegida.
     dobles.archivoGuardar = carpeta.Ruta(QStringLiteral("sinextension"));
     dobles.entradaFiltro = 0;
+    mensajes->Responder(RespuestaMensaje::Si);
+    mensajes->Responder(RespuestaMensaje::Si);
     vista.acGuardarExecute();
-    EXPECT_TRUE(LeerArchivo(carpeta.Ruta("sinextension.RTF")).startsWith("{\\rtf1"));
+    EXPECT_TRUE(LeerArchivo(carpeta.Ruta("sinextension.rtf")).startsWith("{\\rtf1"));
+    dobles.entradaFiltro = 1;  // "Archivos HTML con CSS"
+    vista.acGuardarExecute();
+    EXPECT_TRUE(LeerArchivo(carpeta.Ruta("sinextension.htm")).startsWith("<html>"));
+    EXPECT_FALSE(QFile::exists(carpeta.Ruta("sinextension.RTF")));
+    EXPECT_EQ(dobles.escritorio().abiertos.mid(1),
+              QStringList({carpeta.Ruta("sinextension.rtf"), carpeta.Ruta("sinextension.htm")}));
 
     mensajes->Limpiar();
     dobles.archivoGuardar = carpeta.Ruta(QStringLiteral("no/existe.rtf"));

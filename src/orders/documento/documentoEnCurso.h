@@ -59,7 +59,8 @@ class DocumentoEnCurso {
     void NuevoPedido(int tipoPedido);
     void InicializarPedido(int tipoPedido);
     // Modo 2 modificar, 3 consultar, 4 copiar. Deja primero el documento abierto; si
-    // el pedido ya no está guardado lo avisa, deja el panel inactivo y da false.
+    // el pedido ya no está guardado lo avisa, deja el panel inactivo y da false. Un
+    // valor guardado que no se puede leer (CopiarCampos) lanza y deja el panel inactivo.
     bool CargarPedido(int modo, int32_t pedido);
     void Cancelar();  // "Cancelar": EstadoPedido(false, true)
 

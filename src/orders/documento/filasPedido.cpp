@@ -2,8 +2,11 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "baseDatos.h"
+#include "errores.h"
 #include "tablas.h"
 
 namespace {
@@ -63,11 +66,58 @@ const CampoFila<Fila>* Buscar(std::span<const CampoFila<Fila>> campos, QStringVi
     return it == campos.end() ? nullptr : &*it;
 }
 
+bool EnteroDe32Bits(double valor) {
+    return std::isfinite(valor) && valor == std::floor(valor) &&
+           valor >= std::numeric_limits<int32_t>::min() &&
+           valor <= std::numeric_limits<int32_t>::max();
+}
+
+// Un número entero guardado como entero, como real sin decimales o como texto.
+bool EnteroLegible(const QVariant& valor) {
+    switch (valor.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            return EnteroDe32Bits(valor.toDouble());
+        case QMetaType::QString: {
+            bool ok = false;
+            const qlonglong entero = valor.toString().trimmed().toLongLong(&ok);
+            return ok && EnteroDe32Bits(double(entero));
+        }
+        default:
+            return false;
+    }
+}
+
+bool FechaLegible(const QVariant& valor) {
+    if (valor.typeId() == QMetaType::QString && valor.toString().isEmpty()) return true;
+    return FechaDeValor(valor).isValid();
+}
+
+// Un valor guardado que no se puede leer como el tipo del campo no se convierte a
+// medias (una fecha vacía, una cantidad redondeada): la lectura falla con la causa.
 template <class Fila>
-void Copiar(const Sentencia& origen, std::span<const CampoFila<Fila>> campos, Fila& destino) {
+void VerificarLegible(QStringView tabla, const CampoFila<Fila>& campo, const QVariant& valor) {
+    if (valor.isNull()) return;
+    const auto falla = [&](const char* tipo) {
+        throw ErrorAplicacion(
+            QStringLiteral("%1.%2: \"%3\" no es %4")
+                .arg(tabla, campo.nombre, valor.toString(), QString::fromUtf8(tipo)));
+    };
+    if (std::holds_alternative<int32_t Fila::*>(campo.miembro) && !EnteroLegible(valor))
+        falla("un número entero");
+    if (std::holds_alternative<QDateTime Fila::*>(campo.miembro) && !FechaLegible(valor))
+        falla("una fecha y hora válida");
+}
+
+template <class Fila>
+void Copiar(const Sentencia& origen, QStringView tabla, std::span<const CampoFila<Fila>> campos,
+            Fila& destino) {
     for (int i = 0; i < origen.Columnas(); ++i) {
         const CampoFila<Fila>* campo = Buscar(campos, origen.NombreColumna(i));
-        if (campo != nullptr) FijarCampo(destino, *campo, origen.Valor(i));
+        if (campo == nullptr) continue;
+        const QVariant valor = origen.Valor(i);
+        VerificarLegible(tabla, *campo, valor);
+        FijarCampo(destino, *campo, valor);
     }
 }
 
@@ -95,11 +145,11 @@ QDateTime FechaDeValor(const QVariant& valor) {
 }
 
 void CopiarCampos(const Sentencia& origen, FilaPedido& destino) {
-    Copiar(origen, CamposPedido(), destino);
+    Copiar(origen, u"cd_pedidos", CamposPedido(), destino);
 }
 
 void CopiarCampos(const Sentencia& origen, FilaDetallePedido& destino) {
-    Copiar(origen, CamposDetallePedido(), destino);
+    Copiar(origen, u"cd_detalle_pedidos", CamposDetallePedido(), destino);
 }
 
 std::optional<FilaPedido> LeerPedido(BaseDatos& base, int32_t pedido) {

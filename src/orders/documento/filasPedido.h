@@ -134,7 +134,9 @@ void FijarCampo(Fila& fila, const CampoFila<Fila>& campo, const QVariant& valor)
 }
 
 // CopiarCampos desde una consulta: cada campo de la fila que tiene una columna del
-// mismo nombre en la fila actual de la sentencia toma su valor.
+// mismo nombre en la fila actual de la sentencia toma su valor. Lanza ErrorAplicacion
+// si un valor guardado no se puede leer como el tipo de su campo: una fecha y hora que
+// no lo es, un entero que no es un número entero.
 void CopiarCampos(const Sentencia& origen, FilaPedido& destino);
 void CopiarCampos(const Sentencia& origen, FilaDetallePedido& destino);
 

@@ -301,8 +301,8 @@ void MarcoGrilla::Exportar(const QString& archivo, int filtro) {
 
 // Un fallo se muestra con su causa y queda en el registro de errores.
 void MarcoGrilla::acExportExecute() {
-    const auto eleccion = DialogosArchivoActuales().GuardarArchivo(
-        this, windowTitle(), kFiltroExportar, QStringLiteral("xls"));
+    const auto eleccion =
+        PedirArchivoGuardar(this, windowTitle(), kFiltroExportar, QStringLiteral("xls"));
     if (!eleccion) return;
     try {
         Exportar(eleccion->archivo, eleccion->filtro);
