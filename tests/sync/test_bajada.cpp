@@ -219,9 +219,12 @@ TEST_F(Bajada, RespuestaVaciaNoTocaYArchivoVacioVacia) {
     }
 }
 
+// Solo las filas que trajo la bajada quedan limpias y solo esas se purgan: las
+// que esperan subirse quedan como estaban.
 TEST_F(Bajada, LaMezclaPorClaveActualizaAgregaUnaVezYPurga) {
     Sql("insert into cd_pedidos (pedido, usuario_cd, total_carro, comentarios, borrado, dirty) "
-        "values (100, 'A', 5, 'viejo', 'N', 'N'), (200, 'A', 1, 'queda', 'N', 'S')");
+        "values (100, 'A', 5, 'viejo', 'N', 'N'), (200, 'A', 1, 'queda', 'N', 'S'), "
+        "(500, 'A', 2, 'borrado sin subir', 'S', 'S')");
     const auto pedido = [&](const QByteArray& clave, const QByteArray& total,
                             const QByteArray& borrado) {
         return Linea("cd_pedidos", {{"pedido", clave},
@@ -237,7 +240,8 @@ TEST_F(Bajada, LaMezclaPorClaveActualizaAgregaUnaVezYPurga) {
     ASSERT_TRUE(Bajar("cd_pedidos"));
     EXPECT_EQ(Filas("select pedido, tipo_pedido, total_carro, comentarios, borrado, dirty "
                     "from cd_pedidos order by pedido"),
-              (QStringList{"100|2|7.5|NULL|N|N", "200|NULL|1.0|queda|N|N", "300|2|9.0|NULL|N|N"}));
+              (QStringList{"100|2|7.5|NULL|N|N", "200|NULL|1.0|queda|N|S", "300|2|9.0|NULL|N|N",
+                           "500|NULL|2.0|borrado sin subir|S|S"}));
 }
 
 }  // namespace
