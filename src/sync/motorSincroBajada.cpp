@@ -218,9 +218,11 @@ bool MotorSincro::ObtenerDatos(const QString& campos, const QString& tabla, cons
 
 void MotorSincro::AvisarSobrantes(const QString& comprimido, qint64 sobrantes) {
     if (sobrantes <= 0) return;
-    RegistrarError(QStringLiteral("Se ignoraron %1 bytes que seguían a los datos comprimidos de %2")
-                       .arg(sobrantes)
-                       .arg(NombreBase(comprimido)));
+    RegistrarError(
+        QStringLiteral("Se ignoraron los bytes que seguían a los datos comprimidos de %1 "
+                       "(cantidad: %2)")
+            .arg(NombreBase(comprimido))
+            .arg(sobrantes));
 }
 
 void MotorSincro::GuardarArchivo(const QString& archivo, const QByteArray& texto) {
