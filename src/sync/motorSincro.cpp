@@ -169,6 +169,7 @@ bool MotorSincro::TomarBloqueo(QLockFile& bloqueo) {
     return true;
 }
 
+// Como la falla del inicio: registro de errores, registro y cuadro.
 void MotorSincro::FallarSinComenzar(const QString& texto) {
     RegistrarError(texto);
     informe_.Registrar(texto);
@@ -236,7 +237,10 @@ bool MotorSincro::IniciarSincro() {
     } catch (const std::exception& e) {
         causa = TextoExcepcion(e);
     }
-    FallarSinComenzar(QStringLiteral("No se puede comenzar la sincronización: ") + causa);
+    const QString texto = QStringLiteral("No se puede comenzar la sincronización: ") + causa;
+    RegistrarError(texto);
+    informe_.Registrar(texto);
+    Informar(texto);
     return false;
 }
 

@@ -96,7 +96,7 @@ class MotorSincro {
     bool ProcesarTabla(const QString& entrada);
     bool TomarBloqueo(QLockFile& bloqueo);
     bool CorrerBloqueada();
-    // Falla de la corrida antes de su primera tabla: registro de errores, registro, cuadro.
+    // Falla de la corrida antes de su primera tabla.
     void FallarSinComenzar(const QString& texto);
     void MarcarSubidas(const QString& tabla, const QString& campos);
     void PurgarEnviados(const QString& tabla);
