@@ -3,9 +3,9 @@
 #include <zlib.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <vector>
 
+#include "archivoSeguro.h"
 #include "cp1252.h"
 #include "errores.h"
 
@@ -20,12 +20,6 @@ void AbrirLectura(QFile& archivo) {
                                   .arg(archivo.fileName(), archivo.errorString()));
 }
 
-void AbrirEscritura(QSaveFile& archivo) {
-    if (!archivo.open(QIODevice::WriteOnly))
-        throw ErrorAplicacion(QStringLiteral("No se pudo crear el archivo %1: %2")
-                                  .arg(archivo.fileName(), archivo.errorString()));
-}
-
 qint64 Leer(QFile& archivo, std::vector<char>& bloque) {
     const qint64 leidos = archivo.read(bloque.data(), static_cast<qint64>(bloque.size()));
     if (leidos < 0)
@@ -34,16 +28,25 @@ qint64 Leer(QFile& archivo, std::vector<char>& bloque) {
     return leidos;
 }
 
-void Escribir(QSaveFile& archivo, const std::vector<char>& bloque, qint64 largo) {
-    if (largo > 0 && archivo.write(bloque.data(), largo) != largo)
-        throw ErrorAplicacion(QStringLiteral("No se pudo escribir el archivo %1: %2")
+void Escribir(ArchivoSeguro& archivo, const std::vector<char>& bloque, qint64 largo) {
+    if (largo > 0) archivo.Escribir(bloque.data(), largo);
+}
+
+void Ir(QFile& archivo, qint64 posicion) {
+    if (!archivo.seek(posicion))
+        throw ErrorAplicacion(QStringLiteral("No se pudo leer el archivo %1: %2")
                                   .arg(archivo.fileName(), archivo.errorString()));
 }
 
-void Confirmar(QSaveFile& archivo) {
-    if (!archivo.commit())
-        throw ErrorAplicacion(QStringLiteral("No se pudo guardar el archivo %1: %2")
-                                  .arg(archivo.fileName(), archivo.errorString()));
+// Lo que sigue al fin de un miembro es otro miembro si empieza con la firma de
+// gzip; si no, son bytes sobrantes, que `gzip -d` también deja de lado. Mira sin
+// mover la posición de lectura.
+bool EmpiezaMiembro(QFile& entrada, qint64 posicion) {
+    const qint64 actual = entrada.pos();
+    Ir(entrada, posicion);
+    const QByteArray firma = entrada.read(2);
+    Ir(entrada, actual);
+    return firma == QByteArrayLiteral("\x1F\x8B");
 }
 
 struct FinDeflate {
@@ -75,8 +78,8 @@ qint64 Producidos(const z_stream& z, const std::vector<char>& bloque) {
 void ComprimirGzip(const QString& origen, const QString& destinoGz, int nivel) {
     QFile entrada(origen);
     AbrirLectura(entrada);
-    QSaveFile salida(destinoGz);
-    AbrirEscritura(salida);
+    ArchivoSeguro salida(destinoGz);
+    salida.Abrir();
     z_stream z{};
     if (deflateInit2(&z, nivel, Z_DEFLATED, kVentanaGzip, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw ErrorAplicacion(QStringLiteral("No se pudo iniciar la compresión de %1").arg(origen));
@@ -92,14 +95,14 @@ void ComprimirGzip(const QString& origen, const QString& destinoGz, int nivel) {
             Escribir(salida, comprimido, Producidos(z, comprimido));
         } while (z.avail_out == 0);
     }
-    Confirmar(salida);
+    salida.Confirmar();
 }
 
-void ExtraerGzip(const QString& origenGz, const QString& destino) {
+qint64 ExtraerGzip(const QString& origenGz, const QString& destino) {
     QFile entrada(origenGz);
     AbrirLectura(entrada);
-    QSaveFile salida(destino);
-    AbrirEscritura(salida);
+    ArchivoSeguro salida(destino);
+    salida.Abrir();
     z_stream z{};
     if (inflateInit2(&z, kVentanaGzip) != Z_OK)
         throw ErrorAplicacion(
@@ -107,11 +110,25 @@ void ExtraerGzip(const QString& origenGz, const QString& destino) {
     FinInflate fin{z};
     std::vector<char> leido(kBloque), extraido(kBloque);
     int resultado = Z_OK;
-    while (qint64 largo = Leer(entrada, leido)) {
+    qint64 consumidos = 0;  // bytes del origen ya entregados a zlib
+    qint64 sobrantes = 0;
+    bool terminado = false;
+    while (!terminado) {
+        const qint64 largo = Leer(entrada, leido);
+        if (largo == 0) break;
         Entrada(z, leido, largo);
+        consumidos += largo;
         do {
-            // Un gzip puede tener varios miembros seguidos: tras el fin de uno, otro.
-            if (resultado == Z_STREAM_END) inflateReset(&z);
+            if (resultado == Z_STREAM_END) {
+                // Un gzip puede tener varios miembros seguidos: tras el fin de uno, otro.
+                const qint64 finMiembro = consumidos - z.avail_in;
+                if (!EmpiezaMiembro(entrada, finMiembro)) {
+                    sobrantes = entrada.size() - finMiembro;
+                    terminado = true;
+                    break;
+                }
+                inflateReset(&z);
+            }
             Salida(z, extraido);
             resultado = inflate(&z, Z_NO_FLUSH);
             if (resultado == Z_NEED_DICT || resultado == Z_DATA_ERROR || resultado == Z_MEM_ERROR)
@@ -122,7 +139,8 @@ void ExtraerGzip(const QString& origenGz, const QString& destino) {
     }
     if (resultado != Z_STREAM_END)
         throw ErrorAplicacion(QStringLiteral("El archivo %1 está incompleto").arg(origenGz));
-    Confirmar(salida);
+    salida.Confirmar();
+    return sobrantes;
 }
 
 QString NombreGuardadoGzip(const QString& archivoGz) {

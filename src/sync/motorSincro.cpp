@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
+#include <algorithm>
 
 #include "ModuloBase.h"
 #include "cp1252.h"
@@ -16,6 +18,7 @@
 namespace {
 
 constexpr qint64 kPulsoMs = 50;
+constexpr std::chrono::milliseconds kPasoBloqueo{100};
 constexpr qint64 kLimiteArchivoChico = 102400;
 const QString kSeccion = QStringLiteral("general");
 const QString kClaveFecha = QStringLiteral("last_sincro");
@@ -109,6 +112,10 @@ QString MotorSincro::Consulta() const {
 
 BaseDatos& MotorSincro::Base() { return modulo_.zcBase; }
 
+QString MotorSincro::ArchivoBloqueo() {
+    return DirectorioAplicacion() + QStringLiteral("sincro.lock");
+}
+
 bool MotorSincro::Correr() {
     if (!Libre) return false;
     informe_.LimpiarRegistro();
@@ -118,6 +125,59 @@ bool MotorSincro::Correr() {
     informe_.ProgresoRegistros(0, 0);
     informe_.Ocupado(true);
     Libre = false;
+    QLockFile bloqueo(ArchivoBloqueo());
+    const bool exito = TomarBloqueo(bloqueo) && CorrerBloqueada();
+    informe_.MostrarTabla(kSinDato);
+    informe_.MostrarPaso(kSinDato);
+    informe_.ProgresoTablas(0, 0);
+    informe_.ProgresoRegistros(0, 0);
+    informe_.Ocupado(false);
+    Libre = true;
+    if (!exito) return false;
+    try {
+        if (Modo != 1) GuardarFechaSincro();
+    } catch (const std::exception& e) {
+        RegistrarError(TextoExcepcion(e));
+        return false;
+    }
+    // Otra corrida no tiene por qué esperar a que se cierre el cuadro.
+    bloqueo.unlock();
+    Informar(QStringLiteral("El proceso ha finalizado."));
+    return true;
+}
+
+// Espera un rato a que termine otra corrida en la misma carpeta; si no termina,
+// la corrida falla sin tocar nada.
+bool MotorSincro::TomarBloqueo(QLockFile& bloqueo) {
+    // Sin vencimiento por antigüedad: una corrida larga sigue siendo la dueña. El
+    // bloqueo de un proceso que ya no existe se toma igual.
+    bloqueo.setStaleLockTime(0);
+    QElapsedTimer espera;
+    espera.start();
+    while (!bloqueo.tryLock(int(std::min(kPasoBloqueo, EsperaBloqueo).count()))) {
+        if (bloqueo.error() != QLockFile::LockFailedError) {
+            FallarSinComenzar(
+                QStringLiteral("No se pudo crear el archivo %1").arg(ArchivoBloqueo()));
+            return false;
+        }
+        if (espera.elapsed() >= EsperaBloqueo.count()) {
+            FallarSinComenzar(QStringLiteral(
+                "Hay otra sincronización en curso. Intente nuevamente en unos minutos."));
+            return false;
+        }
+        Pulsar();
+    }
+    return true;
+}
+
+// Como la falla del inicio: registro de errores, registro y cuadro.
+void MotorSincro::FallarSinComenzar(const QString& texto) {
+    RegistrarError(texto);
+    informe_.Registrar(texto);
+    Informar(texto);
+}
+
+bool MotorSincro::CorrerBloqueada() {
     bool exito = false;
     try {
         VaciarCarpetaTemporal();
@@ -137,21 +197,7 @@ bool MotorSincro::Correr() {
     } catch (const std::exception& e) {
         RegistrarError(TextoExcepcion(e));
     }
-    informe_.MostrarTabla(kSinDato);
-    informe_.MostrarPaso(kSinDato);
-    informe_.ProgresoTablas(0, 0);
-    informe_.ProgresoRegistros(0, 0);
-    informe_.Ocupado(false);
-    Libre = true;
-    if (!exito) return false;
-    try {
-        if (Modo != 1) GuardarFechaSincro();
-    } catch (const std::exception& e) {
-        RegistrarError(TextoExcepcion(e));
-        return false;
-    }
-    Informar(QStringLiteral("El proceso ha finalizado."));
-    return true;
+    return exito;
 }
 
 void MotorSincro::VaciarCarpetaTemporal() {

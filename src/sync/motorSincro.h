@@ -2,11 +2,15 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "clienteHttp.h"
 
 class CausaError;
+class QLockFile;
 class TdmBase;
 class BaseDatos;
 
@@ -52,7 +56,9 @@ class MotorSincro {
                        const QString& tabla);
     bool BajarTabla(const QString& claves, const QString& tabla, const QString& campos,
                     const QString& letra);
-    bool ObtenerDatos(const QString& campos, const QString& tabla, const QString& archivo);
+    // `extraido`: si dejó el archivo de la tabla para importar.
+    bool ObtenerDatos(const QString& campos, const QString& tabla, const QString& archivo,
+                      bool& extraido);
     void GuardarArchivo(const QString& archivo, const QByteArray& texto);
     bool CargarDatos(const QString& claves, const QString& archivo, const QString& letra,
                      const QString& tabla, const QString& campos);
@@ -60,6 +66,9 @@ class MotorSincro {
 
     // Nivel de gzip del archivo a subir según su tamaño.
     static int NivelCompresion(qint64 tamano);
+    // "sincro.lock" en la carpeta del programa, junto a "Temp/": una sola corrida a
+    // la vez por carpeta, porque todas usan la misma "Temp/".
+    static QString ArchivoBloqueo();
 
     int Modo = 0;
     QStringList Tablas;
@@ -72,13 +81,28 @@ class MotorSincro {
     ClienteHttp IdHTTP1;
     // El intérprete de la importación masiva (las pruebas ponen otro).
     QString ProgramaSqlite = QStringLiteral("sqlite3");
+    // Cuánto espera una corrida a que termine otra en la misma carpeta.
+    std::chrono::milliseconds EsperaBloqueo{5000};
 
   private:
+    // Una fila escrita en el archivo a subir: su rowid y la huella de su línea.
+    struct FilaSubida {
+        int64_t rowid;
+        QByteArray huella;
+    };
+
     enum class Orden { ErroresRegistroCaja, CajaRegistroErrores, RegistroCajaErrores };
     void Informar(const QString& texto);
     void Reportar(const QString& caja, const QString& causa, Orden orden);
     void Reportar(const QString& caja, const CausaError& causa, Orden orden);
     bool ProcesarTabla(const QString& entrada);
+    bool TomarBloqueo(QLockFile& bloqueo);
+    bool CorrerBloqueada();
+    // Falla de la corrida antes de su primera tabla.
+    void FallarSinComenzar(const QString& texto);
+    void MarcarSubidas(const QString& tabla, const QString& campos);
+    void PurgarEnviados(const QString& tabla);
+    void AvisarSobrantes(const QString& comprimido, qint64 sobrantes);
     void VaciarCarpetaTemporal();
     void MostrarPaso(const QString& texto);
     // Mueve la barra de filas y atiende los eventos, como mucho cada 50 ms.
@@ -96,4 +120,6 @@ class MotorSincro {
     TdmBase& modulo_;
     QElapsedTimer ultimoPulso_;
     int64_t maximoHttp_ = 0;
+    std::vector<FilaSubida> filasSubidas_;        // las del último archivo a subir
+    std::optional<QByteArray> busquedasSubidas_;  // lo copiado de "search.db"
 };

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <vector>
 
 #include "ModuloBase.h"
+#include "archivoSeguro.h"
 #include "cp1252.h"
 #include "errores.h"
 #include "funciones.h"
@@ -101,19 +101,22 @@ QString Asignaciones(const QStringList& nombres) {
 
 // Escribe las líneas del archivo bajado en la tabla: una fila nueva por línea, o la
 // fila guardada con la misma clave cuando la tabla tiene clave (también las que
-// agregó este mismo archivo, así una clave repetida da una sola fila).
+// agregó este mismo archivo, así una clave repetida da una sola fila). Con
+// `marcarLimpias` cada fila escrita queda con dirty='N': solo las que trajo la
+// bajada, nunca otra que espera subirse.
 class EscritorFilas {
   public:
     EscritorFilas(BaseDatos& base, const QString& tabla, const QString& campos,
-                  const QString& clave)
+                  const QString& clave, bool marcarLimpias)
         : base_(base),
           columnas_(LeerColumnas(base, tabla, campos)),
           n_(int(columnas_.nombres.size())),
-          agregar_(
-              base,
-              QStringLiteral("insert into %1 (%2) values (%3)").arg(tabla, campos, Marcas(n_))),
-          cambiar_(base, QStringLiteral("update %1 set %2 where rowid=?")
-                             .arg(tabla, Asignaciones(columnas_.nombres))),
+          agregar_(base, QStringLiteral("insert into %1 (%2%3) values (%4%5)")
+                             .arg(tabla, campos, marcarLimpias ? ",dirty" : "", Marcas(n_),
+                                  marcarLimpias ? ",'N'" : "")),
+          cambiar_(base, QStringLiteral("update %1 set %2%3 where rowid=?")
+                             .arg(tabla, Asignaciones(columnas_.nombres),
+                                  marcarLimpias ? ",dirty='N'" : "")),
           memorias_(n_),
           convertidos_(n_) {
         if (clave.isEmpty()) return;
@@ -182,14 +185,15 @@ bool MotorSincro::BajarTabla(const QString& claves, const QString& tabla, const 
     const QString archivo = CarpetaTemporal() + tabla;
     MostrarPaso(QStringLiteral("Descargando información..."));
     informe_.ProgresoRegistros(0, 0);
-    const bool exito = ObtenerDatos(campos, tabla, archivo);
-    if (exito && QFileInfo::exists(archivo))
-        return CargarDatos(claves, archivo, letra, tabla, campos);
-    return exito;
+    bool extraido = false;
+    if (!ObtenerDatos(campos, tabla, archivo, extraido)) return false;
+    // Lo que esta bajada extrajo tiene que estar: si falta, CargarDatos falla.
+    return !extraido || CargarDatos(claves, archivo, letra, tabla, campos);
 }
 
-bool MotorSincro::ObtenerDatos(const QString& campos, const QString& tabla,
-                               const QString& archivo) {
+bool MotorSincro::ObtenerDatos(const QString& campos, const QString& tabla, const QString& archivo,
+                               bool& extraido) {
+    extraido = false;
     CausaError causa;
     try {
         // Solo se importa lo que extraiga esta bajada.
@@ -210,8 +214,10 @@ bool MotorSincro::ObtenerDatos(const QString& campos, const QString& tabla,
             // El nombre guardado en el gzip solo se compara: otro nombre no trae nada
             // que importar, y lo extraído va siempre al archivo de la tabla.
             const QString guardado = NombreGuardadoGzip(comprimido);
-            if (guardado.isEmpty() || NombreBase(guardado) == tabla)
-                ExtraerGzip(comprimido, archivo);
+            if (guardado.isEmpty() || NombreBase(guardado) == tabla) {
+                AvisarSobrantes(comprimido, ExtraerGzip(comprimido, archivo));
+                extraido = true;
+            }
             return true;
         }
         causa = CausaError::DeRespuesta(respuesta);
@@ -223,13 +229,18 @@ bool MotorSincro::ObtenerDatos(const QString& campos, const QString& tabla,
     return false;
 }
 
+void MotorSincro::AvisarSobrantes(const QString& comprimido, qint64 sobrantes) {
+    if (sobrantes <= 0) return;
+    RegistrarError(
+        QStringLiteral("Se ignoraron los bytes que seguían a los datos comprimidos de %1 "
+                       "(cantidad: %2)")
+            .arg(NombreBase(comprimido))
+            .arg(sobrantes));
+}
+
 void MotorSincro::GuardarArchivo(const QString& archivo, const QByteArray& texto) {
     QDir().mkpath(QFileInfo(archivo).absolutePath());
-    QSaveFile salida(archivo);
-    if (!salida.open(QIODevice::WriteOnly) || salida.write(texto) != texto.size() ||
-        !salida.commit())
-        throw ErrorAplicacion(QStringLiteral("No se pudo escribir el archivo %1: %2")
-                                  .arg(archivo, salida.errorString()));
+    EscribirArchivoSeguro(archivo, texto);
 }
 
 bool MotorSincro::CargarDatos(const QString& claves, const QString& archivo, const QString& letra,
@@ -283,14 +294,13 @@ void MotorSincro::ImportarFilas(const QString& claves, const QString& archivo, c
     // Todo o nada: un valor malo deja la tabla como estaba.
     Transaccion transaccion(Base());
     if (letra == QLatin1String("B")) Base().Ejecutar(QStringLiteral("delete from %1;").arg(tabla));
-    EscritorFilas escritor(Base(), tabla, campos, claves.section(QLatin1Char(','), 0, 0));
+    EscritorFilas escritor(Base(), tabla, campos, claves.section(QLatin1Char(','), 0, 0),
+                           MarcarLimpios);
     int64_t leidas = 0;
     ParaCadaLinea(datos, [&](QByteArrayView linea, int64_t numero) {
         escritor.Escribir(linea, numero);
         Avanzar(++leidas, lineas);
     });
-    if (MarcarLimpios) Base().Ejecutar(QStringLiteral("update %1 set dirty='N'").arg(tabla));
-    if (PurgarBorrados)
-        Base().Ejecutar(QStringLiteral("delete from %1 where borrado='S';").arg(tabla));
+    if (PurgarBorrados) PurgarEnviados(tabla);
     transaccion.Confirmar();
 }

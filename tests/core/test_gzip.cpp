@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "errores.h"
 #include "gzip.h"
+#include "limiteArchivo.h"
 
 namespace {
 
@@ -121,6 +123,79 @@ TEST_F(GzipTest, UnGzipDanadoNoTocaElDestino) {
         EXPECT_THROW(ExtraerGzip(Ruta("danado.gz"), Ruta("destino")), ErrorAplicacion);
         EXPECT_EQ(Leer("destino"), "anterior");
         EXPECT_EQ(Archivos(), (QStringList{"bueno.gz", "danado.gz", "datos", "destino"}));
+    }
+}
+
+// Como `gzip -d`: tras el último miembro completo (CRC y largo comprobados) los
+// bytes que no empiezan otro miembro se dejan de lado y se cuentan; un miembro
+// cortado o con el CRC alterado sigue siendo un error aunque lo siga algo.
+TEST_F(GzipTest, LosBytesQueSiguenAlUltimoMiembroSeDejanDeLado) {
+    Escribir("datos", Binario(100000));
+    ComprimirGzip(Ruta("datos"), Ruta("bueno.gz"));
+    Escribir("otro", "segundo|");
+    ComprimirGzip(Ruta("otro"), Ruta("otro.gz"));
+    const QByteArray bueno = Leer("bueno.gz");
+    QByteArray crcAlterado = bueno;
+    crcAlterado[crcAlterado.size() - 8] ^= '\xFF';
+    const struct {
+        const char* caso;
+        QByteArray bytes;
+        qint64 sobrantes;  // -1: se rechaza
+        QByteArray extraido;
+    } casos[] = {
+        {"salto de línea", bueno + "\n", 1, Binario(100000)},
+        {"CR LF", bueno + "\r\n", 2, Binario(100000)},
+        {"texto", bueno + "<!-- fin -->\r\n", 14, Binario(100000)},
+        {"ceros", bueno + QByteArray(5, '\0'), 5, Binario(100000)},
+        {"un byte de firma", bueno + "\x1F", 1, Binario(100000)},
+        {"dos miembros y salto", bueno + Leer("otro.gz") + "\n", 1, Binario(100000) + "segundo|"},
+        {"cortado y salto", bueno.left(bueno.size() / 2) + "\n", -1, {}},
+        {"sin el último byte y salto", bueno.chopped(1) + "\n", -1, {}},
+        {"CRC alterado y salto", crcAlterado + "\r\n", -1, {}},
+        {"otra firma con basura", bueno + "\x1F\x8B basura", -1, {}},
+        {"otra firma sola", bueno + "\x1F\x8B", -1, {}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        Escribir("con_cola.gz", caso.bytes);
+        Escribir("destino", "anterior");
+        if (caso.sobrantes < 0) {
+            EXPECT_THROW(ExtraerGzip(Ruta("con_cola.gz"), Ruta("destino")), ErrorAplicacion);
+            EXPECT_EQ(Leer("destino"), "anterior");
+        } else {
+            EXPECT_EQ(ExtraerGzip(Ruta("con_cola.gz"), Ruta("destino")), caso.sobrantes);
+            EXPECT_EQ(Leer("destino"), caso.extraido);
+        }
+    }
+    EXPECT_EQ(ExtraerGzip(Ruta("bueno.gz"), Ruta("destino")), 0);
+    EXPECT_EQ(Archivos(),
+              (QStringList{"bueno.gz", "con_cola.gz", "datos", "destino", "otro", "otro.gz"}));
+}
+
+// Un fallo real de escritura (ningún archivo puede crecer más de 1000 bytes, como
+// un disco lleno) deja el destino anterior y ningún temporal, chico o grande.
+TEST_F(GzipTest, UnFalloDeEscrituraDejaElDestinoAnterior) {
+    Escribir("chico", QByteArray(5000, 'a'));
+    Escribir("grande", Binario(300000));
+    ComprimirGzip(Ruta("chico"), Ruta("chico.gz"));
+    ComprimirGzip(Ruta("grande"), Ruta("grande.gz"));
+    const struct {
+        const char* caso;
+        std::function<void()> hacer;
+    } casos[] = {
+        {"extraer chico", [&] { ExtraerGzip(Ruta("chico.gz"), Ruta("destino")); }},
+        {"extraer grande", [&] { ExtraerGzip(Ruta("grande.gz"), Ruta("destino")); }},
+        {"comprimir", [&] { ComprimirGzip(Ruta("grande"), Ruta("destino")); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        Escribir("destino", "anterior");
+        {
+            LimiteTamanioArchivo limite(1000);
+            EXPECT_THROW(caso.hacer(), ErrorAplicacion);
+        }
+        EXPECT_EQ(Leer("destino"), "anterior");
+        EXPECT_EQ(Archivos(), (QStringList{"chico", "chico.gz", "destino", "grande", "grande.gz"}));
     }
 }
 

@@ -88,12 +88,20 @@ void ServidorSincro::Subida(const QString& tabla, Respuesta respuesta) {
     subidas_[tabla] = std::move(respuesta);
 }
 
+void ServidorSincro::AlSubir(std::function<void()> accion) {
+    std::lock_guard<std::mutex> cierre(mutex_);
+    alSubir_ = std::move(accion);
+}
+
 Respuesta ServidorSincro::Contestar(const PeticionRegistrada& peticion) {
     std::lock_guard<std::mutex> cierre(mutex_);
     const QByteArray modo = Parametro(peticion.objetivo, "mode");
     const QString tabla = QString::fromLatin1(Parametro(peticion.objetivo, "table"));
     if (modo == "1") return inicio_;
-    if (modo == "2") return subidas_.value(tabla, Respuesta::Texto("OK"));
+    if (modo == "2") {
+        if (alSubir_) alSubir_();
+        return subidas_.value(tabla, Respuesta::Texto("OK"));
+    }
     if (modo == "3") return bajadas_.value(tabla, Respuesta::Texto(""));
     return Respuesta::Texto("modo desconocido", 400);
 }

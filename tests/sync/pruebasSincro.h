@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -53,7 +54,10 @@ class InformeGrabado : public InformeSincro {
     void LimpiarRegistro() override { ++limpiezas; }
     void Registrar(const QString& texto) override { sucesos_.Anotar("registro", texto); }
     void MostrarTabla(const QString& texto) override { tablas.append(texto); }
-    void MostrarPaso(const QString& texto) override { pasos.append(texto); }
+    void MostrarPaso(const QString& texto) override {
+        pasos.append(texto);
+        if (alMostrarPaso) alMostrarPaso(texto);
+    }
     void ProgresoTablas(int, int) override {}
     void ProgresoRegistros(int64_t, int64_t) override {}
     void Ocupado(bool ocupado) override { ocupaciones.append(ocupado); }
@@ -62,6 +66,8 @@ class InformeGrabado : public InformeSincro {
     int limpiezas = 0;
     QStringList tablas, pasos;
     QList<bool> ocupaciones;
+    // Lo que la prueba hace cuando la corrida muestra un paso.
+    std::function<void(const QString&)> alMostrarPaso;
 
   private:
     Sucesos& sucesos_;
@@ -87,6 +93,9 @@ class ServidorSincro {
     void Inicio(Respuesta respuesta) { Fijar(inicio_, std::move(respuesta)); }
     void Bajada(const QString& tabla, Respuesta respuesta);
     void Subida(const QString& tabla, Respuesta respuesta);
+    // Lo que hace el servidor con cada subida recibida antes de contestarla
+    // (en el hilo del servidor, mientras el programa espera la respuesta).
+    void AlSubir(std::function<void()> accion);
     std::vector<PeticionRegistrada> Peticiones() const { return servidor.Peticiones(); }
     QList<QByteArray> Objetivos() const;  // "GET /sync_cd/..."
 
@@ -99,6 +108,7 @@ class ServidorSincro {
     mutable std::mutex mutex_;
     Respuesta inicio_;
     QMap<QString, Respuesta> bajadas_, subidas_;
+    std::function<void()> alSubir_;
 };
 
 // Carpeta de programa con la base de pruebas abierta en un módulo de datos, el

@@ -261,6 +261,42 @@ TEST_F(Bajada, UnaRespuestaRechazadaONoExtraibleNoTocaLaTabla) {
     }
 }
 
+// Un gzip completo seguido de bytes de más (el salto de línea final de un script
+// del servidor) se importa como lo extrae `gzip -d`, y lo sobrante se anota; uno
+// cortado sigue rechazado aunque lo siga un salto de línea.
+TEST_F(Bajada, LosBytesDeMasTrasElGzipSeAnotanYSeImporta) {
+    const QByteArray gzip =
+        Comprimir(Linea("descuentos", {{"codigo", "NUEVO"}, {"borrado", "N"}}) + "\r\n");
+    const struct {
+        QByteArray cola;
+        const char* anotado;
+    } casos[] = {
+        {"\n", "(cantidad: 1)"},
+        {"\r\n", "(cantidad: 2)"},
+        {"</body></html>\r\n", "(cantidad: 16)"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.anotado);
+        Sql("delete from descuentos; insert into descuentos (codigo) values ('viejo');");
+        QFile::remove(carpeta.Ruta("Errores.log"));
+        servidor.Bajada("descuentos", Respuesta::Texto(gzip + caso.cola));
+        EXPECT_TRUE(Bajar("descuentos"));
+        EXPECT_EQ(Filas("select codigo from descuentos"), QStringList{"NUEVO"});
+        EXPECT_TRUE(
+            Errores().contains("Se ignoraron los bytes que seguían a los datos "
+                               "comprimidos de descuentos.gz " +
+                               QString(caso.anotado)))
+            << Errores().toStdString();
+    }
+    EXPECT_TRUE(sucesos.Cajas().isEmpty());
+
+    servidor.Bajada("descuentos", Respuesta::Texto(gzip.chopped(1) + "\n"));
+    EXPECT_FALSE(Bajar("descuentos"));
+    EXPECT_EQ(Filas("select codigo from descuentos"), QStringList{"NUEVO"});
+    ASSERT_EQ(sucesos.Cajas().size(), 1);
+    EXPECT_TRUE(sucesos.Cajas()[0].startsWith("No se pudo obtener los datos a actualizar"));
+}
+
 TEST_F(Bajada, ElNombreGuardadoSoloDecideSiHayAlgoQueImportar) {
     const QByteArray datos = Linea("descuentos", {{"codigo", "NUEVO"}, {"borrado", "N"}});
     const struct {
@@ -311,9 +347,12 @@ TEST_F(Bajada, RespuestaVaciaNoTocaYArchivoVacioVacia) {
     }
 }
 
+// Solo las filas que trajo la bajada quedan limpias y solo esas se purgan: las
+// que esperan subirse quedan como estaban.
 TEST_F(Bajada, LaMezclaPorClaveActualizaAgregaUnaVezYPurga) {
     Sql("insert into cd_pedidos (pedido, usuario_cd, total_carro, comentarios, borrado, dirty) "
-        "values (100, 'A', 5, 'viejo', 'N', 'N'), (200, 'A', 1, 'queda', 'N', 'S')");
+        "values (100, 'A', 5, 'viejo', 'N', 'N'), (200, 'A', 1, 'queda', 'N', 'S'), "
+        "(500, 'A', 2, 'borrado sin subir', 'S', 'S')");
     const auto pedido = [&](const QByteArray& clave, const QByteArray& total,
                             const QByteArray& borrado) {
         return Linea("cd_pedidos", {{"pedido", clave},
@@ -329,7 +368,8 @@ TEST_F(Bajada, LaMezclaPorClaveActualizaAgregaUnaVezYPurga) {
     ASSERT_TRUE(Bajar("cd_pedidos"));
     EXPECT_EQ(Filas("select pedido, tipo_pedido, total_carro, comentarios, borrado, dirty "
                     "from cd_pedidos order by pedido"),
-              (QStringList{"100|2|7.5|NULL|N|N", "200|NULL|1.0|queda|N|N", "300|2|9.0|NULL|N|N"}));
+              (QStringList{"100|2|7.5|NULL|N|N", "200|NULL|1.0|queda|N|S", "300|2|9.0|NULL|N|N",
+                           "500|NULL|2.0|borrado sin subir|S|S"}));
 }
 
 }  // namespace

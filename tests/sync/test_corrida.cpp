@@ -1,14 +1,23 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "generalIni.h"
+#include "limiteArchivo.h"
 #include "pruebasSincro.h"
 
 namespace {
 
 const QByteArray kInicio = "GET /sync_cd/sync.server.php?version=1&mode=1";
+const QString kOtraEnCurso =
+    "Hay otra sincronización en curso. Intente nuevamente en unos minutos.";
 
 const char* const kDescuentos =
     "codigo,proveedor_desde,proveedor_hasta,fabricante_desde,fabricante_hasta,rubro_desde,"
@@ -272,6 +281,118 @@ TEST_F(Corrida, LosErroresQueNingunPasoInformaTerminanSinCuadro) {
         TerminoLibreYSinTemporales();
         EXPECT_EQ(Filas("select dirty from cd_pedidos"), caso.pedidos);
     }
+}
+
+// Otra corrida en la misma carpeta (otro proceso con el bloqueo tomado): tras una
+// espera corta la corrida falla con su mensaje y no toca nada, ni "Temp/".
+TEST_F(Corrida, ConOtraCorridaEnCursoFallaSinTocarNada) {
+    QLockFile otra(MotorSincro::ArchivoBloqueo());
+    ASSERT_TRUE(otra.tryLock(0));
+    motor.EsperaBloqueo = std::chrono::milliseconds(300);
+    const QByteArray busquedas = "\"juan\",\"2024-03-05 10:00:00\",\"\",\"x\"|\r\n";
+    for (const int tipo : {3, 1}) {
+        SCOPED_TRACE(tipo);
+        DatosDelUsuario();
+        DocumentosCambiados();
+        Escribir("search.db", busquedas);
+        TemporalViejo();
+        sucesos.Limpiar();
+        informe.ocupaciones.clear();
+        QFile::remove(carpeta.Ruta("Errores.log"));
+
+        EXPECT_FALSE(Correr(tipo));
+        EXPECT_TRUE(servidor.Objetivos().isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(carpeta.Ruta("Temp/sub/viejo")));
+        EXPECT_EQ(Leer("search.db"), busquedas);
+        EXPECT_EQ(Filas("select dirty from cd_pedidos"), QStringList{"S"});
+        EXPECT_EQ(Ini("last_sincro"), "2024-01-02 03:04:05");
+        EXPECT_EQ(Ini("dia"), "(ausente)");
+        EXPECT_EQ(sucesos.Registro(), QStringList{kOtraEnCurso});
+        EXPECT_EQ(sucesos.Cajas(), tipo == 1 ? QStringList{} : QStringList{kOtraEnCurso});
+        EXPECT_TRUE(Errores().contains(" - " + kOtraEnCurso)) << Errores().toStdString();
+        EXPECT_TRUE(motor.Libre);
+        EXPECT_EQ(informe.ocupaciones, (QList<bool>{true, false}));
+        Sql("delete from cd_pedidos; delete from cd_detalle_pedidos;");
+        QFile(carpeta.Ruta("Temp/sub/viejo")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(carpeta.Ruta("Temp/sub/viejo"));
+    }
+
+    // Cuando la otra termina, la corrida sigue su curso y deja la carpeta libre.
+    otra.unlock();
+    DocumentosCambiados();
+    EXPECT_TRUE(Correr(3));
+    EXPECT_EQ(Filas("select dirty from cd_pedidos"), QStringList{"N"});
+    EXPECT_FALSE(QFileInfo::exists(MotorSincro::ArchivoBloqueo()));
+}
+
+// El bloqueo que dejó un proceso que terminó sin soltarlo no detiene a nadie.
+TEST_F(Corrida, ElBloqueoDeUnProcesoTerminadoNoDetiene) {
+    const pid_t hijo = fork();
+    ASSERT_GE(hijo, 0) << std::strerror(errno);
+    if (hijo == 0) {
+        QLockFile bloqueo(MotorSincro::ArchivoBloqueo());
+        _exit(bloqueo.tryLock(0) ? 0 : 1);  // sin soltarlo, como un proceso que se cae
+    }
+    int estado = 0;
+    ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    ASSERT_TRUE(QFileInfo::exists(MotorSincro::ArchivoBloqueo()));
+    motor.EsperaBloqueo = std::chrono::milliseconds(300);
+    DatosDelUsuario();
+    DocumentosCambiados();
+
+    EXPECT_TRUE(Correr(3));
+    EXPECT_EQ(Filas("select dirty from cd_pedidos"), QStringList{"N"});
+    EXPECT_EQ(Ini("last_sincro"), "2024-03-05 10:20:30");
+    EXPECT_FALSE(QFileInfo::exists(MotorSincro::ArchivoBloqueo()));
+}
+
+// Un archivo que la corrida escribió y ya no está es una falla, no "nada que
+// subir": los documentos siguen pendientes.
+TEST_F(Corrida, UnArchivoPropioQueFaltaHaceFallarLaCorrida) {
+    DatosDelUsuario();
+    DocumentosCambiados();
+    informe.alMostrarPaso = [&](const QString& paso) {
+        if (paso != "Subiendo información...") return;
+        for (const QString& archivo : ArchivosTemporales()) QFile::remove(archivo);
+    };
+
+    EXPECT_FALSE(Correr(3));
+    EXPECT_EQ(servidor.Objetivos().last(), Bajada(4));  // ningún envío
+    EXPECT_EQ(Filas("select dirty from cd_pedidos union all select dirty from cd_detalle_pedidos"),
+              (QStringList{"S", "S"}));
+    EXPECT_EQ(Ini("last_sincro"), "2024-01-02 03:04:05");
+    EXPECT_EQ(sucesos.Cajas(),
+              QStringList{"No se pudo subir el archivo al servidor por la siguiente causa:\n"
+                          "No se encontró el archivo " +
+                          MotorSincro::CarpetaTemporal() + "cd_pedidosup"});
+}
+
+// Un fallo real de escritura del archivo a subir (ningún archivo puede crecer más
+// de 1000 bytes, como un disco lleno): la corrida falla, no se envía nada y nada
+// queda marcado como enviado.
+TEST_F(Corrida, SiElArchivoASubirNoSePuedeEscribirNadaQuedaEnviado) {
+    Sql("CREATE TABLE notas (id INTEGER, texto VARCHAR(200), borrado VARCHAR(1), "
+        "dirty VARCHAR(1))");
+    Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+        "INSERT INTO notas SELECT i, printf('%0100d', i), 'N', 'S' FROM n");
+    motor.Preparar(3);
+    motor.Tablas = QStringList{"notas;R;Notas"};
+    bool exito = true;
+    {
+        LimiteTamanioArchivo limite(1000);
+        exito = motor.Correr();
+    }
+
+    EXPECT_FALSE(exito);
+    EXPECT_EQ(servidor.Objetivos(), QList<QByteArray>{kInicio});
+    EXPECT_EQ(Filas("select count(*) from notas where dirty='S'"), QStringList{"30"});
+    ASSERT_EQ(sucesos.Cajas().size(), 1);
+    EXPECT_EQ(sucesos.Cajas()[0],
+              "No se pudo generar el archivo a subir por la siguiente causa:\n"
+              "No se pudo escribir el archivo " +
+                  MotorSincro::CarpetaTemporal() + "notasup: " + std::strerror(EFBIG));
+    EXPECT_TRUE(ArchivosTemporales().isEmpty());
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
+#include "baseDatos.h"
 #include "cp1252.h"
+#include "errores.h"
 #include "generalIni.h"
 #include "pruebasSincro.h"
+#include "registros.h"
 
 namespace {
 
@@ -212,6 +216,66 @@ TEST_F(Subida, LasBusquedasSubenEnterasYSeBorranSoloSiSeAceptan) {
     for (const QString& archivo : ArchivosTemporales()) QFile::remove(archivo);
     EXPECT_TRUE(Subir("cd_consultas"));
     EXPECT_EQ(Envios().size(), 2u);
+}
+
+// Lo que el vendedor guarda desde otra conexión mientras el servidor todavía no
+// contestó la subida no se marca enviado: va con la próxima.
+TEST_F(Subida, LoGuardadoMientrasSeSubeSigueSinEnviar) {
+    Sql("delete from cd_pedidos;"
+        "insert into cd_pedidos (pedido, usuario_cd, comentarios, borrado, dirty) values "
+        "(1, 'A', 'sube', 'N', 'S'), (2, 'A', 'borrado', 'S', 'S'), (3, 'A', 'sube', 'N', 'S'),"
+        "(4, 'B', 'limpio', 'N', 'N');");
+    bool guardado = false;  // solo durante la primera subida
+    servidor.AlSubir([&] {
+        if (std::exchange(guardado, true)) return;
+        try {
+            BaseDatos otra;
+            otra.Abrir(modulo.zcBase.Archivo());
+            otra.Ejecutar(
+                "update cd_pedidos set comentarios='cambiado', dirty='S' where pedido=3;"
+                "update cd_pedidos set borrado='S', dirty='S' where pedido=4;"
+                "insert into cd_pedidos (pedido, usuario_cd, comentarios, borrado, dirty) "
+                "values (5, 'A', 'nuevo', 'N', 'S');");
+        } catch (const ErrorAplicacion& error) {
+            ADD_FAILURE() << error.Mensaje().toStdString();
+        }
+    });
+
+    ASSERT_TRUE(Subir("cd_pedidos"));
+    const auto envios = Envios();
+    ASSERT_EQ(envios.size(), 1u);
+    const QByteArray subido = Descomprimir(envios[0].partes.at(0).contenido);
+    EXPECT_EQ(subido.count("|\r\n"), 3);
+    EXPECT_TRUE(subido.contains("\"sube\"") && !subido.contains("cambiado"));
+    EXPECT_EQ(Filas("select pedido, comentarios, borrado, dirty from cd_pedidos order by pedido"),
+              (QStringList{"1|sube|N|N", "3|cambiado|N|S", "4|limpio|S|S", "5|nuevo|N|S"}));
+
+    // La próxima sincronización lleva justo lo que quedó pendiente.
+    ASSERT_TRUE(Subir("cd_pedidos"));
+    ASSERT_EQ(Envios().size(), 2u);
+    const QByteArray pendiente = Descomprimir(Envios()[1].partes.at(0).contenido);
+    EXPECT_EQ(pendiente.count("|\r\n"), 3);
+    EXPECT_TRUE(pendiente.contains("cambiado") && pendiente.contains("limpio") &&
+                pendiente.contains("nuevo"));
+    EXPECT_EQ(Filas("select pedido, dirty from cd_pedidos order by pedido"),
+              (QStringList{"1|N", "3|N", "5|N"}));
+}
+
+TEST_F(Subida, LasBusquedasGuardadasMientrasSeSubenQuedan) {
+    motor.Preparar(1);
+    const QByteArray subida = "\"juan\",\"2024-03-05 10:00:00\",\"B\xFAsqueda General\",\"a\"|\r\n";
+    Escribir("search.db", subida);
+    bool guardada = false;  // solo durante la primera subida
+    servidor.AlSubir([&] {
+        if (!std::exchange(guardada, true)) RegistrarBusqueda(1, "codo 3/4");
+    });
+    ASSERT_TRUE(Subir("cd_consultas"));
+    ASSERT_EQ(Envios().size(), 1u);
+    EXPECT_EQ(Descomprimir(Envios()[0].partes.at(0).contenido), subida);
+    const QByteArray quedan = Leer("search.db");
+    EXPECT_FALSE(quedan.contains("juan"));
+    EXPECT_TRUE(quedan.contains("\"codo 3/4\"|")) << quedan.toStdString();
+    EXPECT_EQ(quedan.count('|'), 1);
 }
 
 TEST(NivelCompresion, CambiaPasados102400Bytes) {
