@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "aspectoVentanas.h"
 #include "botonAccion.h"
 #include "dialogosArchivo.h"
 #include "funciones.h"
@@ -44,7 +45,7 @@ QPushButton* NuevoBoton(QWidget* padre, const char* nombre, QAction* accion) {
 TfmConfig::TfmConfig(QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("fmConfig"));
     setWindowTitle(QStringLiteral("Elegir Membrete"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    MarcoFijoConCierre(this);
     setFixedSize(676, 244);
     CrearComponentes();
 }
