@@ -335,6 +335,10 @@ QWidget* TFormGrilla::CrearArticulos() {
                                   QAbstractItemView::AnyKeyPressed);
     grillaDetail->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grillaDetail->AnchosAlContenido(mtDetallePedido->IndiceColumna(u"descripcion"));
+    // Las columnas se ensanchan con los valores de las líneas: el divisor las sigue.
+    connect(
+        grillaDetail->horizontalHeader(), &QHeaderView::sectionResized, this,
+        [this] { AjustarDivisor(); }, Qt::QueuedConnection);
     connect(mtDetallePedido, &ModeloDetallePedido::LineaCambiada, this, [this] {
         ActualizarTotales();
         ActualizarComandos();

@@ -82,8 +82,14 @@ class ComportamientoMdi : public QObject {
         if (!(antes & Qt::WindowMaximized) || (ahora & (Qt::WindowMaximized | Qt::WindowMinimized)))
             return;
         propio_ = true;
+        const bool activa = area_->activeSubWindow() == hija;
         for (QMdiSubWindow* otra : area_->subWindowList()) {
             if (otra != hija && otra->isMaximized()) otra->showNormal();
+        }
+        // Restaurar a las de atrás las trae al frente: la restaurada vuelve adelante.
+        if (activa) {
+            area_->setActiveSubWindow(hija);
+            hija->raise();
         }
         propio_ = false;
     }

@@ -63,6 +63,8 @@ TEST_F(AreaComoWindows, LaActivaMaximizadaArrastraALasQueSeMuestranOSeActivan) {
     // Restaurar una restaura todas, cada una en su rectángulo normal.
     precios->showNormal();
     EXPECT_EQ(Maximizadas({precios, suelta, facturas}), QList<bool>({false, false, false}));
+    EXPECT_EQ(area.activeSubWindow(), precios);
+    EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).last(), precios);
     EXPECT_EQ(precios->geometry(), QRect(0, 0, 400, 300));
     EXPECT_EQ(suelta->geometry(), QRect(30, 40, 300, 200));
     EXPECT_EQ(facturas->geometry(), QRect(10, 20, 350, 250));
