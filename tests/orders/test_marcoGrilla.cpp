@@ -223,6 +223,20 @@ TEST_F(MarcoDeGrilla, VentanasMaximizadasEnElAreaGuardanSuUbicacion) {
     EXPECT_EQ(clave("Facturas", "NormPos"), QStringLiteral("10,20,770,420"));
     EXPECT_TRUE(marcoPrecios->isMaximized());
 
+    // Sin archivo también se abre maximizada; su rectángulo normal es el de su creación,
+    // no el del área.
+    QPointer<TfmPrueba> acopios;
+    QMdiSubWindow* marcoAcopios = abrir(acopios, "Acopios");
+    EXPECT_TRUE(marcoAcopios->isMaximized());
+    cerrar(acopios);
+    EXPECT_EQ(clave("Acopios", "ShowCmd"), QStringLiteral("3"));
+    const QRect area_ = area.viewport()->rect();
+    EXPECT_NE(clave("Acopios", "NormPos"), QStringLiteral("%1,%2,%3,%4")
+                                               .arg(area_.left())
+                                               .arg(area_.top())
+                                               .arg(area_.right() + 1)
+                                               .arg(area_.bottom() + 1));
+
     // Otra vez: maximizada por su archivo; restaurarla restaura también la otra.
     marcoFacturas = abrir(facturas, "Facturas");
     ASSERT_TRUE(marcoFacturas->isMaximized());

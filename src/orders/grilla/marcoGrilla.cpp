@@ -205,10 +205,22 @@ void MarcoGrilla::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
     if (mostrada_) return;
     mostrada_ = true;
+    VigilarExterior();
+    RestaurarPosicion();
+}
+
+// En un área MDI la subventana puede maximizarse apenas se muestra: su rectángulo normal
+// se toma desde que la ventana entra en ella.
+bool MarcoGrilla::event(QEvent* evento) {
+    if (evento->type() == QEvent::ParentChange) VigilarExterior();
+    return QWidget::event(evento);
+}
+
+void MarcoGrilla::VigilarExterior() {
     QWidget* exterior = VentanaExterior();
     exterior->installEventFilter(this);
-    geometriaNormal_ = exterior->geometry();
-    RestaurarPosicion();
+    if (!(exterior->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        geometriaNormal_ = exterior->geometry();
 }
 
 bool MarcoGrilla::eventFilter(QObject* objeto, QEvent* evento) {
