@@ -12,6 +12,7 @@ namespace {
 const char* const kNombre = "comportamientoWindows";
 
 class ComportamientoMdi : public QObject {
+    Q_OBJECT
   public:
     explicit ComportamientoMdi(QMdiArea* area) : QObject(area), area_(area) {
         setObjectName(QLatin1String(kNombre));
@@ -114,3 +115,5 @@ void UbicarSubventana(QMdiSubWindow* subventana, const QRect& normal, bool maxim
     ComportamientoWindows(area);
     ComportamientoMdi::De(area)->Ubicar(subventana, normal, maximizada);
 }
+
+#include "mdiWindows.moc"

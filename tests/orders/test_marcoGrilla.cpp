@@ -230,12 +230,12 @@ TEST_F(MarcoDeGrilla, VentanasMaximizadasEnElAreaGuardanSuUbicacion) {
     EXPECT_TRUE(marcoAcopios->isMaximized());
     cerrar(acopios);
     EXPECT_EQ(clave("Acopios", "ShowCmd"), QStringLiteral("3"));
-    const QRect area_ = area.viewport()->rect();
+    const QRect hueco = area.viewport()->rect();
     EXPECT_NE(clave("Acopios", "NormPos"), QStringLiteral("%1,%2,%3,%4")
-                                               .arg(area_.left())
-                                               .arg(area_.top())
-                                               .arg(area_.right() + 1)
-                                               .arg(area_.bottom() + 1));
+                                               .arg(hueco.left())
+                                               .arg(hueco.top())
+                                               .arg(hueco.right() + 1)
+                                               .arg(hueco.bottom() + 1));
 
     // Otra vez: maximizada por su archivo; restaurarla restaura también la otra.
     marcoFacturas = abrir(facturas, "Facturas");

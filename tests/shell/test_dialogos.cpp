@@ -98,7 +98,9 @@ TEST_F(EleccionInicial, LaImagenSeVeEntera) {
 
 // Los diálogos de borde fijo muestran título y cerrar, sin minimizar ni maximizar, y el
 // icono del programa.
-TEST_F(EleccionInicial, DialogosFijosSoloConCerrarYElIconoDelPrograma) {
+using DialogosFijos = EleccionInicial;  // la carpeta del programa con sus dibujos
+
+TEST_F(DialogosFijos, SoloConCerrarYElIconoDelPrograma) {
     TdmBase modulo;
     modulo.zcBase.Abrir(carpeta.CrearBaseDatos());
     dmBase = &modulo;
