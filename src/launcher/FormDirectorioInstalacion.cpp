@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "aspectoVentanas.h"
 #include "botonAccion.h"
 #include "dialogosArchivo.h"
 #include "errores.h"
@@ -23,7 +24,7 @@
 TfmDirectorioInstalacion::TfmDirectorioInstalacion(QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("fmDirectorioInstalacion"));
     setWindowTitle(QStringLiteral("Directorio Instalación"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    MarcoFijoConCierre(this);
     CrearComponentes();
     instalador_.FijarProgreso(ProgresoHttp{[this](int64_t total) { IdHTTP1WorkBegin(total); },
                                            [this](int64_t cuenta) { IdHTTP1Work(cuenta); },
@@ -42,6 +43,7 @@ void TfmDirectorioInstalacion::CrearComponentes() {
     QFont negrita = Label1->font();
     negrita.setBold(true);
     Label1->setFont(negrita);
+    Label1->setWordWrap(true);
     Shape1 = new QFrame(this);
     nombrar(Shape1, "Shape1");
     Shape1->setFixedHeight(1);

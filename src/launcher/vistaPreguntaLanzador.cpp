@@ -10,13 +10,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "aspectoVentanas.h"
 #include "botonAccion.h"
 #include "listasImagenes.h"
 
 TfmPreguntaLanzador::TfmPreguntaLanzador(QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("fmPreguntaLanzador"));
     setWindowTitle(QStringLiteral("Pregunta"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    MarcoFijoConCierre(this);
     CrearComponentes();
 }
 

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <algorithm>
 
 #include "ModuloBase.h"
 #include "aplicacion.h"
@@ -148,7 +149,9 @@ TFormGrilla::TFormGrilla(QWidget* padre)
         pnDocumento->setEnabled(false);
 }
 
-TFormGrilla::~TFormGrilla() = default;
+// Las líneas dejan de mirar el documento antes de que se libere: la grilla todavía se mide
+// mientras se destruyen los controles.
+TFormGrilla::~TFormGrilla() { mtDetallePedido->Reiniciar(nullptr); }
 
 // --- Componentes ---
 
@@ -331,6 +334,11 @@ QWidget* TFormGrilla::CrearArticulos() {
                                   QAbstractItemView::EditKeyPressed |
                                   QAbstractItemView::AnyKeyPressed);
     grillaDetail->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grillaDetail->AnchosAlContenido(mtDetallePedido->IndiceColumna(u"descripcion"));
+    // Las columnas se ensanchan con los valores de las líneas: el divisor las sigue.
+    connect(
+        grillaDetail->horizontalHeader(), &QHeaderView::sectionResized, this,
+        [this] { AjustarDivisor(); }, Qt::QueuedConnection);
     connect(mtDetallePedido, &ModeloDetallePedido::LineaCambiada, this, [this] {
         ActualizarTotales();
         ActualizarComandos();
@@ -543,6 +551,23 @@ void TFormGrilla::ConfigurarDetalle() {
     lbPresupuesto->setText(Doc().Leyenda());
     ActualizarTotales();
     ConfigurarEntrega();
+    AjustarDivisor();
+}
+
+void TFormGrilla::AjustarDivisor() {
+    const QList<int> tamanios = spPedido->sizes();
+    if (tamanios.size() != 2 || !spPedido->isVisible()) return;
+    const int total = tamanios[0] + tamanios[1];
+    const int margenes = spPedido->widget(1)->width() - grillaDetail->width();
+    const int izquierdaMinima = spPedido->widget(0)->minimumSizeHint().width();
+    const int derecha =
+        std::min(grillaDetail->AnchoNecesario() + margenes, total - izquierdaMinima);
+    if (derecha > tamanios[1]) spPedido->setSizes({total - derecha, derecha});
+}
+
+void TFormGrilla::resizeEvent(QResizeEvent* evento) {
+    MarcoGrilla::resizeEvent(evento);
+    AjustarDivisor();
 }
 
 void TFormGrilla::ConfigurarEntrega() {

@@ -129,10 +129,13 @@ class TFormGrilla : public MarcoGrilla {
 
   protected:
     void showEvent(QShowEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
     void CrearComponentes();
+    // Corre el divisor para que las líneas del documento se vean enteras cuando hay lugar.
+    void AjustarDivisor();
     QWidget* CrearBusqueda();
     QWidget* CrearLadoPedido();
     QWidget* CrearDocumento();

@@ -1,7 +1,9 @@
 #include "grillaDetalle.h"
 
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <algorithm>
 
@@ -14,6 +16,21 @@ namespace {
 constexpr double kTopeEditor = 1e12;
 
 const char* const kValorInicial = "valorInicial";
+
+// Los importes, los pesos y las cantidades se alinean a la derecha.
+constexpr int kAlineacionNumeros = Qt::AlignRight | Qt::AlignVCenter;
+constexpr int kAnchoMinimoElastica = 150;
+
+bool EsNumero(const QVariant& valor) {
+    switch (valor.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return true;
+        default:
+            return false;
+    }
+}
 
 bool EsCantidad(const ColumnaDetalle& columna) { return columna.campo == u"cantidad"; }
 
@@ -62,10 +79,14 @@ int ModeloDetallePedido::columnCount(const QModelIndex& padre) const {
 }
 
 QVariant ModeloDetallePedido::data(const QModelIndex& indice, int rol) const {
-    if (!indice.isValid() || (rol != Qt::DisplayRole && rol != Qt::EditRole)) return {};
+    if (!indice.isValid() ||
+        (rol != Qt::DisplayRole && rol != Qt::EditRole && rol != Qt::TextAlignmentRole))
+        return {};
     const ColumnaDetalle& columna = Columna(indice.column());
     const auto* campo = BuscarCampo(CamposDetallePedido(), columna.campo);
     const QVariant valor = ValorCampo(documento_->Lineas()[size_t(indice.row())], *campo);
+    if (rol == Qt::TextAlignmentRole)
+        return EsNumero(valor) ? QVariant(kAlineacionNumeros) : QVariant();
     if (rol == Qt::EditRole || valor.isNull() || valor.typeId() != QMetaType::Double) return valor;
     if (columna.formato.isEmpty()) return TextoNumero(valor.toDouble());
     return FormatoNumero(valor.toDouble(), columna.formato.toString());
@@ -151,6 +172,26 @@ void EditorDetalle::setModelData(QWidget* editor, QAbstractItemModel* modelo,
 }
 
 // --- Grilla ---
+
+void GrillaDetalle::AnchosAlContenido(int columnaElastica) {
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    if (columnaElastica >= 0)
+        horizontalHeader()->setSectionResizeMode(columnaElastica, QHeaderView::Stretch);
+}
+
+int GrillaDetalle::AnchoNecesario() const {
+    const QHeaderView* cabecera = horizontalHeader();
+    int ancho = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    if (verticalHeader()->isVisible()) ancho += verticalHeader()->sizeHint().width();
+    for (int columna = 0; model() && columna < model()->columnCount(); ++columna) {
+        if (isColumnHidden(columna)) continue;
+        if (cabecera->sectionResizeMode(columna) == QHeaderView::Stretch)
+            ancho += std::max(cabecera->sectionSizeHint(columna), kAnchoMinimoElastica);
+        else
+            ancho += std::max(cabecera->sectionSizeHint(columna), sizeHintForColumn(columna));
+    }
+    return ancho;
+}
 
 void GrillaDetalle::ProximaCelda() {
     const QModelIndex actual = currentIndex();

@@ -50,12 +50,17 @@ class EditorDetalle : public QStyledItemDelegate {
 };
 
 // La grilla de líneas: Enter pasa a la próxima celda editable, en la fila o en la
-// siguiente.
+// siguiente. Cada columna toma el ancho de su título y de sus valores; la elástica se
+// lleva lo que sobra.
 class GrillaDetalle : public QTableView {
     Q_OBJECT
   public:
     using QTableView::QTableView;
     void ProximaCelda();
+    void AnchosAlContenido(int columnaElastica);
+    // Lo que hace falta para ver todas las columnas visibles sin desplazarse, con la
+    // elástica en su ancho mínimo.
+    int AnchoNecesario() const;
 
   protected:
     void keyPressEvent(QKeyEvent* evento) override;

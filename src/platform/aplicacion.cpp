@@ -1,5 +1,6 @@
 #include "aplicacion.h"
 
+#include "aspectoVentanas.h"
 #include "errores.h"
 #include "mensajes.h"
 #include "registros.h"
@@ -22,7 +23,9 @@ void Protegido(const std::function<void()>& manejador) {
     }
 }
 
-Aplicacion::Aplicacion(int& argc, char** argv) : QApplication(argc, argv) {}
+Aplicacion::Aplicacion(int& argc, char** argv) : QApplication(argc, argv) {
+    FijarIconoDelPrograma();
+}
 
 bool Aplicacion::notify(QObject* destino, QEvent* evento) {
     try {

@@ -17,7 +17,8 @@ auto Proteger(Manejador manejador) {
 }
 
 // La aplicación de ventanas con el tratamiento de excepciones de arriba para lo que un
-// manejador deje escapar durante el reparto de un evento.
+// manejador deje escapar durante el reparto de un evento, y el icono del programa en todas
+// sus ventanas.
 class Aplicacion : public QApplication {
     Q_OBJECT
   public:

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QSize>
+#include <algorithm>
 
 namespace {
 void Copiar(QAbstractButton* boton, QAction* accion) {
@@ -18,4 +20,8 @@ void VincularBoton(QAbstractButton* boton, QAction* accion) {
     QObject::connect(boton, &QAbstractButton::clicked, accion, [accion] {
         if (accion->isEnabled()) accion->trigger();
     });
+}
+
+void TamanioDisenoOMasAncho(QAbstractButton* boton, const QSize& diseno) {
+    boton->setFixedSize(std::max(diseno.width(), boton->sizeHint().width()), diseno.height());
 }

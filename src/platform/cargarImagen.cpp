@@ -14,3 +14,11 @@ void CargarImagen(QLabel* imagen, const QString& archivo, const QString& subcarp
     }
     imagen->setPixmap(dibujo);
 }
+
+void EncajarImagen(QLabel* imagen) {
+    const QPixmap dibujo = imagen->pixmap();
+    const QSize marco = imagen->contentsRect().size();
+    if (dibujo.isNull() || marco.isEmpty()) return;
+    if (dibujo.width() <= marco.width() && dibujo.height() <= marco.height()) return;
+    imagen->setPixmap(dibujo.scaled(marco, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}

@@ -2,6 +2,8 @@
 
 #include <QMdiSubWindow>
 
+#include "mdiWindows.h"
+
 namespace {
 QMdiSubWindow* Buscar(QMdiArea* area, const QString& nombre) {
     for (QMdiSubWindow* marco : area->subWindowList()) {
@@ -26,6 +28,7 @@ QString NombreVentana(const QMetaObject& clase) {
 
 QWidget* MostrarVentanaUnica(QMdiArea* area, const QString& nombre,
                              const std::function<QWidget*()>& crear) {
+    ComportamientoWindows(area);
     if (QMdiSubWindow* marco = Buscar(area, nombre)) {
         Restaurar(area, marco);
         return marco->widget();

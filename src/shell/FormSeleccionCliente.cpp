@@ -12,6 +12,7 @@
 #include <numeric>
 
 #include "ModuloBase.h"
+#include "aspectoVentanas.h"
 #include "listasImagenes.h"
 
 namespace {
@@ -110,7 +111,7 @@ void ModeloClientes::sort(int columna, Qt::SortOrder orden) {
 TfmSeleccionCliente::TfmSeleccionCliente(QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("fmSeleccionCliente"));
     setWindowTitle(QStringLiteral("Seleccionar Cliente"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    MarcoFijoConCierre(this);
     CrearComponentes();
 }
 

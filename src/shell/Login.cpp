@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ModuloBase.h"
+#include "aspectoVentanas.h"
 #include "botonAccion.h"
 #include "cargarImagen.h"
 #include "errores.h"
@@ -23,7 +24,7 @@
 TfmLogin::TfmLogin(QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("fmLogin"));
     setWindowTitle(QStringLiteral("-----"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    MarcoFijoConCierre(this);
     CrearComponentes();
     FormCreate();
 }

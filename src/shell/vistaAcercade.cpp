@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "aspectoVentanas.h"
 #include "botonAccion.h"
 #include "etiquetaEnlace.h"
 #include "funciones.h"
@@ -34,7 +35,7 @@ QPixmap Fondo() {
 TfmAcercade::TfmAcercade(QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("fmAcercade"));
     setWindowTitle(QStringLiteral("Acerca de..."));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    MarcoFijoConCierre(this);
     CrearComponentes();
 }
 

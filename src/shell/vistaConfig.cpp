@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "archivoSeguro.h"
+#include "aspectoVentanas.h"
 #include "botonAccion.h"
 #include "dialogosArchivo.h"
 #include "errores.h"
@@ -46,7 +47,7 @@ QPushButton* NuevoBoton(QWidget* padre, const char* nombre, QAction* accion) {
 TfmConfig::TfmConfig(QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("fmConfig"));
     setWindowTitle(QStringLiteral("Elegir Membrete"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    MarcoFijoConCierre(this);
     setFixedSize(676, 244);
     CrearComponentes();
 }

@@ -25,10 +25,13 @@
 #include "GRPresupuestosTerceros.h"
 #include "ModuloBase.h"
 #include "aplicacion.h"
+#include "aspectoVentanas.h"
+#include "botonAccion.h"
 #include "cargarImagen.h"
 #include "errores.h"
 #include "funciones.h"
 #include "generalIni.h"
+#include "mdiWindows.h"
 #include "mensajes.h"
 #include "plataforma.h"
 #include "registros.h"
@@ -44,6 +47,7 @@ const char* const kIconos[] = {"precios.bmp",      "ofertas.bmp", "compras.bmp",
                                "presupuestos.bmp", "pedidos.bmp", "clientes_cc.bmp",
                                "site.bmp",         "salir.bmp",   "acopios.bmp"};
 constexpr int kLadoIcono = 32;
+constexpr QSize kTamanioBoton(125, 52);
 constexpr int kSinImagen = -1;
 
 const QString kPedidosPorEnviar = QStringLiteral(
@@ -136,6 +140,7 @@ void TfmMain::CrearComponentes() {
     CrearBarra();
     mdi_ = new QMdiArea;
     mdi_->setObjectName(QStringLiteral("mdi"));
+    ComportamientoWindows(mdi_);
     auto* central = new QWidget;
     auto* capas = new QVBoxLayout(central);
     capas->setContentsMargins(0, 0, 0, 0);
@@ -173,7 +178,6 @@ void TfmMain::CrearBarra() {
 void TfmMain::AgregarBoton(QAction* accion, int imagen) {
     auto* boton = new QToolButton;
     boton->setObjectName(QStringLiteral("tb") + accion->objectName().mid(2));
-    boton->setFixedSize(125, 52);
     boton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     boton->setIconSize(QSize(kLadoIcono, kLadoIcono));
     boton->setAutoRaise(true);
@@ -183,6 +187,7 @@ void TfmMain::AgregarBoton(QAction* accion, int imagen) {
         boton->setToolTip(accion->toolTip());
         boton->setEnabled(accion->isEnabled());
         lugar->setVisible(accion->isVisible());
+        TamanioDisenoOMasAncho(boton, kTamanioBoton);
     };
     copiar();
     connect(accion, &QAction::changed, boton, copiar);
@@ -216,6 +221,7 @@ void TfmMain::CrearBarraEstado() {
     for (int i = 0; i < 3; ++i) {
         paneles_[i] = new QLabel(textos[i]);
         paneles_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        PanelDeEstado(paneles_[i]);
         if (anchos[i] > 0) paneles_[i]->setMinimumWidth(anchos[i]);
         statusBar()->addWidget(paneles_[i], anchos[i] > 0 ? 0 : 1);
     }
@@ -416,6 +422,7 @@ void TfmMain::AplicarImagenesBarra() {
     for (const BotonBarra& b : botones_) {
         b.boton->setIcon(ocultas || b.imagen >= ilmain.size() ? QIcon()
                                                               : QIcon(ilmain.at(b.imagen)));
+        TamanioDisenoOMasAncho(b.boton, kTamanioBoton);
     }
 }
 

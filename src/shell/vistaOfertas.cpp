@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "aspectoVentanas.h"
 #include "botonAccion.h"
 #include "cp1252.h"
 #include "funciones.h"
@@ -45,7 +46,7 @@ bool EsDireccionWeb(const QString& direccion) {
 TfmOfertas::TfmOfertas(QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("fmOfertas"));
     setWindowTitle(QStringLiteral("Flyers"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    MarcoFijoConCierre(this);
     setFixedSize(543, 508);
     IdHTTP1.FijarLimiteBytes(kTamanoMaximoFlyer);
     CrearComponentes();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "aspectoVentanas.h"
 #include "botonAccion.h"
 #include "cargarImagen.h"
 #include "errores.h"
@@ -34,7 +35,7 @@ QDate FechaDeLista(const QString& dia, const QString& mes, const QString& anio) 
 TfmTipoInicio::TfmTipoInicio(QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("fmTipoInicio"));
     setWindowTitle(QStringLiteral("Lista de Precios"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    MarcoFijoConCierre(this);
     CrearComponentes();
     FormCreate();
 }
@@ -108,6 +109,7 @@ void TfmTipoInicio::FormCreate() {
     // Sin la imagen el diálogo funciona igual: el fallo queda en el registro.
     try {
         CargarImagen(Image1, QStringLiteral("splash.jpg"));
+        EncajarImagen(Image1);
     } catch (const std::exception& e) {
         RegistrarError(TextoExcepcion(e));
     }

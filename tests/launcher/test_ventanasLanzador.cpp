@@ -1,11 +1,14 @@
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
+#include "FormDirectorioInstalacion.h"
 #include "pruebasLanzador.h"
 #include "vistaLanzador.h"
 #include "vistaPreguntaLanzador.h"
@@ -13,6 +16,31 @@
 namespace {
 
 using VentanaLanzador = ConLanzador;
+
+// Las dos ventanas fijas del lanzador muestran solo cerrar, y sus textos se leen enteros.
+TEST_F(VentanaLanzador, VentanasFijasSoloConCerrarYTextosEnteros) {
+    TfmDirectorioInstalacion instalacion;
+    TfmPreguntaLanzador pregunta;
+    for (QWidget* ventana : std::initializer_list<QWidget*>{&instalacion, &pregunta}) {
+        SCOPED_TRACE(ventana->objectName().toStdString());
+        ventana->show();
+        const Qt::WindowFlags banderas = ventana->windowFlags();
+        EXPECT_TRUE(banderas.testFlag(Qt::CustomizeWindowHint));
+        EXPECT_TRUE(banderas.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(banderas.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(banderas.testFlag(Qt::WindowMaximizeButtonHint));
+        auto* etiqueta = ventana->findChild<QLabel*>(QStringLiteral("Label1"));
+        ASSERT_NE(etiqueta, nullptr);
+        const QRect lugar = etiqueta->contentsRect();
+        const int ajuste = etiqueta->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
+        const QRect texto =
+            QFontMetrics(etiqueta->font())
+                .boundingRect(lugar, int(etiqueta->alignment()) | ajuste, etiqueta->text());
+        EXPECT_LE(texto.width(), lugar.width()) << etiqueta->text().toStdString();
+        EXPECT_LE(texto.height(), lugar.height()) << etiqueta->text().toStdString();
+        ventana->hide();
+    }
+}
 
 TEST_F(VentanaLanzador, EjecutarCorreLaActualizacionYTomaElTitulo) {
     ServirConfig(ConfigXml(QStringLiteral("Tienda")));

@@ -4,11 +4,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -277,6 +281,41 @@ TEST_F(DocumentoVentana, ComandosColumnasYEntregaPorTipoYModo) {
     EXPECT_FALSE(modelo->flags(modelo->index(0, cantidad)) & Qt::ItemIsEditable);
     EXPECT_EQ(ventana->mtDetallePedido->rowCount(), 1);
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
+// En la lista de precios maximizada en una pantalla de 1366 × 768, las líneas de cada tipo
+// de documento se ven hasta "Importe Final" sin desplazarse, con los números a la derecha.
+TEST_F(DocumentoVentana, LineasEnterasEnLaPantallaMinimaConNumerosALaDerecha) {
+    delete ventana.data();
+    QMdiArea area;
+    area.resize(1366, 540);  // lo que dejan el banner, la barra, los menús y el estado
+    area.show();
+    ventana = MostrarFormGrilla(&area);
+    ASSERT_TRUE(area.activeSubWindow()->isMaximized());
+    GrillaDetalle* lineas = ventana->grillaDetail;
+    for (QAction* tipo :
+         {ventana->acFactura, ventana->acPresupuesto, ventana->acPresupuestoTerceros}) {
+        SCOPED_TRACE(tipo->text().toStdString());
+        ventana->acCancelar->trigger();
+        tipo->trigger();
+        Agregar(QStringLiteral("ELE-1"));
+        ASSERT_EQ(ventana->mtDetallePedido->rowCount(), 1);
+        QCoreApplication::sendPostedEvents();
+        const int importe = ventana->mtDetallePedido->IndiceColumna(u"precio_final");
+        const QHeaderView* cabecera = lineas->horizontalHeader();
+        EXPECT_LE(cabecera->sectionViewportPosition(importe) + cabecera->sectionSize(importe),
+                  lineas->viewport()->width());
+        EXPECT_GE(cabecera->sectionSize(importe), cabecera->sectionSizeHint(importe));
+        EXPECT_EQ(lineas->horizontalScrollBar()->maximum(), 0);
+
+        const auto alineacion = [&](const char* campo) {
+            const int columna = ventana->mtDetallePedido->IndiceColumna(QString::fromLatin1(campo));
+            return ventana->mtDetallePedido->index(0, columna).data(Qt::TextAlignmentRole).toInt();
+        };
+        for (const char* numero : {"precio_final", "sub_total", "peso"})
+            EXPECT_EQ(alineacion(numero), int(Qt::AlignRight | Qt::AlignVCenter)) << numero;
+        EXPECT_EQ(alineacion("descripcion") & Qt::AlignRight, 0);
+    }
 }
 
 TEST_F(DocumentoVentana, DespachaPideYHabilitaTransporteYDireccion) {

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QtTest/QTest>
+#include <cstdlib>
 #include <memory>
 
 #include "grilla.h"
@@ -145,6 +148,42 @@ TEST_F(GrillaCatalogo, ListaDeValoresBajoElTitulo) {
     QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, Qt::NoModifier, boton);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_FALSE(grilla.Orden().isEmpty());  // sin filtros, el clic ordena
+}
+
+// Las marcas de orden y de filtro tienen su lugar a la derecha del título: la medida de la
+// sección lo suma y el título se dibuja a su izquierda, sin que lo tapen.
+TEST_F(GrillaCatalogo, LasMarcasNoTapanElTitulo) {
+    constexpr int kMarcas = 26;  // el botón del filtro y la flecha del orden con su separación
+    grilla.show();
+    QHeaderView* cabecera = grilla.horizontalHeader();
+    const int precio = Columna("precio");
+    grilla.FijarFiltrosActivos(false);
+    const int sinMarcas = cabecera->sectionSizeHint(precio);
+    grilla.FijarFiltrosActivos(true);
+    const int conBoton = cabecera->sectionSizeHint(precio);
+    grilla.Ordenar({{precio, true}});
+    const int conAmbas = cabecera->sectionSizeHint(precio);
+    EXPECT_GT(conBoton, sinMarcas);
+    EXPECT_GT(conAmbas, conBoton);
+    EXPECT_GE(conAmbas, sinMarcas + kMarcas);
+
+    // Justa para el título y las marcas: en la franja de las marcas no hay letras (fuera de
+    // las filas de las flechas, solo el fondo).
+    cabecera->resizeSection(precio, sinMarcas + kMarcas);
+    const QImage imagen = cabecera->grab().toImage();
+    const int izquierda = cabecera->sectionViewportPosition(precio);
+    const int derecha = izquierda + cabecera->sectionSize(precio);
+    const int centro = cabecera->height() / 2;
+    int letras = 0, tapadas = 0;
+    for (int y = 1; y < cabecera->height() - 1; ++y) {
+        for (int x = izquierda + 2; x < derecha - 3; ++x) {
+            const bool oscuro = qGray(imagen.pixel(x, y)) < 110;
+            letras += oscuro;
+            if (x >= derecha - kMarcas && std::abs(y - centro) > 3) tapadas += oscuro;
+        }
+    }
+    EXPECT_GT(letras, 0);  // el título se dibujó
+    EXPECT_EQ(tapadas, 0);
 }
 
 TEST_F(GrillaCatalogo, FiltroDeRegistrosYFiltroDeColumna) {

@@ -26,6 +26,7 @@
 #include "limiteArchivo.h"
 #include "pruebasGrilla.h"
 #include "reloj.h"
+#include "ventanaUnica.h"
 #include "vistaCamposGrilla.h"
 
 namespace {
@@ -178,6 +179,79 @@ TEST_F(MarcoDeGrilla, UbicacionDeLaVentanaEnSuArchivo) {
     EXPECT_EQ(subventana->geometry(), QRect(10, 20, 760, 400));
     subventana->close();
     BorrarPendientes();
+}
+
+// Dos ventanas del marco en un área que se porta como Windows: con la primera maximizada
+// la segunda se abre maximizada aunque su archivo diga normal, las dos guardan lo que el
+// usuario dejó (maximizada, con su rectángulo normal) y restaurar una restaura las dos.
+TEST_F(MarcoDeGrilla, VentanasMaximizadasEnElAreaGuardanSuUbicacion) {
+    delete ventana.data();
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    QPointer<TfmPrueba> precios, facturas;
+    auto abrir = [&area](QPointer<TfmPrueba>& nueva, const char* titulo) {
+        return qobject_cast<QMdiSubWindow*>(
+            MostrarVentanaUnica(&area, QLatin1String(titulo), [&nueva, titulo] {
+                return nueva = new TfmPrueba(titulo);
+            })->parentWidget());
+    };
+    const auto clave = [this](const char* titulo, const char* nombre) {
+        return LeerIni(carpeta.Ruta(QStringLiteral("Config/%1Form.ini").arg(titulo)),
+                       QStringLiteral("TfmPrueba"), QLatin1String(nombre), QStringLiteral("?"));
+    };
+    const auto cerrar = [](QPointer<TfmPrueba>& cual) {
+        cual->acCerrar->trigger();
+        BorrarPendientes();
+        ASSERT_TRUE(cual.isNull());
+    };
+    carpeta.CrearCarpetaConfig();
+    const QString archivoFacturas = carpeta.Ruta("Config/FacturasForm.ini");
+    EscribirIni(archivoFacturas, QStringLiteral("TfmPrueba"), QStringLiteral("ShowCmd"),
+                QStringLiteral("1"));
+    EscribirIni(archivoFacturas, QStringLiteral("TfmPrueba"), QStringLiteral("NormPos"),
+                QStringLiteral("10,20,770,420"));
+
+    QMdiSubWindow* marcoPrecios = abrir(precios, "Lista");
+    marcoPrecios->setGeometry(30, 40, 600, 350);
+    marcoPrecios->showMaximized();
+    QMdiSubWindow* marcoFacturas = abrir(facturas, "Facturas");
+    EXPECT_TRUE(marcoFacturas->isMaximized());
+    EXPECT_TRUE(marcoPrecios->isMaximized());
+    abrir(precios, "Lista");
+    EXPECT_EQ(area.activeSubWindow(), marcoPrecios);
+    EXPECT_TRUE(marcoFacturas->isMaximized());
+    cerrar(facturas);
+    EXPECT_EQ(clave("Facturas", "ShowCmd"), QStringLiteral("3"));
+    EXPECT_EQ(clave("Facturas", "NormPos"), QStringLiteral("10,20,770,420"));
+    EXPECT_TRUE(marcoPrecios->isMaximized());
+
+    // Sin archivo también se abre maximizada; su rectángulo normal es el de su creación,
+    // no el del área.
+    QPointer<TfmPrueba> acopios;
+    QMdiSubWindow* marcoAcopios = abrir(acopios, "Acopios");
+    EXPECT_TRUE(marcoAcopios->isMaximized());
+    cerrar(acopios);
+    EXPECT_EQ(clave("Acopios", "ShowCmd"), QStringLiteral("3"));
+    const QRect hueco = area.viewport()->rect();
+    EXPECT_NE(clave("Acopios", "NormPos"), QStringLiteral("%1,%2,%3,%4")
+                                               .arg(hueco.left())
+                                               .arg(hueco.top())
+                                               .arg(hueco.right() + 1)
+                                               .arg(hueco.bottom() + 1));
+
+    // Otra vez: maximizada por su archivo; restaurarla restaura también la otra.
+    marcoFacturas = abrir(facturas, "Facturas");
+    ASSERT_TRUE(marcoFacturas->isMaximized());
+    marcoFacturas->showNormal();
+    EXPECT_EQ(marcoFacturas->geometry(), QRect(10, 20, 760, 400));
+    EXPECT_FALSE(marcoPrecios->isMaximized());
+    EXPECT_EQ(marcoPrecios->geometry(), QRect(30, 40, 600, 350));
+    cerrar(facturas);
+    cerrar(precios);
+    EXPECT_EQ(clave("Facturas", "ShowCmd"), QStringLiteral("1"));
+    EXPECT_EQ(clave("Lista", "ShowCmd"), QStringLiteral("1"));
+    EXPECT_EQ(clave("Lista", "NormPos"), QStringLiteral("30,40,630,390"));
 }
 
 // --- Exportación ---

@@ -3,15 +3,24 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QtTest/QTest>
+#include <functional>
+#include <memory>
 
+#include "FormSeleccionCliente.h"
+#include "Login.h"
+#include "ModuloBase.h"
+#include "aspectoVentanas.h"
 #include "carpetaPrograma.h"
 #include "etiquetaEnlace.h"
 #include "funciones.h"
 #include "generalIni.h"
 #include "pruebasVentanas.h"
 #include "vistaAcercade.h"
+#include "vistaConfig.h"
+#include "vistaOfertas.h"
 #include "vistaTipoInicio.h"
 
 namespace {
@@ -71,6 +80,55 @@ TEST_F(EleccionInicial, SinSplashRegistraYSigue) {
     EXPECT_EQ(url->Destino(), UrlSitioWeb());
     EXPECT_EQ(mail->text(), EmailContacto());
     EXPECT_EQ(mail->Destino(), "mailto:" + EmailContacto());
+}
+
+// El dibujo entra entero en su marco: reducido sin deformarlo, no recortado.
+TEST_F(EleccionInicial, LaImagenSeVeEntera) {
+    TfmTipoInicio dialogo;
+    const QLabel* imagen = dialogo.findChild<QLabel*>("Image1");
+    const QSize dibujo = imagen->pixmap().size();
+    const QSize original = QPixmap(carpeta.Ruta("splash.jpg")).size();
+    ASSERT_FALSE(original.isEmpty());
+    ASSERT_GT(original.height(), imagen->contentsRect().height());  // el caso que se recortaba
+    EXPECT_LE(dibujo.width(), imagen->contentsRect().width());
+    EXPECT_EQ(dibujo.height(), imagen->contentsRect().height());
+    EXPECT_NEAR(double(dibujo.width()) / dibujo.height(),
+                double(original.width()) / original.height(), 0.02);
+}
+
+// Los diálogos de borde fijo muestran título y cerrar, sin minimizar ni maximizar, y el
+// icono del programa.
+using DialogosFijos = EleccionInicial;  // la carpeta del programa con sus dibujos
+
+TEST_F(DialogosFijos, SoloConCerrarYElIconoDelPrograma) {
+    TdmBase modulo;
+    modulo.zcBase.Abrir(carpeta.CrearBaseDatos());
+    dmBase = &modulo;
+    const auto imagen = [](const QIcon& icono) { return icono.pixmap(32, 32).toImage(); };
+    const struct {
+        const char* nombre;
+        std::function<std::unique_ptr<QWidget>()> crear;
+    } casos[] = {
+        {"login", [] { return std::make_unique<TfmLogin>(); }},
+        {"tipo de inicio", [] { return std::make_unique<TfmTipoInicio>(); }},
+        {"membrete", [] { return std::make_unique<TfmConfig>(); }},
+        {"selector de clientes", [] { return std::make_unique<TfmSeleccionCliente>(); }},
+        {"acerca de", [] { return std::make_unique<TfmAcercade>(); }},
+        {"flyers", [] { return std::make_unique<TfmOfertas>(); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const std::unique_ptr<QWidget> dialogo = caso.crear();
+        const Qt::WindowFlags banderas = dialogo->windowFlags();
+        EXPECT_TRUE(banderas.testFlag(Qt::CustomizeWindowHint));
+        EXPECT_TRUE(banderas.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(banderas.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(banderas.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(dialogo->minimumSize(), dialogo->maximumSize());
+        ASSERT_FALSE(dialogo->windowIcon().isNull());
+        EXPECT_EQ(imagen(dialogo->windowIcon()), imagen(IconoDelPrograma()));
+    }
+    dmBase = nullptr;
 }
 
 TEST(Acercade, VersionDelEjecutableAlMostrarse) {

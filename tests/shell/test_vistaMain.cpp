@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
@@ -12,8 +13,10 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "ModuloBase.h"
+#include "aspectoVentanas.h"
 #include "carpetaPrograma.h"
 #include "funciones.h"
 #include "generalIni.h"
@@ -177,7 +180,8 @@ TEST_F(VentanaPrincipalPrueba, CadaBotonConSuDibujoTransparente) {
         SCOPED_TRACE(nombre);
         auto* boton = ventana->findChild<QToolButton*>(QLatin1String(nombre));
         ASSERT_NE(boton, nullptr);
-        EXPECT_EQ(boton->size(), QSize(125, 52));
+        // 125 × 52, más ancho solo si el texto no entra con la fuente en uso.
+        EXPECT_EQ(boton->size(), QSize(std::max(125, boton->sizeHint().width()), 52));
         EXPECT_EQ(Imagen(boton->icon()), IconoEsperado(archivo));
     }
     // Las acciones llevan su propio dibujo, distinto del de su botón en dos casos.
@@ -251,6 +255,57 @@ TEST_F(VentanaPrincipalPrueba, ImagenesDeLaBarraSeApaganYSeRecuerdan) {
     EXPECT_FALSE(ocultar->isChecked());
     EXPECT_EQ(Imagen(otraVez->findChild<QToolButton*>("tbSalir")->icon()),
               IconoEsperado("salir.bmp"));
+}
+
+// Con una fuente grande los botones se ensanchan hasta su texto, con dibujos y sin ellos; los
+// paneles de la barra de estado muestran su texto entero sin pisarse.
+TEST_F(VentanaPrincipalPrueba, TextosEnterosConLaFuenteEnUso) {
+    const QFont anterior = QApplication::font();
+    QFont grande = anterior;
+    grande.setPointSize(16);
+    QApplication::setFont(grande);
+    auto ventana = Mostrar();
+    QAction* ocultar = Accion(*ventana, "acOcultarIconosBarras");
+    for (const bool sinDibujos : {false, true}) {
+        if (ocultar->isChecked() != sinDibujos) ocultar->trigger();
+        auto* terceros = ventana->findChild<QToolButton*>("tbPresupuestosTerceros");
+        ASSERT_EQ(terceros->text(), "Presupuestos a Terceros");
+        EXPECT_GT(terceros->width(), 125);  // el ancho de diseño no alcanza con esta fuente
+        for (auto* boton : ventana->findChildren<QToolButton*>()) {
+            if (!boton->objectName().startsWith("tb")) continue;
+            SCOPED_TRACE(boton->objectName().toStdString() + (sinDibujos ? " sin" : " con"));
+            const QFontMetrics medidas(boton->font());
+            EXPECT_GE(boton->width(), boton->sizeHint().width());
+            EXPECT_GT(boton->width(), medidas.horizontalAdvance(boton->text()));
+            EXPECT_GE(boton->width(), 125);
+            EXPECT_EQ(boton->height(), 52);
+        }
+    }
+    QRect anteriorPanel;
+    for (int i = 0; i < 2; ++i) {
+        QLabel* panel = Panel(*ventana, i);
+        SCOPED_TRACE(panel->text().toStdString());
+        EXPECT_GT(panel->contentsRect().width(),
+                  QFontMetrics(panel->font()).horizontalAdvance(panel->text()));
+        EXPECT_FALSE(panel->geometry().intersects(anteriorPanel));
+        anteriorPanel = panel->geometry();
+    }
+    ventana.reset();
+    QApplication::setFont(anterior);
+}
+
+// La ventana principal y cada ventana hija llevan el icono del programa.
+TEST_F(VentanaPrincipalPrueba, IconoDelProgramaEnLaVentanaYEnLasHijas) {
+    dmBase->CodigoCliente = "C01";
+    auto ventana = Mostrar();
+    const QImage programa = Imagen(IconoDelPrograma());
+    ASSERT_FALSE(programa.isNull());
+    EXPECT_EQ(Imagen(ventana->windowIcon()), programa);
+    Accion(*ventana, "acCompras")->trigger();
+    Accion(*ventana, "acAcopios")->trigger();
+    ASSERT_EQ(ventana->AreaMdi()->subWindowList().size(), 2);
+    for (QMdiSubWindow* marco : ventana->AreaMdi()->subWindowList())
+        EXPECT_EQ(Imagen(marco->windowIcon()), programa);
 }
 
 // --- Ingreso de cliente o de vendedor y la primera vez que se muestra ---

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,12 +31,27 @@ class CabeceraGrilla : public QHeaderView {
     }
 
   protected:
+    // El título se centra en lo que dejan libre las marcas de orden y de filtro.
     void paintSection(QPainter* p, const QRect& rect, int columna) const override {
+        if (!rect.isValid()) return;
+        QStyleOptionHeader opcion;
+        initStyleOption(&opcion);
+        initStyleOptionForIndex(&opcion, columna);
+        opcion.rect = rect;
         p->save();
-        QHeaderView::paintSection(p, rect, columna);
+        style()->drawControl(QStyle::CE_HeaderSection, &opcion, p, this);
+        QStyleOptionHeader titulo = opcion;
+        titulo.rect = rect.adjusted(0, 0, -ReservaMarcas(columna), 0);
+        style()->drawControl(QStyle::CE_HeaderLabel, &titulo, p, this);
         p->restore();
         PintarOrden(p, rect, columna);
         if (grilla_->FiltrosActivos()) PintarBoton(p, rect, columna);
+    }
+
+    QSize sectionSizeFromContents(int columna) const override {
+        QSize tamanio = QHeaderView::sectionSizeFromContents(columna);
+        tamanio.rwidth() += ReservaMarcas(columna);
+        return tamanio;
     }
 
     void mousePressEvent(QMouseEvent* evento) override {
@@ -50,14 +66,28 @@ class CabeceraGrilla : public QHeaderView {
 
   private:
     static constexpr int kBoton = 14;
+    static constexpr int kFlecha = 12;  // la flecha de 8 y su separación
 
-    void PintarOrden(QPainter* p, const QRect& rect, int columna) const {
-        const QList<ClaveOrden> orden = grilla_->Orden();
+    const ClaveOrden* ClaveDe(int columna, const QList<ClaveOrden>& orden) const {
         const auto clave = std::find_if(orden.begin(), orden.end(), [columna](const ClaveOrden& c) {
             return c.columna == columna;
         });
-        if (clave == orden.end()) return;
-        const int x = rect.right() - kBoton - 10;
+        return clave == orden.end() ? nullptr : &*clave;
+    }
+
+    int AnchoBoton() const { return grilla_->FiltrosActivos() ? kBoton : 0; }
+
+    // Lo que ocupan a la derecha de la sección las marcas que se ven en ella.
+    int ReservaMarcas(int columna) const {
+        const QList<ClaveOrden> orden = grilla_->Orden();
+        return AnchoBoton() + (ClaveDe(columna, orden) ? kFlecha : 0);
+    }
+
+    void PintarOrden(QPainter* p, const QRect& rect, int columna) const {
+        const QList<ClaveOrden> orden = grilla_->Orden();
+        const ClaveOrden* clave = ClaveDe(columna, orden);
+        if (!clave) return;
+        const int x = rect.right() - AnchoBoton() - kFlecha + 2;
         const int y = rect.center().y();
         QPolygon flecha;
         if (clave->descendente)

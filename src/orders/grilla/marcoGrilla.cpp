@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "aspectoVentanas.h"
 #include "carpetaTemporal.h"
 #include "dialogosArchivo.h"
 #include "errores.h"
@@ -21,6 +22,7 @@
 #include "generalIni.h"
 #include "grilla.h"
 #include "listasImagenes.h"
+#include "mdiWindows.h"
 #include "mensajes.h"
 #include "plataforma.h"
 #include "registros.h"
@@ -98,8 +100,11 @@ void MarcoGrilla::CrearComponentes() {
     sbGrilla->setObjectName(QStringLiteral("sbGrilla"));
     sbGrilla->setSizeGripEnabled(false);
     panel0_ = new QLabel(opciones_.textoPanel0, sbGrilla);
-    panel0_->setFixedWidth(opciones_.anchoPanel0);
+    PanelDeEstado(panel0_);
+    // El ancho de su diseño, o el de su texto si es más largo.
+    panel0_->setMinimumWidth(opciones_.anchoPanel0);
     panel1_ = new QLabel(sbGrilla);
+    PanelDeEstado(panel1_);
     // Al menos el ancho de su diseño; crece para que el estado se lea entero.
     panel1_->setMinimumWidth(200);
     sbGrilla->addWidget(panel0_);
@@ -200,10 +205,22 @@ void MarcoGrilla::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
     if (mostrada_) return;
     mostrada_ = true;
+    VigilarExterior();
+    RestaurarPosicion();
+}
+
+// En un área MDI la subventana puede maximizarse apenas se muestra: su rectángulo normal
+// se toma desde que la ventana entra en ella.
+bool MarcoGrilla::event(QEvent* evento) {
+    if (evento->type() == QEvent::ParentChange) VigilarExterior();
+    return QWidget::event(evento);
+}
+
+void MarcoGrilla::VigilarExterior() {
     QWidget* exterior = VentanaExterior();
     exterior->installEventFilter(this);
-    geometriaNormal_ = exterior->geometry();
-    RestaurarPosicion();
+    if (!(exterior->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        geometriaNormal_ = exterior->geometry();
 }
 
 bool MarcoGrilla::eventFilter(QObject* objeto, QEvent* evento) {
@@ -258,15 +275,17 @@ void MarcoGrilla::RestaurarPosicion() {
     const QRect normal(QPoint(valores[0], valores[1]),
                        QSize(valores[2] - valores[0], valores[3] - valores[1]));
     if (normal.width() <= 0 || normal.height() <= 0) return;
-    QWidget* exterior = VentanaExterior();
     const bool maximizada =
         LeerIni(archivo, seccion, QStringLiteral("ShowCmd"), QString()).toInt() ==
         kMostrarMaximizada;
-    exterior->setWindowState(exterior->windowState() &
-                             ~(Qt::WindowMaximized | Qt::WindowMinimized));
-    exterior->setGeometry(normal);
     geometriaNormal_ = normal;
-    if (maximizada) exterior->setWindowState(exterior->windowState() | Qt::WindowMaximized);
+    if (auto* subventana = qobject_cast<QMdiSubWindow*>(VentanaExterior())) {
+        UbicarSubventana(subventana, normal, maximizada);
+        return;
+    }
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    setGeometry(normal);
+    if (maximizada) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 // --- Acciones ---

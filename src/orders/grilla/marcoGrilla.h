@@ -86,6 +86,7 @@ class MarcoGrilla : public QWidget {
     void RestaurarPosicion();
 
   protected:
+    bool event(QEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -94,6 +95,8 @@ class MarcoGrilla : public QWidget {
 
   private:
     void CrearComponentes();
+    // Sigue el rectángulo normal de la ventana exterior desde que la tiene.
+    void VigilarExterior();
     QAction* CrearAccion(const char* nombre, const QString& texto, const QString& ayuda,
                          int dibujo);
 

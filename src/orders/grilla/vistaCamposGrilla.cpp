@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "aspectoVentanas.h"
 #include "botonAccion.h"
 #include "grilla.h"
 #include "listasImagenes.h"
@@ -19,8 +20,7 @@ constexpr int kColumnaVisible = 1;
 TfmCamposGrilla::TfmCamposGrilla(QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("fmCamposGrilla"));
     setWindowTitle(QStringLiteral("Selección de columnas"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    MarcoFijoConCierre(this);
     setAttribute(Qt::WA_DeleteOnClose);
     CrearComponentes();
 }

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include "aspectoVentanas.h"
+#include "mdiWindows.h"
+
+namespace {
+
+QImage Imagen(const QIcon& icono) {
+    return icono.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+class AreaComoWindows : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        area.resize(900, 600);
+        ComportamientoWindows(&area);
+        area.show();
+    }
+
+    // Una hija nueva en su rectángulo normal, mostrada y activa.
+    QMdiSubWindow* Abrir(const QRect& normal) {
+        QMdiSubWindow* hija = area.addSubWindow(new QWidget);
+        hija->setGeometry(normal);
+        hija->show();
+        area.setActiveSubWindow(hija);
+        return hija;
+    }
+
+    static QList<bool> Maximizadas(const QList<QMdiSubWindow*>& hijas) {
+        QList<bool> estados;
+        for (const QMdiSubWindow* hija : hijas) estados << hija->isMaximized();
+        return estados;
+    }
+
+    QMdiArea area;
+};
+
+// Con la activa maximizada, la que se abre o se activa se maximiza y las demás siguen
+// maximizadas detrás; cada una vuelve a su rectángulo normal al restaurar.
+TEST_F(AreaComoWindows, LaActivaMaximizadaArrastraALasQueSeMuestranOSeActivan) {
+    QMdiSubWindow* precios = Abrir(QRect(0, 0, 400, 300));
+    QMdiSubWindow* suelta = Abrir(QRect(30, 40, 300, 200));
+    area.setActiveSubWindow(precios);
+    precios->showMaximized();
+    EXPECT_FALSE(suelta->isMaximized());  // maximizar una no toca a las de detrás
+
+    QMdiSubWindow* facturas = Abrir(QRect(10, 20, 350, 250));
+    EXPECT_EQ(area.activeSubWindow(), facturas);
+    EXPECT_EQ(Maximizadas({precios, suelta, facturas}), QList<bool>({true, false, true}));
+    EXPECT_EQ(facturas->geometry(), area.viewport()->rect());
+
+    area.setActiveSubWindow(suelta);
+    EXPECT_EQ(Maximizadas({precios, suelta, facturas}), QList<bool>({true, true, true}));
+    area.setActiveSubWindow(precios);
+    EXPECT_EQ(Maximizadas({precios, suelta, facturas}), QList<bool>({true, true, true}));
+
+    // Restaurar una restaura todas, cada una en su rectángulo normal.
+    precios->showNormal();
+    EXPECT_EQ(Maximizadas({precios, suelta, facturas}), QList<bool>({false, false, false}));
+    EXPECT_EQ(area.activeSubWindow(), precios);
+    EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).last(), precios);
+    EXPECT_EQ(precios->geometry(), QRect(0, 0, 400, 300));
+    EXPECT_EQ(suelta->geometry(), QRect(30, 40, 300, 200));
+    EXPECT_EQ(facturas->geometry(), QRect(10, 20, 350, 250));
+
+    // Sin maximizadas, activar otra no maximiza nada.
+    area.setActiveSubWindow(facturas);
+    EXPECT_EQ(Maximizadas({precios, suelta, facturas}), QList<bool>({false, false, false}));
+}
+
+// Cerrar la activa maximizada deja la siguiente maximizada al frente; minimizar una no
+// cuenta como restaurar.
+TEST_F(AreaComoWindows, CerrarOMinimizarLaMaximizadaNoRestauraLasDemas) {
+    QMdiSubWindow* primera = Abrir(QRect(0, 0, 400, 300));
+    primera->showMaximized();
+    QPointer<QMdiSubWindow> segunda = Abrir(QRect(10, 10, 300, 200));
+    QMdiSubWindow* tercera = Abrir(QRect(20, 20, 300, 200));
+    ASSERT_TRUE(tercera->isMaximized());
+    tercera->showMinimized();
+    EXPECT_TRUE(primera->isMaximized());
+    EXPECT_TRUE(segunda->isMaximized());
+
+    area.setActiveSubWindow(segunda);
+    segunda->setAttribute(Qt::WA_DeleteOnClose);
+    segunda->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(segunda.isNull());
+    ASSERT_NE(area.activeSubWindow(), nullptr);
+    EXPECT_TRUE(area.activeSubWindow()->isMaximized());
+    EXPECT_TRUE(primera->isMaximized());
+}
+
+// La ubicación guardada se aplica sin contar como un restaurar del usuario, y una hija que
+// se ubica normal mientras la activa está maximizada queda maximizada con su rectángulo.
+TEST_F(AreaComoWindows, UbicarConservaElRectanguloNormal) {
+    QMdiSubWindow* precios = Abrir(QRect(0, 0, 400, 300));
+    precios->showMaximized();
+    QMdiSubWindow* facturas = area.addSubWindow(new QWidget);
+    facturas->show();
+    UbicarSubventana(facturas, QRect(15, 25, 320, 210), false);
+    EXPECT_TRUE(precios->isMaximized());
+    EXPECT_TRUE(facturas->isMaximized());
+    facturas->showNormal();
+    EXPECT_EQ(facturas->geometry(), QRect(15, 25, 320, 210));
+    EXPECT_FALSE(precios->isMaximized());
+
+    UbicarSubventana(precios, QRect(5, 5, 200, 100), true);
+    EXPECT_TRUE(precios->isMaximized());
+    EXPECT_FALSE(facturas->isMaximized());
+    UbicarSubventana(precios, QRect(5, 5, 200, 100), false);
+    EXPECT_FALSE(precios->isMaximized());
+    EXPECT_EQ(precios->geometry(), QRect(5, 5, 200, 100));
+}
+
+// Cada hija lleva el icono del programa en su menú de sistema, también las que ya estaban
+// en el área antes de instalar el comportamiento.
+TEST(IconoDelPrograma, EnLaAplicacionYEnCadaHija) {
+    const QImage programa = Imagen(IconoDelPrograma());
+    ASSERT_FALSE(programa.isNull());
+    EXPECT_EQ(programa, Imagen(QIcon(QStringLiteral(TARVINEX_DIBUJOS_DIR "/icono.ico"))));
+
+    QMdiArea area;
+    QMdiSubWindow* previa = area.addSubWindow(new QWidget);
+    ComportamientoWindows(&area);
+    ComportamientoWindows(&area);  // una sola vez por área
+    area.show();
+    QMdiSubWindow* nueva = area.addSubWindow(new QWidget);
+    nueva->show();
+    for (QMdiSubWindow* hija : {previa, nueva}) EXPECT_EQ(Imagen(hija->windowIcon()), programa);
+    EXPECT_EQ(area.findChildren<QObject*>(QStringLiteral("comportamientoWindows")).size(), 1);
+
+    const QIcon anterior = QApplication::windowIcon();
+    FijarIconoDelPrograma();
+    QWidget suelta;
+    EXPECT_EQ(Imagen(suelta.windowIcon()), programa);
+    QApplication::setWindowIcon(anterior);
+}
+
+TEST(MarcoFijoConCierre, SoloTituloYCerrar) {
+    QWidget dialogo;
+    MarcoFijoConCierre(&dialogo);
+    const Qt::WindowFlags banderas = dialogo.windowFlags();
+    EXPECT_EQ(banderas & Qt::WindowType_Mask, Qt::Dialog);
+    for (Qt::WindowType pedida :
+         {Qt::CustomizeWindowHint, Qt::WindowTitleHint, Qt::WindowSystemMenuHint,
+          Qt::WindowCloseButtonHint, Qt::MSWindowsFixedSizeDialogHint})
+        EXPECT_TRUE(banderas.testFlag(pedida)) << pedida;
+    for (Qt::WindowType ausente : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                   Qt::WindowContextHelpButtonHint})
+        EXPECT_FALSE(banderas.testFlag(ausente)) << ausente;
+}
+
+}  // namespace
