@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "modeloGrilla.h"
-#include "proxyGrilla.h"
+#include "componentes/grilla/modeloGrilla.h"
+#include "componentes/grilla/proxyGrilla.h"
 
 namespace {
 constexpr int kFilas = 100000;

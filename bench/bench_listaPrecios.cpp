@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "ABMCGrilla.h"
-#include "ModuloBase.h"
-#include "busquedaCatalogo.h"
-#include "carpetaPrograma.h"
-#include "generadorDatos.h"
-#include "grilla.h"
-#include "lecturaCatalogo.h"
-#include "precios.h"
-#include "reglasDescuento.h"
-#include "tablas.h"
+#include "ventanas/listas/ABMCGrilla.h"
+#include "core/ModuloBase.h"
+#include "logica/catalogo/busquedaCatalogo.h"
+#include "support/carpetaPrograma.h"
+#include "demo/generadorDatos.h"
+#include "componentes/grilla/grilla.h"
+#include "logica/catalogo/lecturaCatalogo.h"
+#include "logica/catalogo/precios.h"
+#include "logica/catalogo/reglasDescuento.h"
+#include "core/tablas.h"
 
 namespace {
 

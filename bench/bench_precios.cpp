@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "generadorDatos.h"
-#include "reglasDescuento.h"
+#include "demo/generadorDatos.h"
+#include "logica/catalogo/reglasDescuento.h"
 
 namespace {
 

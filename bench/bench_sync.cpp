@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <map>
 
-#include "ModuloBase.h"
-#include "carpetaPrograma.h"
-#include "funciones.h"
-#include "gzip.h"
-#include "motorSincro.h"
+#include "core/ModuloBase.h"
+#include "support/carpetaPrograma.h"
+#include "core/funciones.h"
+#include "core/gzip.h"
+#include "logica/sincro/motorSincro.h"
 
 namespace {
 

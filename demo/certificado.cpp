@@ -1,4 +1,4 @@
-#include "certificado.h"
+#include "demo/certificado.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "archivoSeguro.h"
-#include "errores.h"
+#include "core/archivoSeguro.h"
+#include "core/errores.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "configXml.h"
+#include "demo/configXml.h"
 
 #include <QCryptographicHash>
 
-#include "cp1252.h"
+#include "core/cp1252.h"
 
 namespace {
 void Valor(QByteArray& texto, const char* etiqueta, const QString& valor) {

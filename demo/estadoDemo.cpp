@@ -1,14 +1,14 @@
-#include "estadoDemo.h"
+#include "demo/estadoDemo.h"
 
 #include <sqlite3.h>
 
 #include <QFile>
 #include <charconv>
 
-#include "cp1252.h"
-#include "errores.h"
-#include "esquemaDemo.h"
-#include "formatosDemo.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "demo/esquemaDemo.h"
+#include "demo/formatosDemo.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "baseDatos.h"
-#include "generadorDatos.h"
+#include "core/baseDatos.h"
+#include "demo/generadorDatos.h"
 
 // Un usuario de la demo, con la clave y la clase de ingreso que acepta.
 struct UsuarioDemo {

@@ -1,4 +1,4 @@
-#include "flyersDemo.h"
+#include "demo/flyersDemo.h"
 
 #include <QBuffer>
 #include <QFont>

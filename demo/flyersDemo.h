@@ -3,7 +3,7 @@
 #include <QList>
 #include <vector>
 
-#include "estadoDemo.h"
+#include "demo/estadoDemo.h"
 
 // Flyers de la demo: una imagen JPEG por rubro, de los rubros con más artículos en
 // oferta, con algunos de ellos y su precio de lista 1. Las letras necesitan una

@@ -1,9 +1,9 @@
-#include "formatosDemo.h"
+#include "demo/formatosDemo.h"
 
 #include <charconv>
 
-#include "baseDatos.h"
-#include "errores.h"
+#include "core/baseDatos.h"
+#include "core/errores.h"
 
 namespace {
 

@@ -9,7 +9,7 @@ class Sentencia;
 
 // Formatos de los datos que el servidor de la demo intercambia con el programa.
 
-#include "gzipMemoria.h"
+#include "demo/gzipMemoria.h"
 
 // Un valor de la fila actual en un registro CSV de la importación masiva: el número
 // con "." y texto entre comillas solo cuando lleva "," comillas o saltos. NULL queda

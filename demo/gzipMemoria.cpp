@@ -1,8 +1,8 @@
-#include "gzipMemoria.h"
+#include "demo/gzipMemoria.h"
 
 #include <zlib.h>
 
-#include "errores.h"
+#include "core/errores.h"
 
 namespace {
 constexpr int kVentanaGzip = 15 + 16;

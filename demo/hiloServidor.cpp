@@ -1,4 +1,4 @@
-#include "hiloServidor.h"
+#include "demo/hiloServidor.h"
 
 #include <httplib.h>
 

@@ -9,9 +9,9 @@
 #include <csignal>
 #include <mutex>
 
-#include "archivoSeguro.h"
-#include "errores.h"
-#include "servidorDemo.h"
+#include "core/archivoSeguro.h"
+#include "core/errores.h"
+#include "demo/servidorDemo.h"
 
 namespace {
 

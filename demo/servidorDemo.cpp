@@ -1,4 +1,4 @@
-#include "servidorDemo.h"
+#include "demo/servidorDemo.h"
 
 #include <httplib.h>
 
@@ -12,14 +12,14 @@
 #include <atomic>
 #include <thread>
 
-#include "certificado.h"
-#include "configXml.h"
-#include "cp1252.h"
-#include "errores.h"
-#include "flyersDemo.h"
-#include "formatosDemo.h"
-#include "hiloServidor.h"
-#include "instalador.h"
+#include "demo/certificado.h"
+#include "demo/configXml.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "demo/flyersDemo.h"
+#include "demo/formatosDemo.h"
+#include "demo/hiloServidor.h"
+#include "logica/actualizacion/instalador.h"
 
 namespace {
 

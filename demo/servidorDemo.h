@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "estadoDemo.h"
-#include "generadorDatos.h"
+#include "demo/estadoDemo.h"
+#include "demo/generadorDatos.h"
 
 struct OpcionesDemo {
     ParametrosDemo datos;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "fuenteDibujos.h"
-#include "trazos.h"
+#include "componentes/plataforma/trazos.h"
 
 // Los iconos de la barra se dibujan directamente en pixeles, sobre 32 × 32.
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "fuenteDibujos.h"
-#include "trazos.h"
+#include "componentes/plataforma/trazos.h"
 
 namespace {
 const QColor kNoche(0x22, 0x36, 0x4c);

@@ -1,20 +1,20 @@
-#include "arranque.h"
+#include "app/arranque.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <memory>
 
-#include "FormDirectorioInstalacion.h"
-#include "Login.h"
-#include "ModuloBase.h"
-#include "errores.h"
-#include "funciones.h"
-#include "generalIni.h"
-#include "mensajes.h"
-#include "programaAbierto.h"
-#include "vistaLanzador.h"
-#include "vistaMain.h"
-#include "vistaSincro.h"
+#include "ventanas/lanzador/FormDirectorioInstalacion.h"
+#include "ventanas/principal/Login.h"
+#include "core/ModuloBase.h"
+#include "core/errores.h"
+#include "core/funciones.h"
+#include "core/generalIni.h"
+#include "core/mensajes.h"
+#include "logica/actualizacion/programaAbierto.h"
+#include "ventanas/lanzador/vistaLanzador.h"
+#include "ventanas/principal/vistaMain.h"
+#include "ventanas/sincronizador/vistaSincro.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QTranslator>
 #include <memory>
 
-#include "aplicacion.h"
-#include "arranque.h"
-#include "mensajesQt.h"
+#include "componentes/plataforma/aplicacion.h"
+#include "app/arranque.h"
+#include "componentes/plataforma/mensajesQt.h"
 
 int main(int argc, char* argv[]) {
     PrepararPlataforma(argc, argv);

@@ -1,4 +1,4 @@
-#include "Brkapart.h"
+#include "core/Brkapart.h"
 
 void TBrkApart::BreakApart() {
     StringList.clear();

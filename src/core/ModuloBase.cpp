@@ -1,14 +1,14 @@
-#include "ModuloBase.h"
+#include "core/ModuloBase.h"
 
 #include <QFileInfo>
 
-#include "cp1252.h"
-#include "errores.h"
-#include "funciones.h"
-#include "generalIni.h"
-#include "mensajes.h"
-#include "registros.h"
-#include "respuestaServidor.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "core/funciones.h"
+#include "core/generalIni.h"
+#include "core/mensajes.h"
+#include "core/registros.h"
+#include "core/respuestaServidor.h"
 
 TdmBase* dmBase = nullptr;
 

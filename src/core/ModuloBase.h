@@ -4,8 +4,8 @@
 #include <QVariantList>
 #include <cstdint>
 
-#include "baseDatos.h"
-#include "clienteHttp.h"
+#include "core/baseDatos.h"
+#include "core/clienteHttp.h"
 
 // Lo que los manejadores de progreso HTTP mueven cuando alguien lo fija.
 class IndicadorProgreso {

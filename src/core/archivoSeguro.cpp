@@ -1,4 +1,4 @@
-#include "archivoSeguro.h"
+#include "core/archivoSeguro.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "errores.h"
+#include "core/errores.h"
 
 namespace {
 

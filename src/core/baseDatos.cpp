@@ -1,13 +1,13 @@
-#include "baseDatos.h"
+#include "core/baseDatos.h"
 
 #include <sqlite3.h>
 
 #include <QDateTime>
 #include <QFile>
 
-#include "cp1252.h"
-#include "errores.h"
-#include "tablas.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "core/tablas.h"
 
 namespace {
 constexpr int kEsperaPorBloqueoMs = 5000;

@@ -1,4 +1,4 @@
-#include "carpetaTemporal.h"
+#include "core/carpetaTemporal.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <QFile>
 #include <cerrno>
 
-#include "errores.h"
+#include "core/errores.h"
 
 namespace {
 

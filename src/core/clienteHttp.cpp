@@ -1,4 +1,4 @@
-#include "clienteHttp.h"
+#include "core/clienteHttp.h"
 
 #include <curl/curl.h>
 
@@ -6,9 +6,9 @@
 #include <QElapsedTimer>
 #include <exception>
 
-#include "archivoSeguro.h"
-#include "cp1252.h"
-#include "errores.h"
+#include "core/archivoSeguro.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
 
 PlazosHttp& PlazosHttpActuales() {
     static PlazosHttp plazos;

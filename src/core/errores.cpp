@@ -1,4 +1,4 @@
-#include "errores.h"
+#include "core/errores.h"
 
 namespace {
 

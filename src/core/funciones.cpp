@@ -1,4 +1,4 @@
-#include "funciones.h"
+#include "core/funciones.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,12 +8,12 @@
 #include <cmath>
 #include <string_view>
 
-#include "Brkapart.h"
-#include "archivoSeguro.h"
-#include "configuracionCompilacion.h"
-#include "cp1252.h"
-#include "errores.h"
-#include "reloj.h"
+#include "core/Brkapart.h"
+#include "core/archivoSeguro.h"
+#include "core/configuracionCompilacion.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "core/reloj.h"
 
 namespace {
 QString& DirectorioFijado() {

@@ -1,12 +1,12 @@
-#include "generalIni.h"
+#include "core/generalIni.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "cp1252.h"
-#include "errores.h"
-#include "funciones.h"
-#include "registros.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "core/funciones.h"
+#include "core/registros.h"
 
 namespace {
 constexpr qsizetype kLargoMaximoValor = 2047;

@@ -1,13 +1,13 @@
-#include "gzip.h"
+#include "core/gzip.h"
 
 #include <zlib.h>
 
 #include <QFile>
 #include <vector>
 
-#include "archivoSeguro.h"
-#include "cp1252.h"
-#include "errores.h"
+#include "core/archivoSeguro.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
 
 namespace {
 

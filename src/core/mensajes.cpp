@@ -1,4 +1,4 @@
-#include "mensajes.h"
+#include "core/mensajes.h"
 
 #include <cstdio>
 

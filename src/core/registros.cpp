@@ -1,13 +1,13 @@
-#include "registros.h"
+#include "core/registros.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "configuracionCompilacion.h"
-#include "errores.h"
-#include "funciones.h"
-#include "generalIni.h"
-#include "reloj.h"
+#include "core/configuracionCompilacion.h"
+#include "core/errores.h"
+#include "core/funciones.h"
+#include "core/generalIni.h"
+#include "core/reloj.h"
 
 namespace {
 // Pasado este tamaño "Errores.log" empieza de nuevo.

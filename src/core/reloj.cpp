@@ -1,4 +1,4 @@
-#include "reloj.h"
+#include "core/reloj.h"
 
 #include <random>
 

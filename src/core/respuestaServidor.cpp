@@ -1,9 +1,9 @@
-#include "respuestaServidor.h"
+#include "core/respuestaServidor.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "cp1252.h"
+#include "core/cp1252.h"
 
 namespace {
 

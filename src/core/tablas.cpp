@@ -1,9 +1,9 @@
-#include "tablas.h"
+#include "core/tablas.h"
 
 #include <algorithm>
 #include <array>
 
-#include "errores.h"
+#include "core/errores.h"
 
 namespace {
 using T = TipoColumna;

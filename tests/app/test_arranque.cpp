@@ -5,13 +5,13 @@
 #include <QFile>
 #include <QLockFile>
 
-#include "ModuloBase.h"
-#include "arranque.h"
-#include "carpetaPrograma.h"
-#include "generalIni.h"
-#include "grabadorMensajes.h"
-#include "programaAbierto.h"
-#include "servidorFalso.h"
+#include "core/ModuloBase.h"
+#include "app/arranque.h"
+#include "support/carpetaPrograma.h"
+#include "core/generalIni.h"
+#include "support/grabadorMensajes.h"
+#include "logica/actualizacion/programaAbierto.h"
+#include "support/servidorFalso.h"
 
 namespace {
 

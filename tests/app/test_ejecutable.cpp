@@ -10,12 +10,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "carpetaPrograma.h"
-#include "configXml.h"
-#include "funciones.h"
-#include "generalIni.h"
-#include "programaAbierto.h"
-#include "servidorFalso.h"
+#include "support/carpetaPrograma.h"
+#include "demo/configXml.h"
+#include "core/funciones.h"
+#include "core/generalIni.h"
+#include "logica/actualizacion/programaAbierto.h"
+#include "support/servidorFalso.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "Login.h"
-#include "ModuloBase.h"
-#include "carpetaPrograma.h"
-#include "generalIni.h"
-#include "grabadorMensajes.h"
-#include "servidorFalso.h"
+#include "ventanas/principal/Login.h"
+#include "core/ModuloBase.h"
+#include "support/carpetaPrograma.h"
+#include "core/generalIni.h"
+#include "support/grabadorMensajes.h"
+#include "support/servidorFalso.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <QDate>
 #include <QFile>
 
-#include "ModuloBase.h"
-#include "baseDatos.h"
-#include "carpetaPrograma.h"
-#include "cp1252.h"
-#include "grabadorMensajes.h"
-#include "plazosTemporales.h"
-#include "servidorFalso.h"
+#include "core/ModuloBase.h"
+#include "core/baseDatos.h"
+#include "support/carpetaPrograma.h"
+#include "core/cp1252.h"
+#include "support/grabadorMensajes.h"
+#include "support/plazosTemporales.h"
+#include "support/servidorFalso.h"
 
 namespace {
 

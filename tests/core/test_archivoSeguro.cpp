@@ -6,15 +6,15 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "archivoSeguro.h"
-#include "carpetaPrograma.h"
-#include "clienteHttp.h"
-#include "errores.h"
-#include "funciones.h"
-#include "generalIni.h"
-#include "limiteArchivo.h"
-#include "registros.h"
-#include "servidorFalso.h"
+#include "core/archivoSeguro.h"
+#include "support/carpetaPrograma.h"
+#include "core/clienteHttp.h"
+#include "core/errores.h"
+#include "core/funciones.h"
+#include "core/generalIni.h"
+#include "support/limiteArchivo.h"
+#include "core/registros.h"
+#include "support/servidorFalso.h"
 
 namespace {
 

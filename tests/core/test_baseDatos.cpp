@@ -6,11 +6,11 @@
 #include <QFileInfo>
 #include <functional>
 
-#include "baseDatos.h"
-#include "carpetaPrograma.h"
-#include "cp1252.h"
-#include "errores.h"
-#include "funciones.h"
+#include "core/baseDatos.h"
+#include "support/carpetaPrograma.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "core/funciones.h"
 
 namespace {
 class BaseDatosTest : public ::testing::Test {

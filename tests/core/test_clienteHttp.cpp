@@ -6,13 +6,13 @@
 #include <QTimer>
 #include <functional>
 
-#include "carpetaPrograma.h"
-#include "clienteHttp.h"
-#include "cp1252.h"
-#include "errores.h"
-#include "plazosTemporales.h"
-#include "registros.h"
-#include "servidorFalso.h"
+#include "support/carpetaPrograma.h"
+#include "core/clienteHttp.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "support/plazosTemporales.h"
+#include "core/registros.h"
+#include "support/servidorFalso.h"
 
 namespace {
 

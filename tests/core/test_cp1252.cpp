@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cp1252.h"
+#include "core/cp1252.h"
 
 TEST(Cp1252, CadaByteVaYVuelve) {
     QByteArray todos;

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <deque>
 
-#include "Brkapart.h"
-#include "errores.h"
-#include "funciones.h"
+#include "core/Brkapart.h"
+#include "core/errores.h"
+#include "core/funciones.h"
 #include "pruebasNucleo.h"
-#include "reloj.h"
+#include "core/reloj.h"
 
 TEST(CodificarTextoURL, CodificaSoloLosBytesDeLaLista) {
     const struct {

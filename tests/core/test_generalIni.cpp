@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-#include "errores.h"
-#include "generalIni.h"
+#include "core/errores.h"
+#include "core/generalIni.h"
 #include "pruebasNucleo.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "errores.h"
-#include "gzip.h"
-#include "limiteArchivo.h"
+#include "core/errores.h"
+#include "core/gzip.h"
+#include "support/limiteArchivo.h"
 
 namespace {
 

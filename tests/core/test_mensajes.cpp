@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "grabadorMensajes.h"
-#include "mensajes.h"
+#include "support/grabadorMensajes.h"
+#include "core/mensajes.h"
 
 TEST(Mensajes, TitulosYSaltosDeLinea) {
     GrabadorInstalado grabador;

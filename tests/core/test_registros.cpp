@@ -2,11 +2,11 @@
 
 #include <QDir>
 
-#include "errores.h"
-#include "generalIni.h"
+#include "core/errores.h"
+#include "core/generalIni.h"
 #include "pruebasNucleo.h"
-#include "registros.h"
-#include "reloj.h"
+#include "core/registros.h"
+#include "core/reloj.h"
 
 namespace {
 // Reloj que avanza un segundo en cada lectura desde el 5 de marzo de 2024, 14:07:09.

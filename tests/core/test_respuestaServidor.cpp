@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "respuestaServidor.h"
+#include "core/respuestaServidor.h"
 
 namespace {
 

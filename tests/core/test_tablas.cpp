@@ -2,11 +2,11 @@
 
 #include <QMap>
 
-#include "baseDatos.h"
-#include "carpetaPrograma.h"
-#include "cp1252.h"
-#include "errores.h"
-#include "tablas.h"
+#include "core/baseDatos.h"
+#include "support/carpetaPrograma.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "core/tablas.h"
 
 namespace {
 QString TipoEnElEsquema(const Columna& columna) {

@@ -11,22 +11,22 @@
 #include <algorithm>
 #include <csignal>
 
-#include "ModuloBase.h"
-#include "baseDatos.h"
-#include "carpetaPrograma.h"
-#include "clienteHttp.h"
-#include "cp1252.h"
-#include "errores.h"
-#include "funciones.h"
-#include "generadorDatos.h"
-#include "generalIni.h"
-#include "grabadorMensajes.h"
-#include "instalador.h"
-#include "motorSincro.h"
+#include "core/ModuloBase.h"
+#include "core/baseDatos.h"
+#include "support/carpetaPrograma.h"
+#include "core/clienteHttp.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "core/funciones.h"
+#include "demo/generadorDatos.h"
+#include "core/generalIni.h"
+#include "support/grabadorMensajes.h"
+#include "logica/actualizacion/instalador.h"
+#include "logica/sincro/motorSincro.h"
 #include "pruebasLanzador.h"
-#include "servidorDemo.h"
-#include "tablas.h"
-#include "vistaOfertas.h"
+#include "demo/servidorDemo.h"
+#include "core/tablas.h"
+#include "ventanas/principal/vistaOfertas.h"
 
 // Para que gtest muestre los textos al fallar.
 inline void PrintTo(const QString& texto, std::ostream* salida) {

@@ -1,6 +1,6 @@
 #include "entornoDocumento.h"
 
-#include "precios.h"
+#include "logica/catalogo/precios.h"
 
 void EntornoDocumento::SetUp() {
     modulo = std::make_unique<TdmBase>();

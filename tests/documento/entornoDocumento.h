@@ -6,12 +6,12 @@
 #include <deque>
 #include <memory>
 
-#include "ModuloBase.h"
-#include "baseDatos.h"
-#include "carpetaPrograma.h"
-#include "documentoEnCurso.h"
-#include "grabadorMensajes.h"
-#include "reloj.h"
+#include "core/ModuloBase.h"
+#include "core/baseDatos.h"
+#include "support/carpetaPrograma.h"
+#include "logica/documentos/documentoEnCurso.h"
+#include "support/grabadorMensajes.h"
+#include "core/reloj.h"
 
 // Una carpeta de programa con su base, el módulo de datos con la base abierta y
 // un cliente actual, el grabador de mensajes, el reloj fijo y un azar que entrega

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "disenoPedido.h"
+#include "logica/documentos/disenoPedido.h"
 
 namespace {
 

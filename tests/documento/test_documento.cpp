@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "entornoDocumento.h"
-#include "errores.h"
+#include "core/errores.h"
 
 namespace {
 

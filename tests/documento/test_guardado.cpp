@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "entornoDocumento.h"
-#include "guardarPedido.h"
+#include "logica/documentos/guardarPedido.h"
 
 namespace {
 

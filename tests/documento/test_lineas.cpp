@@ -2,10 +2,10 @@
 
 #include <climits>
 
-#include "errores.h"
-#include "lineasPedido.h"
-#include "precios.h"
-#include "reglasDescuento.h"
+#include "core/errores.h"
+#include "logica/documentos/lineasPedido.h"
+#include "logica/catalogo/precios.h"
+#include "logica/catalogo/reglasDescuento.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "limiteArchivo.h"
+#include "support/limiteArchivo.h"
 #include "pruebasLanzador.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <QDir>
 
-#include "configLanzador.h"
+#include "logica/actualizacion/configLanzador.h"
 #include "pruebasLanzador.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <QAction>
 #include <QLineEdit>
 
-#include "FormDirectorioInstalacion.h"
-#include "dialogosFalsos.h"
-#include "errores.h"
-#include "instalador.h"
-#include "limiteArchivo.h"
+#include "ventanas/lanzador/FormDirectorioInstalacion.h"
+#include "support/dialogosFalsos.h"
+#include "core/errores.h"
+#include "logica/actualizacion/instalador.h"
+#include "support/limiteArchivo.h"
 #include "pruebasLanzador.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "configXml.h"
-#include "errores.h"
-#include "mapping_xml.h"
+#include "demo/configXml.h"
+#include "core/errores.h"
+#include "logica/actualizacion/mapping_xml.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QThread>
 
-#include "programaAbierto.h"
+#include "logica/actualizacion/programaAbierto.h"
 #include "pruebasLanzador.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "errores.h"
-#include "sistemaLanzador.h"
+#include "core/errores.h"
+#include "logica/actualizacion/sistemaLanzador.h"
 
 namespace {
 

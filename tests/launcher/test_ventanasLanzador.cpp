@@ -8,10 +8,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "FormDirectorioInstalacion.h"
+#include "ventanas/lanzador/FormDirectorioInstalacion.h"
 #include "pruebasLanzador.h"
-#include "vistaLanzador.h"
-#include "vistaPreguntaLanzador.h"
+#include "ventanas/lanzador/vistaLanzador.h"
+#include "ventanas/lanzador/vistaPreguntaLanzador.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "grilla.h"
+#include "componentes/grilla/grilla.h"
 
 ModeloMemoria* CrearCatalogo(QObject* padre) {
     auto* modelo = new ModeloMemoria(

@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 
-#include "carpetaPrograma.h"
-#include "errores.h"
-#include "funcionesGrilla.h"
-#include "generalIni.h"
-#include "grilla.h"
+#include "support/carpetaPrograma.h"
+#include "core/errores.h"
+#include "componentes/grilla/funcionesGrilla.h"
+#include "core/generalIni.h"
+#include "componentes/grilla/grilla.h"
 #include "pruebasGrilla.h"
 
 namespace {

@@ -18,18 +18,18 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
-#include "ABMCGrilla.h"
-#include "ModuloBase.h"
-#include "carpetaPrograma.h"
-#include "documentoEnCurso.h"
-#include "errores.h"
-#include "grabadorMensajes.h"
-#include "grilla.h"
-#include "grillaDetalle.h"
-#include "impresoras.h"
+#include "ventanas/listas/ABMCGrilla.h"
+#include "core/ModuloBase.h"
+#include "support/carpetaPrograma.h"
+#include "logica/documentos/documentoEnCurso.h"
+#include "core/errores.h"
+#include "support/grabadorMensajes.h"
+#include "componentes/grilla/grilla.h"
+#include "ventanas/listas/grillaDetalle.h"
+#include "ventanas/impresion/impresoras.h"
 #include "pruebasGrilla.h"
-#include "reloj.h"
-#include "ventanaPrincipal.h"
+#include "core/reloj.h"
+#include "componentes/plataforma/ventanaPrincipal.h"
 
 namespace {
 

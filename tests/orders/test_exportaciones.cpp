@@ -11,11 +11,11 @@
 #include <QXmlStreamReader>
 #include <memory>
 
-#include "carpetaPrograma.h"
-#include "cp1252.h"
-#include "errores.h"
-#include "exportacionesGrilla.h"
-#include "grilla.h"
+#include "support/carpetaPrograma.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "componentes/grilla/exportacionesGrilla.h"
+#include "componentes/grilla/grilla.h"
 #include "lectorZip.h"
 #include "pruebasGrilla.h"
 

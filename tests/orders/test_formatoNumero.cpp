@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "formatoNumero.h"
+#include "componentes/grilla/formatoNumero.h"
 
 namespace {
 struct CasoFormato {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "grilla.h"
+#include "componentes/grilla/grilla.h"
 #include "pruebasGrilla.h"
 
 namespace {

@@ -11,16 +11,16 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "ABMCGrilla.h"
-#include "ModuloBase.h"
-#include "carpetaPrograma.h"
-#include "funciones.h"
-#include "generalIni.h"
-#include "grabadorMensajes.h"
-#include "grilla.h"
-#include "lecturaCatalogo.h"
+#include "ventanas/listas/ABMCGrilla.h"
+#include "core/ModuloBase.h"
+#include "support/carpetaPrograma.h"
+#include "core/funciones.h"
+#include "core/generalIni.h"
+#include "support/grabadorMensajes.h"
+#include "componentes/grilla/grilla.h"
+#include "logica/catalogo/lecturaCatalogo.h"
 #include "pruebasGrilla.h"
-#include "reloj.h"
+#include "core/reloj.h"
 
 namespace {
 

@@ -17,17 +17,17 @@
 #include <QtTest/QTest>
 #include <memory>
 
-#include "carpetaPrograma.h"
-#include "carpetaTemporal.h"
-#include "funcionesGrilla.h"
-#include "generalIni.h"
-#include "grabadorMensajes.h"
-#include "grilla.h"
-#include "limiteArchivo.h"
+#include "support/carpetaPrograma.h"
+#include "core/carpetaTemporal.h"
+#include "componentes/grilla/funcionesGrilla.h"
+#include "core/generalIni.h"
+#include "support/grabadorMensajes.h"
+#include "componentes/grilla/grilla.h"
+#include "support/limiteArchivo.h"
 #include "pruebasGrilla.h"
-#include "reloj.h"
-#include "ventanaUnica.h"
-#include "vistaCamposGrilla.h"
+#include "core/reloj.h"
+#include "componentes/plataforma/ventanaUnica.h"
+#include "componentes/grilla/vistaCamposGrilla.h"
 
 namespace {
 

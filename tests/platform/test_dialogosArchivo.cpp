@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "dialogosArchivo.h"
+#include "componentes/plataforma/dialogosArchivo.h"
 
 namespace {
 const QString kExportar = QStringLiteral(

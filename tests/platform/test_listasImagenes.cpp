@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "listasImagenes.h"
+#include "componentes/plataforma/listasImagenes.h"
 
 namespace {
 struct CasoLista {

@@ -6,8 +6,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
-#include "aspectoVentanas.h"
-#include "mdiWindows.h"
+#include "componentes/plataforma/aspectoVentanas.h"
+#include "componentes/plataforma/mdiWindows.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "mensajesQt.h"
+#include "componentes/plataforma/mensajesQt.h"
 
 namespace {
 

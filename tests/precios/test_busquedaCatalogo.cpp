@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "busquedaCatalogo.h"
-#include "generadorDatos.h"
-#include "precios.h"
+#include "logica/catalogo/busquedaCatalogo.h"
+#include "demo/generadorDatos.h"
+#include "logica/catalogo/precios.h"
 
 namespace {
 

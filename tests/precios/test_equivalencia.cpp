@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cp1252.h"
-#include "generadorDatos.h"
-#include "reglasDescuento.h"
+#include "core/cp1252.h"
+#include "demo/generadorDatos.h"
+#include "logica/catalogo/reglasDescuento.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <QSet>
 #include <set>
 
-#include "baseDatos.h"
-#include "carpetaPrograma.h"
-#include "generadorDatos.h"
-#include "reglasDescuento.h"
+#include "core/baseDatos.h"
+#include "support/carpetaPrograma.h"
+#include "demo/generadorDatos.h"
+#include "logica/catalogo/reglasDescuento.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "baseDatos.h"
-#include "carpetaPrograma.h"
-#include "cp1252.h"
-#include "errores.h"
-#include "generadorDatos.h"
-#include "lecturaCatalogo.h"
-#include "precios.h"
-#include "reglasDescuento.h"
-#include "tablaCp1252.h"
+#include "core/baseDatos.h"
+#include "support/carpetaPrograma.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "demo/generadorDatos.h"
+#include "logica/catalogo/lecturaCatalogo.h"
+#include "logica/catalogo/precios.h"
+#include "logica/catalogo/reglasDescuento.h"
+#include "logica/catalogo/tablaCp1252.h"
 
 namespace {
 

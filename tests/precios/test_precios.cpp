@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "errores.h"
-#include "precios.h"
+#include "core/errores.h"
+#include "logica/catalogo/precios.h"
 
 namespace {
 

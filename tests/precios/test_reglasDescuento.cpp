@@ -3,7 +3,7 @@
 #include <QTime>
 #include <functional>
 
-#include "reglasDescuento.h"
+#include "logica/catalogo/reglasDescuento.h"
 
 namespace {
 

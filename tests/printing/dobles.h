@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "dialogosFalsos.h"
-#include "documentoPedido.h"
-#include "impresoras.h"
-#include "plataforma.h"
+#include "support/dialogosFalsos.h"
+#include "logica/impreso/documentoPedido.h"
+#include "ventanas/impresion/impresoras.h"
+#include "core/plataforma.h"
 
 // Escritorio que anota lo que se le pide y contesta lo indicado.
 class EscritorioGrabado : public Escritorio {

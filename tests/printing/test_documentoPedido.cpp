@@ -4,13 +4,13 @@
 #include <QFile>
 #include <QLocale>
 
-#include "baseDatos.h"
-#include "carpetaPrograma.h"
+#include "core/baseDatos.h"
+#include "support/carpetaPrograma.h"
 #include "dobles.h"
-#include "errores.h"
-#include "grabadorMensajes.h"
-#include "salidaPedido.h"
-#include "vistaImprimirPedido.h"
+#include "core/errores.h"
+#include "support/grabadorMensajes.h"
+#include "ventanas/impresion/salidaPedido.h"
+#include "ventanas/impresion/vistaImprimirPedido.h"
 
 namespace {
 

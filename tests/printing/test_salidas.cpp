@@ -7,17 +7,17 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "PreviewFrm.h"
-#include "carpetaPrograma.h"
-#include "cp1252.h"
+#include "ventanas/impresion/PreviewFrm.h"
+#include "support/carpetaPrograma.h"
+#include "core/cp1252.h"
 #include "dobles.h"
-#include "errores.h"
-#include "escritorHtml.h"
-#include "escritorRtf.h"
-#include "grabadorMensajes.h"
-#include "reloj.h"
-#include "salidaPedido.h"
-#include "vistaImprimirPedido.h"
+#include "core/errores.h"
+#include "logica/impreso/escritorHtml.h"
+#include "logica/impreso/escritorRtf.h"
+#include "support/grabadorMensajes.h"
+#include "core/reloj.h"
+#include "ventanas/impresion/salidaPedido.h"
+#include "ventanas/impresion/vistaImprimirPedido.h"
 
 namespace {
 

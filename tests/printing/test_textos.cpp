@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include "documentoPedido.h"
+#include "logica/impreso/documentoPedido.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "PreviewFrm.h"
-#include "carpetaPrograma.h"
+#include "ventanas/impresion/PreviewFrm.h"
+#include "support/carpetaPrograma.h"
 #include "dobles.h"
-#include "documentoQt.h"
-#include "grabadorMensajes.h"
-#include "salidaPedido.h"
-#include "vistaImprimirPedido.h"
+#include "ventanas/impresion/documentoQt.h"
+#include "support/grabadorMensajes.h"
+#include "ventanas/impresion/salidaPedido.h"
+#include "ventanas/impresion/vistaImprimirPedido.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "cp1252.h"
-#include "errores.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
 
 QString DibujoGenerado(const QString& nombre) {
     return QStringLiteral(TARVINEX_DIBUJOS_DIR "/") + nombre;

@@ -5,10 +5,10 @@
 #include <QImage>
 #include <QLabel>
 
-#include "carpetaPrograma.h"
-#include "dialogosFalsos.h"
-#include "grabadorMensajes.h"
-#include "vistaConfig.h"
+#include "support/carpetaPrograma.h"
+#include "support/dialogosFalsos.h"
+#include "support/grabadorMensajes.h"
+#include "ventanas/principal/vistaConfig.h"
 
 namespace {
 

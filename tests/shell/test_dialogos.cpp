@@ -9,19 +9,19 @@
 #include <functional>
 #include <memory>
 
-#include "FormSeleccionCliente.h"
-#include "Login.h"
-#include "ModuloBase.h"
-#include "aspectoVentanas.h"
-#include "carpetaPrograma.h"
-#include "etiquetaEnlace.h"
-#include "funciones.h"
-#include "generalIni.h"
+#include "ventanas/principal/FormSeleccionCliente.h"
+#include "ventanas/principal/Login.h"
+#include "core/ModuloBase.h"
+#include "componentes/plataforma/aspectoVentanas.h"
+#include "support/carpetaPrograma.h"
+#include "componentes/plataforma/etiquetaEnlace.h"
+#include "core/funciones.h"
+#include "core/generalIni.h"
 #include "pruebasVentanas.h"
-#include "vistaAcercade.h"
-#include "vistaConfig.h"
-#include "vistaOfertas.h"
-#include "vistaTipoInicio.h"
+#include "ventanas/principal/vistaAcercade.h"
+#include "ventanas/principal/vistaConfig.h"
+#include "ventanas/principal/vistaOfertas.h"
+#include "ventanas/principal/vistaTipoInicio.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <QLineEdit>
 #include <QPainter>
 
-#include "carpetaPrograma.h"
-#include "grabadorMensajes.h"
-#include "servidorFalso.h"
-#include "vistaOfertas.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
+#include "support/servidorFalso.h"
+#include "ventanas/principal/vistaOfertas.h"
 
 namespace {
 

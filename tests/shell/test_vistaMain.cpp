@@ -15,15 +15,15 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "ModuloBase.h"
-#include "aspectoVentanas.h"
-#include "carpetaPrograma.h"
-#include "funciones.h"
-#include "generalIni.h"
-#include "grabadorMensajes.h"
+#include "core/ModuloBase.h"
+#include "componentes/plataforma/aspectoVentanas.h"
+#include "support/carpetaPrograma.h"
+#include "core/funciones.h"
+#include "core/generalIni.h"
+#include "support/grabadorMensajes.h"
 #include "pruebasVentanas.h"
-#include "ventanaPrincipal.h"
-#include "vistaMain.h"
+#include "componentes/plataforma/ventanaPrincipal.h"
+#include "ventanas/principal/vistaMain.h"
 
 namespace {
 

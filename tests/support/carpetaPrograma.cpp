@@ -1,4 +1,4 @@
-#include "carpetaPrograma.h"
+#include "support/carpetaPrograma.h"
 
 #include <sqlite3.h>
 
@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "errores.h"
-#include "funciones.h"
+#include "core/errores.h"
+#include "core/funciones.h"
 
 namespace {
 constexpr char kVariableServidor[] = "TARVINEX_SERVIDOR";

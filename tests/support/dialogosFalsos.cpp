@@ -1,4 +1,4 @@
-#include "dialogosFalsos.h"
+#include "support/dialogosFalsos.h"
 
 EleccionArchivo DialogosFalsos::Siguiente() {
     if (respuestas_.empty()) return {};

@@ -3,7 +3,7 @@
 #include <deque>
 #include <memory>
 
-#include "dialogosArchivo.h"
+#include "componentes/plataforma/dialogosArchivo.h"
 
 // Diálogos de archivos de prueba: devuelven lo que se les indicó, en orden
 // (vacío, como un "Cancelar", cuando no queda nada), y anotan cada pedido.

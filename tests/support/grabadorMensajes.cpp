@@ -1,4 +1,4 @@
-#include "grabadorMensajes.h"
+#include "support/grabadorMensajes.h"
 
 RespuestaMensaje GrabadorMensajes::Presentar(const Mensaje& mensaje) {
     mensajes_.append(mensaje);

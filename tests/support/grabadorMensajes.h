@@ -4,7 +4,7 @@
 #include <deque>
 #include <memory>
 
-#include "mensajes.h"
+#include "core/mensajes.h"
 
 // Presentador de pruebas: anota cada mensaje y responde lo que se le indicó
 // (por omisión "Aceptar" a los avisos y "No" a las preguntas).

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "aplicacion.h"
+#include "componentes/plataforma/aplicacion.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",

@@ -1,5 +1,5 @@
 #pragma once
-#include "clienteHttp.h"
+#include "core/clienteHttp.h"
 
 // Cambia los plazos del cliente HTTP mientras vive y deja los de antes al final.
 class PlazosTemporales {

@@ -1,4 +1,4 @@
-#include "servidorFalso.h"
+#include "support/servidorFalso.h"
 
 #include <httplib.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "certificado.h"
-#include "hiloServidor.h"
+#include "demo/certificado.h"
+#include "demo/hiloServidor.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "cp1252.h"
-#include "funciones.h"
-#include "generalIni.h"
-#include "gzipMemoria.h"
+#include "core/cp1252.h"
+#include "core/funciones.h"
+#include "core/generalIni.h"
+#include "demo/gzipMemoria.h"
 
 namespace {
 

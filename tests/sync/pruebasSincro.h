@@ -10,11 +10,11 @@
 #include <mutex>
 #include <ostream>
 
-#include "ModuloBase.h"
-#include "carpetaPrograma.h"
-#include "mensajes.h"
-#include "motorSincro.h"
-#include "servidorFalso.h"
+#include "core/ModuloBase.h"
+#include "support/carpetaPrograma.h"
+#include "core/mensajes.h"
+#include "logica/sincro/motorSincro.h"
+#include "support/servidorFalso.h"
 
 // Para que gtest muestre los textos al fallar.
 inline void PrintTo(const QString& texto, std::ostream* salida) {

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <functional>
 
-#include "generalIni.h"
-#include "limiteArchivo.h"
+#include "core/generalIni.h"
+#include "support/limiteArchivo.h"
 #include "pruebasSincro.h"
 
 namespace {

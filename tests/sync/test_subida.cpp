@@ -2,12 +2,12 @@
 #include <QFileInfo>
 #include <utility>
 
-#include "baseDatos.h"
-#include "cp1252.h"
-#include "errores.h"
-#include "generalIni.h"
+#include "core/baseDatos.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "core/generalIni.h"
 #include "pruebasSincro.h"
-#include "registros.h"
+#include "core/registros.h"
 
 namespace {
 

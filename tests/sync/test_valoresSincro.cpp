@@ -2,10 +2,10 @@
 
 #include <QList>
 
-#include "cp1252.h"
-#include "errores.h"
-#include "registros.h"
-#include "valoresSincro.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "core/registros.h"
+#include "logica/sincro/valoresSincro.h"
 
 namespace {
 

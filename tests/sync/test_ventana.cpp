@@ -5,10 +5,10 @@
 #include <chrono>
 #include <thread>
 
-#include "animacionCopia.h"
-#include "dialogosFalsos.h"
+#include "ventanas/sincronizador/animacionCopia.h"
+#include "support/dialogosFalsos.h"
 #include "pruebasSincro.h"
-#include "vistaSincro.h"
+#include "ventanas/sincronizador/vistaSincro.h"
 
 namespace {
 

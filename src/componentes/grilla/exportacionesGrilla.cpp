@@ -1,0 +1,352 @@
+#include "componentes/grilla/exportacionesGrilla.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "core/carpetaTemporal.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "componentes/grilla/funcionesGrilla.h"
+#include "componentes/grilla/grilla.h"
+
+namespace {
+constexpr int kLargoMaximoCeldaHoja = 32767;  // límite de texto de una celda de la hoja
+
+struct ColumnaExportada {
+    int columna;
+    int campo;
+    TipoCampo tipo;
+};
+
+std::vector<ColumnaExportada> Columnas(const Grilla& grilla) {
+    std::vector<ColumnaExportada> columnas;
+    const ModeloGrilla* modelo = grilla.Modelo();
+    for (const int c : grilla.ColumnasVisibles()) {
+        const int campo = grilla.Proxy()->CampoColumna(c);
+        columnas.push_back({c, campo, modelo->Campos()[campo].tipo});
+    }
+    return columnas;
+}
+
+mode_t MascaraPermisos() {
+    const mode_t mascara = umask(0);
+    umask(mascara);
+    return mascara;
+}
+
+bool EsNumerico(TipoCampo tipo) { return tipo == TipoCampo::Entero || tipo == TipoCampo::Real; }
+
+// Texto para HTML y XML: solo ASCII; lo demás como referencia numérica, así el
+// archivo se lee igual en cualquier codificación.
+QString Escapar(const QString& texto) {
+    QString resultado;
+    resultado.reserve(texto.size());
+    for (const char32_t c : texto.toUcs4()) {
+        switch (c) {
+            case U'&':
+                resultado += QStringLiteral("&amp;");
+                break;
+            case U'<':
+                resultado += QStringLiteral("&lt;");
+                break;
+            case U'>':
+                resultado += QStringLiteral("&gt;");
+                break;
+            case U'"':
+                resultado += QStringLiteral("&quot;");
+                break;
+            // Como referencia: un salto suelto se leería como blanco en un atributo.
+            case U'\n':
+                resultado += QStringLiteral("&#10;");
+                break;
+            case U'\r':
+                resultado += QStringLiteral("&#13;");
+                break;
+            default:
+                if (c >= 0x80)
+                    resultado += QStringLiteral("&#%1;").arg(static_cast<uint>(c));
+                else if (c >= 0x20 || c == U'\t')
+                    resultado += QChar(static_cast<char16_t>(c));
+        }
+    }
+    return resultado;
+}
+
+const QRegularExpression& SaltoDeLinea() {
+    static const QRegularExpression salto(QStringLiteral("\r\n|\r|\n"));
+    return salto;
+}
+
+// Una celda HTML: cada salto de línea del texto pasa a ser un <br>.
+QString CeldaHtml(const QString& texto) {
+    QStringList lineas = texto.split(SaltoDeLinea());
+    for (QString& linea : lineas) linea = Escapar(linea);
+    return lineas.join(QStringLiteral("<br>"));
+}
+
+// Una celda del texto separado por tabuladores: un salto de línea pasa a ser un blanco
+// para que cada fila quede en una línea.
+QString CeldaTexto(QString texto) { return texto.replace(SaltoDeLinea(), QStringLiteral(" ")); }
+
+// Nombre de elemento XML para un campo; los campos del programa ya lo son.
+QString NombreElemento(const QString& campo) {
+    static const QRegularExpression valido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.-]*$"));
+    return valido.match(campo).hasMatch() ? campo : QStringLiteral("campo");
+}
+
+// --- Hoja de cálculo ---
+
+class LibroXlsx {
+  public:
+    LibroXlsx(const QString& archivo, const QByteArray& carpetaTemporal) {
+        lxw_workbook_options opciones{};
+        opciones.constant_memory = LXW_TRUE;
+        carpeta_ = carpetaTemporal;
+        opciones.tmpdir = carpeta_.isEmpty() ? nullptr : carpeta_.data();
+        libro_ = workbook_new_opt(QFile::encodeName(archivo).constData(), &opciones);
+        if (!libro_)
+            throw ErrorAplicacion(QStringLiteral("No se pudo crear el libro \"%1\"").arg(archivo));
+        hoja_ = workbook_add_worksheet(libro_, "Hoja1");
+    }
+    ~LibroXlsx() {
+        if (libro_) workbook_close(libro_);
+    }
+    LibroXlsx(const LibroXlsx&) = delete;
+    LibroXlsx& operator=(const LibroXlsx&) = delete;
+
+    // Un formato por combinación; el mismo pedido devuelve el mismo formato.
+    lxw_format* Formato(const QByteArray& numero, bool negrita = false, bool ajustar = false) {
+        const QByteArray clave = numero + '|' + char('0' + negrita) + char('0' + ajustar);
+        lxw_format*& formato = formatos_[clave];
+        if (formato) return formato;
+        formato = workbook_add_format(libro_);
+        if (!numero.isEmpty()) format_set_num_format(formato, numero.constData());
+        if (negrita) format_set_bold(formato);
+        if (ajustar) format_set_text_wrap(formato);
+        return formato;
+    }
+    lxw_worksheet* Hoja() const { return hoja_; }
+
+    // Cierra el libro y lo escribe; devuelve la causa del error o vacío.
+    QString Cerrar() {
+        const lxw_error error = workbook_close(libro_);
+        libro_ = nullptr;
+        return error == LXW_NO_ERROR ? QString() : QString::fromUtf8(lxw_strerror(error));
+    }
+
+  private:
+    QByteArray carpeta_;
+    std::map<QByteArray, lxw_format*> formatos_;
+    lxw_workbook* libro_ = nullptr;
+    lxw_worksheet* hoja_ = nullptr;
+};
+
+// La biblioteca escribe y cierra el libro por su cuenta: antes de que reemplace al
+// destino, sus bytes tienen que estar en el disco. Devuelve la causa o vacío.
+QString VolcarAlDisco(const QString& archivo) {
+    const int descriptor = open(QFile::encodeName(archivo).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    const bool volcado = fsync(descriptor) == 0;
+    const int error = errno;
+    if (close(descriptor) != 0 || !volcado)
+        return QString::fromLocal8Bit(std::strerror(volcado ? errno : error));
+    return {};
+}
+
+QByteArray CarpetaTemporalLibro() {
+    try {
+        return QFile::encodeName(CarpetaTemporalSistema());
+    } catch (const ErrorAplicacion&) {
+        return {};  // la biblioteca usa entonces la del sistema
+    }
+}
+
+// Formato de hoja para una fecha con las partes que muestra la grilla: las del formato
+// del campo o, sin formato, la fecha y la hora con segundos si no es medianoche.
+QByteArray FormatoFechaHoja(const QString& formatoCampo, const QTime& hora) {
+    static const QRegularExpression partesFecha(QStringLiteral("[dMy]"));
+    static const QRegularExpression partesHora(QStringLiteral("[hH]"));
+    const bool propio = !formatoCampo.isEmpty();
+    const bool conFecha = !propio || formatoCampo.contains(partesFecha);
+    const bool conHora = propio ? formatoCampo.contains(partesHora) : hora != QTime(0, 0);
+    const bool conSegundos = !propio || formatoCampo.contains(QLatin1Char('s'));
+    QByteArrayList partes;
+    if (conFecha || !conHora) partes << "dd/mm/yyyy";
+    if (conHora) partes << (conSegundos ? "hh:mm:ss" : "hh:mm");
+    return partes.join(' ');
+}
+
+void EscribirFecha(LibroXlsx& libro, lxw_row_t fila, lxw_col_t columna, const QDateTime& momento,
+                   const QString& formatoCampo) {
+    const QDate dia = momento.date();
+    const QTime hora = momento.time();
+    lxw_datetime fecha{dia.year(),  dia.month(),   dia.day(),
+                       hora.hour(), hora.minute(), hora.second() + hora.msec() / 1000.0};
+    worksheet_write_datetime(libro.Hoja(), fila, columna, &fecha,
+                             libro.Formato(FormatoFechaHoja(formatoCampo, hora)));
+}
+
+void EscribirCelda(LibroXlsx& libro, const ModeloGrilla& modelo, int filaModelo, lxw_row_t fila,
+                   lxw_col_t columna, const ColumnaExportada& exportada, lxw_format* formato) {
+    if (modelo.Nulo(filaModelo, exportada.campo)) return;
+    if (EsNumerico(exportada.tipo)) {
+        worksheet_write_number(libro.Hoja(), fila, columna,
+                               modelo.Numero(filaModelo, exportada.campo), formato);
+    } else if (exportada.tipo == TipoCampo::FechaHora) {
+        EscribirFecha(libro, fila, columna, modelo.Valor(filaModelo, exportada.campo).toDateTime(),
+                      modelo.Campos()[exportada.campo].formato);
+    } else {
+        const QString texto = modelo.Texto(filaModelo, exportada.campo).left(kLargoMaximoCeldaHoja);
+        // Un texto de varias líneas se ajusta a la celda: sin eso se dibuja sobre la fila
+        // de arriba.
+        if (texto.contains(SaltoDeLinea())) formato = libro.Formato({}, false, true);
+        if (!texto.isEmpty())
+            worksheet_write_string(libro.Hoja(), fila, columna, texto.toUtf8().constData(),
+                                   formato);
+    }
+}
+
+void LlenarLibro(LibroXlsx& libro, const Grilla& grilla) {
+    const std::vector<ColumnaExportada> columnas = Columnas(grilla);
+    const ModeloGrilla& modelo = *grilla.Modelo();
+    lxw_format* titulo = libro.Formato({}, true);
+    std::vector<lxw_format*> formatos;
+    for (lxw_col_t i = 0; i < columnas.size(); ++i) {
+        const ColumnaExportada& c = columnas[i];
+        lxw_format* formato = nullptr;
+        const QByteArray numero = FormatoHojaCalculo(modelo.Campos()[c.campo].formato).toUtf8();
+        if (EsNumerico(c.tipo) && !numero.isEmpty()) formato = libro.Formato(numero);
+        formatos.push_back(formato);
+        worksheet_set_column(libro.Hoja(), i, i, grilla.AnchoColumna(c.columna) / 7.0, nullptr);
+    }
+    for (lxw_col_t i = 0; i < columnas.size(); ++i)
+        worksheet_write_string(libro.Hoja(), 0, i,
+                               grilla.TituloColumna(columnas[i].columna).toUtf8().constData(),
+                               titulo);
+    for (int f = 0; f < grilla.CantidadFilas(); ++f) {
+        const int filaModelo = grilla.Proxy()->FilaModelo(f);
+        for (lxw_col_t i = 0; i < columnas.size(); ++i)
+            EscribirCelda(libro, modelo, filaModelo, static_cast<lxw_row_t>(f + 1), i, columnas[i],
+                          formatos[i]);
+    }
+}
+}  // namespace
+
+QString FormatoHojaCalculo(const QString& formato) {
+    const QString primera = formato.section(QLatin1Char(';'), 0, 0);
+    if (!primera.contains(QLatin1Char('0')) && !primera.contains(QLatin1Char('#'))) return {};
+    const qsizetype punto = primera.indexOf(QLatin1Char('.'));
+    int decimales = 0;
+    for (qsizetype i = punto + 1; punto >= 0 && i < primera.size(); ++i)
+        if (primera[i] == QLatin1Char('0') || primera[i] == QLatin1Char('#')) ++decimales;
+    QString resultado =
+        primera.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimales > 0) resultado += QLatin1Char('.') + QString(decimales, QLatin1Char('0'));
+    return resultado;
+}
+
+void ExportarExcel(const Grilla& grilla, const QString& archivo) {
+    const QFileInfo info(archivo);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw ErrorAplicacion(
+            QStringLiteral("No se pudo crear la carpeta \"%1\"").arg(info.absolutePath()));
+    // El libro se arma al lado y reemplaza al destino solo si se escribió entero.
+    QTemporaryFile reserva(info.absolutePath() + QStringLiteral("/.XXXXXX.xlsx"));
+    if (!reserva.open())
+        throw ErrorAplicacion(QStringLiteral("No se pudo escribir el archivo \"%1\": %2")
+                                  .arg(archivo, reserva.errorString()));
+    reserva.close();
+    QString error;
+    {
+        LibroXlsx libro(reserva.fileName(), CarpetaTemporalLibro());
+        LlenarLibro(libro, grilla);
+        error = libro.Cerrar();
+    }
+    if (error.isEmpty()) error = VolcarAlDisco(reserva.fileName());
+    // El archivo temporal nace solo para el usuario; el exportado lleva los permisos
+    // del que reemplaza o los de un archivo nuevo.
+    if (QFileInfo::exists(archivo))
+        reserva.setPermissions(QFile::permissions(archivo));
+    else
+        chmod(QFile::encodeName(reserva.fileName()).constData(), 0666 & ~MascaraPermisos());
+    if (error.isEmpty() && std::rename(QFile::encodeName(reserva.fileName()).constData(),
+                                       QFile::encodeName(archivo).constData()) != 0)
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    if (!error.isEmpty())
+        throw ErrorAplicacion(
+            QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(archivo, error));
+    reserva.setAutoRemove(false);
+}
+
+void ExportarTexto(const Grilla& grilla, const QString& archivo) {
+    const std::vector<ColumnaExportada> columnas = Columnas(grilla);
+    QString texto;
+    QStringList celdas;
+    for (const auto& c : columnas) celdas << CeldaTexto(grilla.TituloColumna(c.columna));
+    texto += celdas.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    for (int f = 0; f < grilla.CantidadFilas(); ++f) {
+        celdas.clear();
+        for (const auto& c : columnas) celdas << CeldaTexto(grilla.TextoCelda(f, c.columna));
+        texto += celdas.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    }
+    EscribirArchivo(archivo, ACp1252(texto));
+}
+
+void ExportarHtml(const Grilla& grilla, const QString& archivo) {
+    const std::vector<ColumnaExportada> columnas = Columnas(grilla);
+    QString html = QStringLiteral(
+        "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
+        "charset=windows-1252\">\r\n</head>\r\n<body>\r\n"
+        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n<tr>");
+    for (const auto& c : columnas)
+        html += QStringLiteral("<th>") + CeldaHtml(grilla.TituloColumna(c.columna)) +
+                QStringLiteral("</th>");
+    html += QStringLiteral("</tr>\r\n");
+    for (int f = 0; f < grilla.CantidadFilas(); ++f) {
+        html += QStringLiteral("<tr>");
+        for (const auto& c : columnas)
+            html += (EsNumerico(c.tipo) ? QStringLiteral("<td align=\"right\">")
+                                        : QStringLiteral("<td>")) +
+                    CeldaHtml(grilla.TextoCelda(f, c.columna)) + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>\r\n");
+    }
+    html += QStringLiteral("</table>\r\n</body>\r\n</html>\r\n");
+    EscribirArchivo(archivo, html.toLatin1());
+}
+
+void ExportarXml(const Grilla& grilla, const QString& archivo) {
+    const std::vector<ColumnaExportada> columnas = Columnas(grilla);
+    QStringList nombres;
+    QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
+        "<grilla>\r\n<columnas>\r\n");
+    for (const auto& c : columnas) {
+        nombres << NombreElemento(grilla.CampoColumna(c.columna));
+        xml += QStringLiteral("<columna campo=\"%1\" titulo=\"%2\"/>\r\n")
+                   .arg(Escapar(grilla.CampoColumna(c.columna)),
+                        Escapar(grilla.TituloColumna(c.columna)));
+    }
+    xml += QStringLiteral("</columnas>\r\n<filas>\r\n");
+    for (int f = 0; f < grilla.CantidadFilas(); ++f) {
+        xml += QStringLiteral("<fila>");
+        for (std::size_t i = 0; i < columnas.size(); ++i)
+            xml += QStringLiteral("<%1>%2</%1>")
+                       .arg(nombres[i], Escapar(grilla.TextoCelda(f, columnas[i].columna)));
+        xml += QStringLiteral("</fila>\r\n");
+    }
+    xml += QStringLiteral("</filas>\r\n</grilla>\r\n");
+    EscribirArchivo(archivo, xml.toLatin1());
+}

@@ -1,0 +1,119 @@
+#include "componentes/plataforma/mdiWindows.h"
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include "componentes/plataforma/aspectoVentanas.h"
+
+namespace {
+
+const char* const kNombre = "comportamientoWindows";
+
+class ComportamientoMdi : public QObject {
+    Q_OBJECT
+  public:
+    explicit ComportamientoMdi(QMdiArea* area) : QObject(area), area_(area) {
+        setObjectName(QLatin1String(kNombre));
+        // Qt restaura la maximizada que deja de estar activa; aquí quedan todas maximizadas.
+        area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+        connect(area, &QMdiArea::subWindowActivated, this, &ComportamientoMdi::Activada);
+        area->viewport()->installEventFilter(this);
+        for (QMdiSubWindow* hija : area->subWindowList()) Vigilar(hija);
+    }
+
+    static ComportamientoMdi* De(QMdiArea* area) {
+        return area->findChild<ComportamientoMdi*>(QLatin1String(kNombre),
+                                                   Qt::FindDirectChildrenOnly);
+    }
+
+    bool OtraMaximizada(const QMdiSubWindow* hija) const {
+        for (QMdiSubWindow* otra : area_->subWindowList()) {
+            if (otra != hija && otra->isVisible() && otra->isMaximized()) return true;
+        }
+        return false;
+    }
+
+    void Ubicar(QMdiSubWindow* hija, const QRect& normal, bool maximizada) {
+        Vigilar(hija);
+        const bool antes = propio_;
+        propio_ = true;
+        hija->setWindowState(hija->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+        hija->setGeometry(normal);
+        if (maximizada || OtraMaximizada(hija))
+            hija->setWindowState(hija->windowState() | Qt::WindowMaximized);
+        propio_ = antes;
+    }
+
+  protected:
+    // Las hijas se conocen al pulirse, cuando ya son QMdiSubWindow completas.
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto == area_->viewport() && evento->type() == QEvent::ChildPolished) {
+            auto* hijo = static_cast<QChildEvent*>(evento)->child();
+            if (auto* hija = qobject_cast<QMdiSubWindow*>(hijo)) Vigilar(hija);
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+  private:
+    void Vigilar(QMdiSubWindow* hija) {
+        if (hija->property(kNombre).toBool()) return;
+        hija->setProperty(kNombre, true);
+        hija->setWindowIcon(IconoDelPrograma());
+        QPointer<QMdiSubWindow> vigilada(hija);
+        connect(hija, &QMdiSubWindow::windowStateChanged, this,
+                [this, vigilada](Qt::WindowStates antes, Qt::WindowStates ahora) {
+                    if (vigilada) EstadoCambiado(vigilada, antes, ahora);
+                });
+    }
+
+    void Activada(QMdiSubWindow* hija) {
+        if (!hija || propio_) return;
+        Vigilar(hija);
+        if (hija->isMaximized() || !OtraMaximizada(hija)) return;
+        propio_ = true;
+        hija->showMaximized();
+        propio_ = false;
+    }
+
+    // El usuario restauró una maximizada: como en Windows, se restauran todas.
+    void EstadoCambiado(QMdiSubWindow* hija, Qt::WindowStates antes, Qt::WindowStates ahora) {
+        if (propio_ || !hija->isVisible()) return;
+        if (!(antes & Qt::WindowMaximized) || (ahora & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            return;
+        propio_ = true;
+        const bool activa = area_->activeSubWindow() == hija;
+        for (QMdiSubWindow* otra : area_->subWindowList()) {
+            if (otra != hija && otra->isMaximized()) otra->showNormal();
+        }
+        // Restaurar a las de atrás las trae al frente: la restaurada vuelve adelante.
+        if (activa) {
+            area_->setActiveSubWindow(hija);
+            hija->raise();
+        }
+        propio_ = false;
+    }
+
+    QMdiArea* area_;
+    bool propio_ = false;
+};
+
+}  // namespace
+
+void ComportamientoWindows(QMdiArea* area) {
+    if (!ComportamientoMdi::De(area)) new ComportamientoMdi(area);
+}
+
+void UbicarSubventana(QMdiSubWindow* subventana, const QRect& normal, bool maximizada) {
+    QMdiArea* area = subventana->mdiArea();
+    if (!area) {
+        subventana->setGeometry(normal);
+        if (maximizada) subventana->setWindowState(subventana->windowState() | Qt::WindowMaximized);
+        return;
+    }
+    ComportamientoWindows(area);
+    ComportamientoMdi::De(area)->Ubicar(subventana, normal, maximizada);
+}
+
+#include "mdiWindows.moc"

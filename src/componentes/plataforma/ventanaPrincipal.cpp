@@ -1,0 +1,3 @@
+#include "componentes/plataforma/ventanaPrincipal.h"
+
+VentanaPrincipal* fmMain = nullptr;

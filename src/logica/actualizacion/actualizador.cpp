@@ -1,0 +1,518 @@
+#include "logica/actualizacion/actualizador.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <limits>
+
+#include "core/archivoSeguro.h"
+#include "logica/actualizacion/configLanzador.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "core/funciones.h"
+#include "logica/actualizacion/mapping_xml.h"
+#include "core/mensajes.h"
+#include "logica/actualizacion/programaAbierto.h"
+#include "core/registros.h"
+#include "logica/actualizacion/sistemaLanzador.h"
+
+const QString kConfigNoVerificada = QStringLiteral(
+    "No se pudo localizar uno de los archivos necesarios para el funcionamiento de la "
+    "aplicación. \rPor favor cierre la aplicación e intente nuevamente.");
+
+namespace {
+
+const QString kTituloPorOmision = QStringLiteral("Tarvinex E-Commerce");
+
+// Borra el archivo al salir del alcance, pase lo que pase.
+class BorrarAlSalir {
+  public:
+    explicit BorrarAlSalir(QString archivo) : archivo_(std::move(archivo)) {}
+    ~BorrarAlSalir() { QFile::remove(archivo_); }
+    BorrarAlSalir(const BorrarAlSalir&) = delete;
+    BorrarAlSalir& operator=(const BorrarAlSalir&) = delete;
+
+  private:
+    QString archivo_;
+};
+
+QByteArray LeerBytes(const QString& archivo) {
+    QFile entrada(archivo);
+    if (!entrada.open(QIODevice::ReadOnly))
+        throw ErrorAplicacion(QStringLiteral("No se pudo abrir el archivo \"%1\"").arg(archivo));
+    return entrada.readAll();
+}
+
+void GuardarBytes(const QString& archivo, const QByteArray& contenido) {
+    EscribirArchivoSeguro(archivo, contenido);
+}
+
+// El motivo de una respuesta de error: lo que está entre "<p>" y "</p>"; sin ese
+// par, la respuesta entera.
+QString MotivoDeError(const QByteArray& respuesta) {
+    const qsizetype inicio = respuesta.indexOf("<p>");
+    const qsizetype fin = respuesta.indexOf("</p>");
+    if (inicio < 0 || fin < inicio + 3) return DesdeCp1252(respuesta.trimmed());
+    return DesdeCp1252(respuesta.mid(inicio + 3, fin - inicio - 3));
+}
+
+// El tamaño listado, si es un entero no negativo que el total todavía admite.
+std::optional<int64_t> Tamanio(const QString& texto, int64_t total) {
+    bool correcto = false;
+    const qint64 valor = texto.trimmed().toLongLong(&correcto);
+    if (!correcto || valor < 0 || valor > std::numeric_limits<int64_t>::max() - total)
+        return std::nullopt;
+    return valor;
+}
+
+bool EsHttp(const QString& url) {
+    const QString esquema = QUrl(url).scheme().toLower();
+    return esquema == QLatin1String("http") || esquema == QLatin1String("https");
+}
+
+bool NombreDeArchivoValido(const QString& nombre) {
+    return !nombre.isEmpty() && nombre != QLatin1String(".") && nombre != QLatin1String("..") &&
+           !nombre.contains(QLatin1Char('/')) && !nombre.contains(QLatin1Char('\\')) &&
+           !nombre.contains(QChar(0));
+}
+
+QString Kbytes(int64_t bytes) { return QString::number(bytes / 1024); }
+
+}  // namespace
+
+QString NombreTemporal(const QString& nombre) {
+    const qsizetype punto = nombre.lastIndexOf(QLatin1Char('.'));
+    if (punto < 0) return nombre + QStringLiteral("_temp");
+    return nombre.left(punto) + QStringLiteral("_temp") + nombre.mid(punto);
+}
+
+QString NombreDeUrl(const QString& texto) {
+    return texto.mid(texto.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString NombresDeCarpetas::Buscar(const QString& carpeta, const QString& nombre) {
+    auto listada = carpetas_.find(carpeta);
+    if (listada == carpetas_.end()) {
+        QHash<QString, QString> presentes;
+        const QStringList nombres = QDir(carpeta).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& presente : nombres) {
+            const QString clave = presente.toCaseFolded();
+            if (!presentes.contains(clave)) presentes.insert(clave, presente);
+        }
+        listada = carpetas_.insert(carpeta, presentes);
+    }
+    return listada->value(nombre.toCaseFolded());
+}
+
+QString ResolverSinMayusculas(const QString& base, const QString& relativa,
+                              NombresDeCarpetas* nombres) {
+    NombresDeCarpetas propios;
+    NombresDeCarpetas& listados = nombres ? *nombres : propios;
+    QString ruta = base;
+    const QStringList partes = relativa.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < partes.size(); ++i) {
+        QString parte = partes.at(i);
+        if (!QFileInfo::exists(ruta + parte)) {
+            const QString presente = listados.Buscar(ruta, parte);
+            if (!presente.isEmpty()) parte = presente;
+        }
+        ruta += parte;
+        if (i + 1 < partes.size()) ruta += QLatin1Char('/');
+    }
+    return ruta;
+}
+
+std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QString& motivo,
+                                 NombresDeCarpetas* nombres) {
+    QString carpeta = path.trimmed();
+    carpeta.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QStringList partes;
+    for (const QString& parte : carpeta.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (parte == QLatin1String("..") || parte.contains(QChar(0))) {
+            motivo =
+                QStringLiteral("La carpeta \"%1\" no está dentro de la del programa").arg(path);
+            return std::nullopt;
+        }
+        if (parte != QLatin1String(".")) partes.append(parte);
+    }
+    if (!NombreDeArchivoValido(nombre)) {
+        motivo = QStringLiteral("\"%1\" no es un nombre de archivo válido").arg(nombre);
+        return std::nullopt;
+    }
+    partes.append(nombre);
+    return ResolverSinMayusculas(DirectorioAplicacion(), partes.join(QLatin1Char('/')), nombres);
+}
+
+QString NombreAccesoEscritorio(const QString& titulo) {
+    QString nombre = titulo;
+    nombre.remove(QLatin1Char('/')).remove(QLatin1Char('\\')).remove(QChar(0));
+    return nombre.isEmpty() ? kTituloPorOmision : nombre;
+}
+
+namespace {
+// Valor de una clave de un archivo .desktop.
+QString EscaparValor(QString valor) {
+    valor.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    valor.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    valor.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    valor.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    return valor;
+}
+
+// Un argumento de "Exec" entre comillas, y "%" doblado: no es un código de campo.
+QString ArgumentoExec(const QString& argumento) {
+    QString entre;
+    for (const QChar c : argumento) {
+        if (QStringLiteral("\"`$\\").contains(c)) entre += QLatin1Char('\\');
+        entre += c;
+    }
+    return EscaparValor(QLatin1Char('"') + entre + QLatin1Char('"'))
+        .replace(QLatin1Char('%'), QLatin1String("%%"));
+}
+}  // namespace
+
+QByteArray ContenidoAccesoEscritorio(const QString& nombre, const QString& ejecutable,
+                                     const QString& icono) {
+    const QString contenido =
+        QStringLiteral(
+            "[Desktop Entry]\n"
+            "Type=Application\n"
+            "Name=%1\n"
+            "Exec=%2\n"
+            "Icon=%3\n"
+            "Terminal=false\n")
+            .arg(EscaparValor(nombre), ArgumentoExec(ejecutable), EscaparValor(icono));
+    return contenido.toUtf8();
+}
+
+Actualizador::Actualizador(PantallaLanzador& pantalla) : pantalla_(pantalla) {
+    cliente_.FijarProgreso(ProgresoHttp{[this](int64_t total) { AlIniciarTransferencia(total); },
+                                        [this](int64_t cuenta) { AlAvanzar(cuenta); },
+                                        {}});
+}
+
+QString Actualizador::ArchivoConfig() const {
+    return DirectorioAplicacion() + QStringLiteral("config.xml");
+}
+
+void Actualizador::MostrarEstado(const QString& texto, bool soloDetalle) {
+    pantalla_.MostrarEstado(texto, soloDetalle);
+}
+
+QString Actualizador::LeerValorXML(const QString& ruta, const QString& archivo) {
+    if (!QFileInfo::exists(archivo)) return {};
+    LineasConfig = LineasDeTexto(LeerBytes(archivo));
+    return LeerValorLineas(ruta, LineasConfig);
+}
+
+void Actualizador::DerivarNombres() {
+    ejecutableEscrito_ =
+        LeerValorXML(QStringLiteral("datos\\lanzador\\Ejecutable"), ArchivoConfig());
+    NombreEjecutable = ejecutableEscrito_.toLower();
+    EjecutableTemporal = NombreTemporal(NombreEjecutable);
+}
+
+void Actualizador::PonerTitulo() {
+    titulo_ = LeerValorXML(QStringLiteral("datos\\lanzador\\nomAplicacion"), ArchivoConfig());
+    QCoreApplication::setApplicationName(titulo_);
+    pantalla_.MostrarTitulo(titulo_);
+}
+
+bool Actualizador::Crear() {
+    try {
+        DerivarNombres();
+        if (!ReemplazarEjecutable()) return false;
+        BytesRecibidos = 0;
+        TotalBytes = 0;
+        NuevoEjecutable = false;
+        PonerTitulo();
+        return true;
+    } catch (const std::exception& e) {
+        RegistrarError(TextoExcepcion(e));
+        return false;
+    }
+}
+
+// Corriendo como el ejecutable temporal: el viejo se borra y el temporal toma su
+// nombre (el del archivo que coincide sin distinguir mayúsculas; si no hay ninguno,
+// el de "Ejecutable" tal como está escrito).
+bool Actualizador::ReemplazarEjecutable() {
+    const QString enCurso = SistemaLanzadorActual().EjecutableEnCurso();
+    if (QFileInfo(enCurso).fileName().toLower() != EjecutableTemporal) return true;
+    const QString carpeta = DirectorioAplicacion();
+    QString destino = ResolverSinMayusculas(carpeta, NombreEjecutable);
+    if (!QFileInfo::exists(destino))
+        destino = carpeta + ejecutableEscrito_;
+    else if (!QFile::remove(destino))
+        return true;  // sigue con el nombre temporal
+    if (QFile::rename(enCurso, destino)) return true;
+    MostrarMensaje(TipoMensaje::Error,
+                   QStringLiteral("Se registraron problemas al intentar renombrar el archivo %1. "
+                                  "Por favor reinicie la aplicación")
+                       .arg(enCurso));
+    return false;
+}
+
+FinLanzador Actualizador::ActualizarArchivos() {
+    QString error;
+    try {
+        bool bien = PrepararConfig(error);
+        if (bien) {
+            TotalBytes = CompararArchivos();
+            if (TotalBytes > 0) bien = BajarArchivos(error);
+        }
+        if (!bien) {
+            RegistrarError(error);
+            return FinLanzador::Fallo;
+        }
+    } catch (const std::exception& e) {
+        RegistrarError(TextoExcepcion(e));
+        return FinLanzador::Fallo;
+    }
+    CrearAccesoEscritorio();
+    if (NuevoEjecutable) {
+        Reiniciar();
+        return FinLanzador::Reinicio;
+    }
+    PonerTitulo();
+    return FinLanzador::Exito;
+}
+
+bool Actualizador::PrepararConfig(QString& error) {
+    MostrarEstado(QStringLiteral("Descargando archivo de configuración"));
+    pantalla_.MoverBarra(0);
+    const ResultadoConfig resultado = DescargarConfig(error);
+    pantalla_.MostrarRecibido(QString());
+    if (resultado != ResultadoConfig::Guardada) {
+        // Sin respuesta o con una que no verifica, la copia local verificada alcanza;
+        // del motivo solo queda registro cuando la respuesta no verificó.
+        if (ConfigLocalVerificada()) {
+            if (resultado == ResultadoConfig::Rechazada) RegistrarError(error);
+            return true;
+        }
+        if (resultado == ResultadoConfig::Rechazada) error = kConfigNoVerificada;
+        return false;
+    }
+    if (!ConfigLocalVerificada()) {
+        error = kConfigNoVerificada;
+        return false;
+    }
+    return true;
+}
+
+bool Actualizador::ConfigLocalVerificada() {
+    const QString archivo = ArchivoConfig();
+    if (!QFileInfo::exists(archivo)) return false;
+    return VerificarConfig(archivo, LeerValorXML(QStringLiteral("MD5XML"), archivo));
+}
+
+// La respuesta se verifica antes de tocar "config.xml": una que no pasa la regla
+// del MD5 deja el archivo anterior como estaba.
+Actualizador::ResultadoConfig Actualizador::DescargarConfig(QString& error) {
+    try {
+        const QByteArray respuesta = cliente_.Get(UrlLanzador());
+        if (respuesta.toLower().contains("error|")) {
+            error = MotivoDeError(respuesta);
+            return ResultadoConfig::SinRespuesta;
+        }
+        const QByteArray texto = ConFinesCrLf(respuesta);
+        LineasConfig = LineasDeTexto(texto);
+        const QString md5 = LeerValorLineas(QStringLiteral("MD5XML"), LineasConfig);
+        const QByteArray cuerpo = CuerpoConfig(texto);
+        if (LineasConfig.isEmpty() || !VerificarCuerpo(cuerpo, md5)) {
+            error = QStringLiteral(
+                        "La configuración recibida no coincide con su MD5 %1 (la "
+                        "recibida tiene %2)")
+                        .arg(md5, Md5Texto(cuerpo));
+            return ResultadoConfig::Rechazada;
+        }
+        GuardarBytes(ArchivoConfig(), texto);
+        DerivarNombres();
+        return ResultadoConfig::Guardada;
+    } catch (const std::exception& e) {
+        error = TextoExcepcion(e);
+        return ResultadoConfig::SinRespuesta;
+    }
+}
+
+bool Actualizador::VerificarConfig(const QString& archivo, const QString& md5) {
+    if (LineasConfig.isEmpty()) return false;
+    return VerificarCuerpo(CuerpoConfig(LeerBytes(archivo)), md5);
+}
+
+// El cuerpo pasa por una copia breve en la carpeta temporal propia del usuario.
+bool Actualizador::VerificarCuerpo(const QByteArray& cuerpo, const QString& md5) {
+    const QString copia = SistemaLanzadorActual().CarpetaTemporal() + QStringLiteral("config.xml");
+    BorrarAlSalir borrar(copia);
+    GuardarBytes(copia, cuerpo);
+    return VerificarMD5(copia, md5);
+}
+
+int64_t Actualizador::CompararArchivos() {
+    UrlsDescarga.clear();
+    CarpetasDescarga.clear();
+    Md5Descarga.clear();
+    CantidadArchivos = 0;
+    int64_t total = 0;
+    pantalla_.OcultarBarra();
+    const QString temporal = ArchivoConfig() + QStringLiteral(".temp");
+    BorrarAlSalir borrar(temporal);
+    LineasConfig = LineasDeTexto(LeerBytes(ArchivoConfig())).mid(3);
+    QByteArray documento;
+    for (const QByteArray& linea : LineasConfig) documento += linea + "\r\n";
+    LineasConfig.clear();
+    GuardarBytes(temporal, documento);
+    const QList<TXMLArchivoType> archivos = CargarXMLDatos(temporal).lanzador().archivos().Todos();
+    NombresDeCarpetas nombres;  // nada se escribe en la carpeta durante la comparación
+    for (const TXMLArchivoType& archivo : archivos) {
+        pantalla_.ProcesarPendientes();
+        AgregarDescarga(archivo, total, nombres);
+    }
+    pantalla_.TerminarEspera();
+    return total;
+}
+
+void Actualizador::AgregarDescarga(const TXMLArchivoType& archivo, int64_t& total,
+                                   NombresDeCarpetas& nombres) {
+    const QString url = archivo.nombre().trimmed();
+    const QString md5 = archivo.valor_MD5().trimmed();
+    QString motivo;
+    // Una ruta rechazada se lista igual: su descarga falla con el motivo.
+    const auto local = RutaLocal(archivo.path(), NombreDeUrl(url).trimmed(), motivo, &nombres);
+    if (local && QFileInfo(*local).isFile()) {
+        if (VerificarMD5(*local, md5)) return;
+        // La base local nunca se pisa; una que falta sí se descarga.
+        if (local->mid(DirectorioAplicacion().size()).contains(QLatin1String("datos.db"))) return;
+    }
+    // Un tamaño que no es un tamaño deja fuera solo a su archivo: sumado, podría
+    // dar vuelta el total y saltear todas las descargas.
+    const std::optional<int64_t> tamanio = Tamanio(archivo.tamanio(), total);
+    if (!tamanio) {
+        const QString texto = QStringLiteral("El archivo %1 tiene un tamaño no válido: \"%2\"")
+                                  .arg(url, archivo.tamanio().trimmed());
+        MostrarEstado(texto, true);
+        RegistrarError(texto);
+        return;
+    }
+    UrlsDescarga.append(url);
+    CarpetasDescarga.append(archivo.path());
+    Md5Descarga.append(md5);
+    ++CantidadArchivos;
+    total += *tamanio;
+}
+
+bool Actualizador::BajarArchivos(QString& error) {
+    pantalla_.MoverBarra(0);
+    for (int i = 0; i < UrlsDescarga.size(); ++i) {
+        QString nombre = NombreDeUrl(UrlsDescarga.at(i));
+        const bool esEjecutable = nombre.toLower() == NombreEjecutable;
+        if (esEjecutable) nombre = EjecutableTemporal;
+        MostrarEstado(QStringLiteral("Descargando actualización: %1 de %2.")
+                          .arg(i + 1)
+                          .arg(CantidadArchivos));
+        error.clear();
+        BytesArchivoActual = 0;
+        const std::optional<QString> destino = BajarArchivo(i, nombre, error);
+        if (!destino) {
+            MostrarEstado(error);
+            if (pantalla_.Preguntar()) return false;
+            break;  // los demás esperan al próximo arranque
+        }
+        if (esEjecutable) {
+            DarPermisoEjecucion(*destino);
+            temporalBajado_ = *destino;
+            NuevoEjecutable = true;
+        }
+    }
+    pantalla_.MostrarRecibido(QString());
+    return true;
+}
+
+std::optional<QString> Actualizador::BajarArchivo(int indice, const QString& nombre,
+                                                  QString& error) {
+    const QString& url = UrlsDescarga.at(indice);
+    const auto destino = RutaLocal(CarpetasDescarga.at(indice), nombre, error);
+    if (!destino) return std::nullopt;
+    if (!EsHttp(url)) {
+        error = QStringLiteral("La dirección \"%1\" no es http ni https").arg(url);
+        return std::nullopt;
+    }
+    try {
+        // Lo bajado se comprueba antes de tocar el archivo de la carpeta.
+        const QByteArray cuerpo = cliente_.Get(url);
+        ControlarMD5(cuerpo, *destino, indice);
+        QDir().mkpath(QFileInfo(*destino).absolutePath());
+        EscribirArchivoSeguro(*destino, cuerpo);
+        return destino;
+    } catch (const std::exception& e) {
+        error = TextoExcepcion(e);
+        return std::nullopt;
+    }
+}
+
+// Unos bytes que no dan el MD5 listado son una descarga fallida, como un 404; el
+// motivo queda también en el registro, con las dos sumas.
+void Actualizador::ControlarMD5(const QByteArray& cuerpo, const QString& archivo, int indice) {
+    const QString& md5 = Md5Descarga.at(indice);
+    const QString recibido = Md5Texto(cuerpo);
+    if (recibido == md5.toUpper()) return;
+    const QString texto =
+        QStringLiteral(
+            "El archivo %1 descargado de %2 no coincide con su MD5 %3 (el recibido "
+            "tiene %4)")
+            .arg(archivo, UrlsDescarga.at(indice), md5, recibido);
+    RegistrarError(texto);
+    throw ErrorAplicacion(texto);
+}
+
+void Actualizador::CrearAccesoEscritorio() {
+    try {
+        const QString carpeta = DirectorioAplicacion();
+        QString ejecutable = ResolverSinMayusculas(carpeta, NombreEjecutable);
+        if (!QFileInfo(ejecutable).isFile()) ejecutable = carpeta + ejecutableEscrito_;
+        if (ejecutableEscrito_.isEmpty()) ejecutable = SistemaLanzadorActual().EjecutableEnCurso();
+        const QString nombre = NombreAccesoEscritorio(titulo_);
+        const QString escritorio = SistemaLanzadorActual().CarpetaEscritorio();
+        QDir().mkpath(escritorio);
+        const QString archivo = escritorio + nombre + QStringLiteral(".desktop");
+        GuardarBytes(archivo, ContenidoAccesoEscritorio(nombre, ejecutable,
+                                                        carpeta + QStringLiteral("icono.ico")));
+        DarPermisoEjecucion(archivo);
+    } catch (const std::exception& e) {
+        // Sin acceso en el escritorio el programa funciona igual.
+        RegistrarError(TextoExcepcion(e));
+    }
+}
+
+void Actualizador::Reiniciar() {
+    MostrarMensaje(
+        TipoMensaje::Informacion,
+        QStringLiteral("Se ha bajado una nueva versión.\rLa Aplicación se va a reiniciar."));
+    // El candado del programa se suelta antes: el nuevo lo toma al arrancar.
+    SoltarProgramaAbierto();
+    if (SistemaLanzadorActual().Iniciar(temporalBajado_, {})) return;
+    const QString texto = QStringLiteral("No se pudo iniciar el programa %1").arg(temporalBajado_);
+    RegistrarError(texto);
+    MostrarMensaje(TipoMensaje::Error, texto);
+}
+
+void Actualizador::AlIniciarTransferencia(int64_t total) {
+    maximoBarra_ = TotalBytes > 0 ? TotalBytes : total;
+    pantalla_.MostrarBarra(maximoBarra_);
+}
+
+void Actualizador::AlAvanzar(int64_t cuenta) {
+    if (TotalBytes <= 0) {
+        pantalla_.MostrarRecibido(QStringLiteral("%1 de %2 bytes").arg(cuenta).arg(maximoBarra_));
+        pantalla_.MoverBarra(cuenta);
+        return;
+    }
+    BytesRecibidos += cuenta - BytesArchivoActual;
+    BytesArchivoActual = cuenta;
+    pantalla_.MostrarRecibido(
+        QStringLiteral("%1 de %2 Kbytes").arg(Kbytes(BytesRecibidos), Kbytes(maximoBarra_)));
+    pantalla_.MoverBarra(BytesRecibidos);
+}

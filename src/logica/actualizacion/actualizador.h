@@ -1,0 +1,140 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+#include "core/clienteHttp.h"
+
+// Lo que la corrida de actualización muestra. La ventana del lanzador lo presenta;
+// las pruebas lo anotan.
+class PantallaLanzador {
+  public:
+    virtual ~PantallaLanzador() = default;
+    // La línea de estado (salvo soloDetalle) y el registro de detalle.
+    virtual void MostrarEstado(const QString& texto, bool soloDetalle) = 0;
+    // La barra de la descarga: visible con un máximo, su posición, oculta.
+    virtual void MostrarBarra(int64_t maximo) = 0;
+    virtual void MoverBarra(int64_t posicion) = 0;
+    virtual void OcultarBarra() = 0;
+    // La cantidad recibida ("%d de %d bytes", "%d de %d Kbytes" o vacío).
+    virtual void MostrarRecibido(const QString& texto) = 0;
+    // Fin de la comparación: la barra de espera se oculta.
+    virtual void TerminarEspera() = 0;
+    virtual void MostrarTitulo(const QString& titulo) = 0;
+    // La pregunta tras una descarga fallida; true termina la corrida con fallo.
+    virtual bool Preguntar() = 0;
+    // Atiende lo pendiente de la ventana; la comparación lo pide por cada archivo.
+    virtual void ProcesarPendientes() = 0;
+};
+
+class NombresDeCarpetas;
+
+enum class FinLanzador {
+    Exito,     // el arranque sigue
+    Fallo,     // el motivo quedó en "Errores.log"
+    Reinicio,  // se inició el ejecutable nuevo; este proceso termina
+};
+
+// La corrida del lanzador sin ventanas: "config.xml", la comparación de archivos,
+// las descargas, el reemplazo del ejecutable y el acceso del escritorio.
+class Actualizador {
+  public:
+    explicit Actualizador(PantallaLanzador& pantalla);
+
+    // Lo que se hace al crear la ventana: nombres del ejecutable, reemplazo del
+    // ejecutable viejo por el temporal que corre y título. False cuando el
+    // renombre falló (su mensaje ya se mostró) o la creación no pudo terminar.
+    bool Crear();
+    FinLanzador ActualizarArchivos();
+
+    // El lector de líneas sobre un archivo; deja sus líneas en LineasConfig.
+    QString LeerValorXML(const QString& ruta, const QString& archivo);
+    // Regla del MD5 del encabezado sobre el archivo cuyas líneas están en LineasConfig.
+    bool VerificarConfig(const QString& archivo, const QString& md5);
+    int64_t CompararArchivos();
+    void PonerTitulo();
+    QString Titulo() const { return titulo_; }
+
+    bool NuevoEjecutable = false;
+    QList<QByteArray> LineasConfig;
+    QStringList UrlsDescarga;
+    QStringList CarpetasDescarga;  // la carpeta de cada una, como la da "path"
+    QStringList Md5Descarga;       // el MD5 listado de cada una
+    int64_t TotalBytes = 0;
+    int CantidadArchivos = 0;
+    int64_t BytesRecibidos = 0;
+    int64_t BytesArchivoActual = 0;
+    QString EjecutableTemporal;  // en minúsculas
+    QString NombreEjecutable;    // en minúsculas
+
+  private:
+    enum class ResultadoConfig { Guardada, Rechazada, SinRespuesta };
+
+    void DerivarNombres();
+    bool ReemplazarEjecutable();
+    bool PrepararConfig(QString& error);
+    bool ConfigLocalVerificada();
+    ResultadoConfig DescargarConfig(QString& error);
+    bool VerificarCuerpo(const QByteArray& cuerpo, const QString& md5);
+    void AgregarDescarga(const class TXMLArchivoType& archivo, int64_t& total,
+                         NombresDeCarpetas& nombres);
+    bool BajarArchivos(QString& error);
+    std::optional<QString> BajarArchivo(int indice, const QString& nombre, QString& error);
+    void ControlarMD5(const QByteArray& cuerpo, const QString& archivo, int indice);
+    void CrearAccesoEscritorio();
+    void Reiniciar();
+    void AlIniciarTransferencia(int64_t total);
+    void AlAvanzar(int64_t cuenta);
+    void MostrarEstado(const QString& texto, bool soloDetalle = false);
+    QString ArchivoConfig() const;
+
+    PantallaLanzador& pantalla_;
+    ClienteHttp cliente_;
+    QString ejecutableEscrito_;  // "Ejecutable" de config.xml tal como está escrito
+    QString titulo_;
+    QString temporalBajado_;  // dónde quedó el ejecutable nuevo
+    int64_t maximoBarra_ = 0;
+};
+
+// Texto del registro de errores cuando no hay un "config.xml" verificado.
+extern const QString kConfigNoVerificada;
+
+// Nombre temporal del ejecutable: "_temp" antes de la extensión, o al final si no
+// tiene ("tarvinex_cd.exe" da "tarvinex_cd_temp.exe"; "tarvinex_cd", "tarvinex_cd_temp").
+QString NombreTemporal(const QString& nombre);
+// La parte después de la última "/", o todo el texto si no tiene.
+QString NombreDeUrl(const QString& texto);
+// Los nombres de las carpetas ya listadas, por su forma sin mayúsculas, para que
+// una lista larga de archivos liste cada carpeta una sola vez. Sirve mientras no
+// se escriba en esas carpetas.
+class NombresDeCarpetas {
+  public:
+    // El primero (en orden de nombre) de la carpeta que coincide sin distinguir
+    // mayúsculas; vacío si no hay ninguno.
+    QString Buscar(const QString& carpeta, const QString& nombre);
+
+  private:
+    QHash<QString, QHash<QString, QString>> carpetas_;
+};
+
+// Ruta dentro de la carpeta del programa de un archivo listado: "path" con "\" como
+// "/", sin separador inicial; cada parte y el nombre se buscan sin distinguir
+// mayúsculas entre los que ya existen. Sin valor (con el motivo) si saldría de la
+// carpeta o el nombre no es un nombre de archivo.
+std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QString& motivo,
+                                 NombresDeCarpetas* nombres = nullptr);
+// Busca cada parte de la ruta relativa sin distinguir mayúsculas dentro de la base
+// (terminada en "/"); las partes que no existen quedan como vienen. Sin `nombres`,
+// cada carpeta se lista de nuevo.
+QString ResolverSinMayusculas(const QString& base, const QString& relativa,
+                              NombresDeCarpetas* nombres = nullptr);
+
+// El lanzador del escritorio: su nombre de archivo sale del título sin "/", "\" ni
+// NUL ("Tarvinex E-Commerce" si queda vacío), y su contenido apunta al ejecutable.
+QString NombreAccesoEscritorio(const QString& titulo);
+QByteArray ContenidoAccesoEscritorio(const QString& nombre, const QString& ejecutable,
+                                     const QString& icono);

@@ -1,0 +1,71 @@
+#include "logica/actualizacion/instalador.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/archivoSeguro.h"
+#include "core/errores.h"
+#include "core/funciones.h"
+#include "core/mensajes.h"
+#include "core/registros.h"
+#include "logica/actualizacion/sistemaLanzador.h"
+
+const QStringList kBibliotecasInstalacion{
+    QStringLiteral("ssleay32.dll"),          QStringLiteral("libeay32.dll"),
+    QStringLiteral("libssl-1_1-x64.dll"),    QStringLiteral("libssl-1_1.dll"),
+    QStringLiteral("libcrypto-1_1-x64.dll"), QStringLiteral("libcrypto-1_1.dll"),
+};
+
+namespace {
+const QString kEjecutable = QStringLiteral("Tarvinex_CD");
+}
+
+bool Instalador::DescargarArchivo(const QString& url, const QString& archivo) {
+    try {
+        EscribirArchivoSeguro(archivo, cliente_.Get(url));
+        return true;
+    } catch (const std::exception& e) {
+        MostrarMensaje(TipoMensaje::Simple, TextoExcepcion(e));
+        return false;
+    }
+}
+
+void Instalador::CopiarArchivo(const QString& origen, const QString& destino) {
+    QFile entrada(origen);
+    if (!entrada.open(QIODevice::ReadOnly))
+        throw ErrorAplicacion(QStringLiteral("No se pudo abrir el archivo \"%1\"").arg(origen));
+    QDir().mkpath(QFileInfo(destino).absolutePath());
+    ArchivoSeguro salida(destino);
+    salida.Abrir();
+    while (!entrada.atEnd()) {
+        const QByteArray bloque = entrada.read(1 << 20);
+        if (bloque.isEmpty() && entrada.error() != QFileDevice::NoError) break;
+        salida.Escribir(bloque);
+    }
+    if (entrada.error() != QFileDevice::NoError)
+        throw ErrorAplicacion(
+            QStringLiteral("No se pudo copiar \"%1\" a \"%2\"").arg(origen, destino));
+    salida.Confirmar();
+}
+
+bool Instalador::Instalar(const QString& destino) {
+    const QDir carpeta(destino);
+    QDir().mkpath(destino);
+    const QString programa = DirectorioAplicacion();
+    for (const QString& biblioteca : kBibliotecasInstalacion) {
+        const QString url = UrlDescargas() + QStringLiteral("/_ssl_app_cd/") + biblioteca;
+        if (!DescargarArchivo(url, programa + biblioteca)) return false;
+    }
+    for (const QString& biblioteca : kBibliotecasInstalacion)
+        CopiarArchivo(programa + biblioteca, carpeta.filePath(biblioteca));
+    const QString copia = carpeta.filePath(kEjecutable);
+    CopiarArchivo(SistemaLanzadorActual().EjecutableEnCurso(), copia);
+    DarPermisoEjecucion(copia);
+    if (!SistemaLanzadorActual().Iniciar(copia, {QStringLiteral("install")})) {
+        const QString texto = QStringLiteral("No se pudo iniciar el programa %1").arg(copia);
+        RegistrarError(texto);
+        MostrarMensaje(TipoMensaje::Error, texto);
+    }
+    return true;
+}

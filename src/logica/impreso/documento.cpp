@@ -1,0 +1,192 @@
+#include "logica/impreso/documento.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <array>
+#include <numeric>
+
+#include "core/errores.h"
+
+const DefinicionEstiloTexto& DefinicionEstilo(int estiloTexto) {
+    static const std::array<DefinicionEstiloTexto, 9> estilos{{
+        {"Normal text", 10, false, false, false, QColor(), QColor()},
+        {"Heading", 10, true, false, false, QColor(0, 0, 255), QColor()},
+        {"Subheading", 10, true, false, false, QColor(0, 0, 128), QColor()},
+        {"Keywords", 10, false, true, false, QColor(128, 0, 0), QColor()},
+        {"Jump 1", 10, false, false, true, QColor(0, 128, 0), QColor()},
+        {"Jump 2", 10, false, false, true, QColor(0, 128, 0), QColor()},
+        {"titulo", 16, true, false, false, QColor(255, 255, 255), QColor(192, 192, 192)},
+        {"campo", 10, true, false, false, QColor(), QColor()},
+        {"dato", 10, false, false, false, QColor(), QColor()},
+    }};
+    if (estiloTexto < 0 || estiloTexto >= static_cast<int>(estilos.size())) return estilos[0];
+    return estilos[estiloTexto];
+}
+
+namespace {
+
+// Ancho en píxeles (96 por pulgada) de un texto en un estilo; independiente de la pantalla.
+double AnchoTexto(const QString& texto, int estiloTexto) {
+    const DefinicionEstiloTexto& estilo = DefinicionEstilo(estiloTexto);
+    QFont fuente(QString::fromLatin1(FuenteDocumento));
+    fuente.setPixelSize(qRound(estilo.puntos * 96.0 / 72.0));
+    fuente.setBold(estilo.negrita);
+    fuente.setItalic(estilo.cursiva);
+    return QFontMetricsF(fuente).horizontalAdvance(texto);
+}
+
+// Ancho mínimo (la palabra más larga) y máximo (sin cortar renglones) del contenido.
+std::pair<double, double> AnchosContenido(const Documento& contenido) {
+    static const QRegularExpression blancos(QStringLiteral("\\s+"));
+    static const QRegularExpression saltos(QStringLiteral("\r\n|\r|\n"));
+    double minimo = 0;
+    double maximo = 0;
+    for (const Elemento& elemento : contenido.elementos) {
+        if (elemento.tipo == TipoElemento::Imagen) {
+            minimo = std::max<double>(minimo, elemento.imagen.ancho);
+            maximo = std::max<double>(maximo, elemento.imagen.ancho);
+        }
+        if (elemento.tipo != TipoElemento::Texto) continue;
+        for (const QString& palabra : elemento.texto.split(blancos, Qt::SkipEmptyParts))
+            minimo = std::max(minimo, AnchoTexto(palabra, elemento.estiloTexto));
+        for (const QString& renglon : elemento.texto.split(saltos))
+            maximo = std::max(maximo, AnchoTexto(renglon, elemento.estiloTexto));
+    }
+    return {minimo, std::max(minimo, maximo)};
+}
+
+// Reparte `total` en proporción a los pesos; si todos son cero, en partes iguales.
+std::vector<double> Repartir(const std::vector<double>& pesos, double total) {
+    const double suma = std::accumulate(pesos.begin(), pesos.end(), 0.0);
+    std::vector<double> partes(pesos.size(), total / std::max<size_t>(pesos.size(), 1));
+    if (suma > 0)
+        for (size_t i = 0; i < pesos.size(); ++i) partes[i] = total * pesos[i] / suma;
+    return partes;
+}
+
+}  // namespace
+
+// Como el reparto automático de las tablas HTML: cada columna recibe al menos su ancho
+// preferido y lo que su contenido necesita sin cortar palabras; lo que sobra se reparte
+// entre las columnas que cortarían renglones y, si nada se corta, entre todas.
+std::vector<int> Tabla::AnchosReales() const {
+    std::vector<int> anchos(columnas, 0);
+    if (columnas == 0) return anchos;
+    const double margen = 2.0 * (relleno + anchoBorde) + 4;
+    std::vector<double> minimos(columnas, 0), maximos(columnas, 0);
+    for (int c = 0; c < columnas; ++c) {
+        const double preferido = c < static_cast<int>(anchosColumna.size()) ? anchosColumna[c] : 0;
+        minimos[c] = maximos[c] = preferido;
+        for (int f = 0; f < filas; ++f) {
+            const auto [minimo, maximo] = AnchosContenido(*En(f, c).contenido);
+            minimos[c] = std::max(minimos[c], minimo + margen);
+            maximos[c] = std::max(maximos[c], maximo + margen);
+        }
+    }
+    const double total = anchoPreferido;
+    const double sumaMinimos = std::accumulate(minimos.begin(), minimos.end(), 0.0);
+    const double sumaMaximos = std::accumulate(maximos.begin(), maximos.end(), 0.0);
+    std::vector<double> reales(columnas);
+    if (sumaMaximos <= total) {
+        const std::vector<double> extra = Repartir(maximos, total - sumaMaximos);
+        for (int c = 0; c < columnas; ++c) reales[c] = maximos[c] + extra[c];
+    } else if (sumaMinimos <= total) {
+        std::vector<double> faltante(columnas);
+        for (int c = 0; c < columnas; ++c) faltante[c] = maximos[c] - minimos[c];
+        const std::vector<double> extra = Repartir(faltante, total - sumaMinimos);
+        for (int c = 0; c < columnas; ++c) reales[c] = minimos[c] + extra[c];
+    } else {
+        reales = Repartir(minimos, total);
+    }
+    for (int c = 0; c < columnas; ++c) anchos[c] = static_cast<int>(reales[c]);
+    // El resto del redondeo va a la última columna, así la suma es el ancho de la tabla.
+    anchos.back() += anchoPreferido - std::accumulate(anchos.begin(), anchos.end(), 0);
+    return anchos;
+}
+
+void Documento::AgregarParrafo(const QString& texto, int estiloTexto, int estiloParrafo) {
+    Elemento elemento;
+    elemento.texto = texto;
+    elemento.estiloTexto = estiloTexto;
+    elemento.estiloParrafo = estiloParrafo;
+    elementos.push_back(std::move(elemento));
+}
+
+void Documento::Agregar(const QString& texto, int estiloTexto) {
+    Elemento elemento;
+    elemento.texto = texto;
+    elemento.estiloTexto = estiloTexto;
+    elemento.nuevoParrafo = elementos.empty();
+    if (!elementos.empty()) elemento.estiloParrafo = elementos.back().estiloParrafo;
+    elementos.push_back(std::move(elemento));
+}
+
+void Documento::AgregarImagen(const Imagen& imagen, int estiloParrafo) {
+    Elemento elemento;
+    elemento.tipo = TipoElemento::Imagen;
+    elemento.imagen = imagen;
+    elemento.estiloParrafo = estiloParrafo;
+    elementos.push_back(std::move(elemento));
+}
+
+void Documento::AgregarRegla() {
+    Elemento elemento;
+    elemento.tipo = TipoElemento::Regla;
+    elementos.push_back(std::move(elemento));
+}
+
+Tabla& Documento::AgregarTabla(int filas, int columnas) {
+    auto tabla = std::make_shared<Tabla>();
+    tabla->filas = filas;
+    tabla->columnas = columnas;
+    tabla->celdas.resize(static_cast<size_t>(filas) * columnas);
+    for (Celda& celda : tabla->celdas) celda.contenido = std::make_shared<Documento>();
+    Elemento elemento;
+    elemento.tipo = TipoElemento::Tabla;
+    elemento.tabla = tabla;
+    elementos.push_back(std::move(elemento));
+    return *tabla;
+}
+
+std::vector<Parrafo> Parrafos(const Documento& documento) {
+    std::vector<Parrafo> parrafos;
+    const auto& elementos = documento.elementos;
+    for (size_t i = 0; i < elementos.size(); ++i) {
+        if (elementos[i].nuevoParrafo || parrafos.empty())
+            parrafos.push_back({i, i + 1, elementos[i].estiloParrafo});
+        else
+            parrafos.back().hasta = i + 1;
+    }
+    return parrafos;
+}
+
+Imagen LeerImagen(const QString& archivo) {
+    QFile entrada(archivo);
+    if (!entrada.open(QIODevice::ReadOnly))
+        throw ErrorAplicacion(QStringLiteral("No se pudo leer el archivo \"%1\"").arg(archivo));
+    const QByteArray datos = entrada.readAll();
+    QBuffer buffer;
+    buffer.setData(datos);
+    QImageReader lector(&buffer);
+    const QByteArray formato = lector.format();
+    const QImage dibujo = lector.read();
+    if (dibujo.isNull())
+        throw ErrorAplicacion(
+            QStringLiteral("El archivo \"%1\" no es una imagen válida").arg(archivo));
+    Imagen imagen;
+    imagen.ancho = dibujo.width();
+    imagen.alto = dibujo.height();
+    if (formato == "jpeg" || formato == "jpg") {
+        imagen.jpeg = datos;
+    } else {
+        QBuffer salida(&imagen.jpeg);
+        salida.open(QIODevice::WriteOnly);
+        dibujo.convertToFormat(QImage::Format_RGB32).save(&salida, "JPEG", 90);
+    }
+    return imagen;
+}

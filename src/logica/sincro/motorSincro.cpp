@@ -1,0 +1,324 @@
+#include "logica/sincro/motorSincro.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLockFile>
+#include <algorithm>
+
+#include "core/ModuloBase.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "core/funciones.h"
+#include "core/generalIni.h"
+#include "core/mensajes.h"
+#include "core/registros.h"
+#include "core/respuestaServidor.h"
+
+namespace {
+
+constexpr qint64 kPulsoMs = 50;
+constexpr std::chrono::milliseconds kPasoBloqueo{100};
+constexpr qint64 kLimiteArchivoChico = 102400;
+const QString kSeccion = QStringLiteral("general");
+const QString kClaveFecha = QStringLiteral("last_sincro");
+const QString kSinDato = QStringLiteral("---");
+
+const QStringList kTablasDescarga = {
+    QStringLiteral("productos;B;Productos"),
+    QStringLiteral("clientes;B;Clientes"),
+    QStringLiteral("clientes_cc;B;Clientes CC"),
+    QStringLiteral("descuentos;B;Descuentos"),
+    QStringLiteral("descuentos_acumulados;B;Descuentos Adicionales"),
+};
+const QStringList kTablasPedidos = {
+    QStringLiteral("cd_pedidos;R;Pedidos"),
+    QStringLiteral("cd_detalle_pedidos;R;Detalle Pedidos"),
+};
+
+QStringList TablasDelTipo(int tipo, const QString& codigoCliente) {
+    switch (tipo) {
+        case 1:
+            if (codigoCliente.isEmpty()) return {};
+            return {QStringLiteral("cd_consultas;S;Consultas")};
+        case 2:
+            return kTablasDescarga;
+        case 3:
+            return kTablasDescarga + kTablasPedidos;
+        default:
+            return {};
+    }
+}
+
+QString SinSaltos(QString texto) {
+    texto.remove(QLatin1Char('\r'));
+    texto.remove(QLatin1Char('\n'));
+    return texto;
+}
+
+// Borra todos los archivos debajo de la carpeta (también los de solo lectura);
+// las carpetas quedan. Lanza si alguno no se puede borrar.
+void BorrarArchivos(const QString& carpeta) {
+    QDirIterator archivos(carpeta, QDir::Files | QDir::Hidden | QDir::System,
+                          QDirIterator::Subdirectories);
+    while (archivos.hasNext()) {
+        QFile archivo(archivos.next());
+        if (!archivo.remove()) {
+            archivo.setPermissions(archivo.permissions() | QFile::WriteOwner);
+            if (!archivo.remove())
+                throw ErrorAplicacion(QStringLiteral("No se pudo borrar el archivo %1: %2")
+                                          .arg(archivo.fileName(), archivo.errorString()));
+        }
+    }
+}
+
+}  // namespace
+
+MotorSincro::MotorSincro(InformeSincro& informe, TdmBase& modulo)
+    : informe_(informe), modulo_(modulo) {
+    PrepararProgresoHttp();
+}
+
+void MotorSincro::PrepararProgresoHttp() {
+    ProgresoHttp progreso;
+    progreso.inicio = [this](int64_t total) {
+        maximoHttp_ = total;
+        informe_.ProgresoRegistros(0, total);
+        informe_.Atender();
+        ultimoPulso_.restart();
+    };
+    progreso.avance = [this](int64_t cuenta) { Avanzar(cuenta, maximoHttp_); };
+    progreso.fin = [this] {
+        informe_.ProgresoRegistros(maximoHttp_, maximoHttp_);
+        informe_.Atender();
+        ultimoPulso_.restart();
+    };
+    IdHTTP1.FijarProgreso(std::move(progreso));
+}
+
+void MotorSincro::Preparar(int tipo) {
+    Modo = tipo;
+    FechaUltSincro = LeerIni(ArchivoGeneralIni(), kSeccion, kClaveFecha, QString());
+    Tablas = TablasDelTipo(tipo, modulo_.CodigoCliente);
+    Libre = true;
+    UrlBase = UrlServidor();
+}
+
+QString MotorSincro::CarpetaTemporal() { return DirectorioAplicacion() + QStringLiteral("Temp/"); }
+
+QString MotorSincro::Consulta() const {
+    return QStringLiteral("/sync_cd/sync.server.php?version=1");
+}
+
+BaseDatos& MotorSincro::Base() { return modulo_.zcBase; }
+
+QString MotorSincro::ArchivoBloqueo() {
+    return DirectorioAplicacion() + QStringLiteral("sincro.lock");
+}
+
+bool MotorSincro::Correr() {
+    if (!Libre) return false;
+    informe_.LimpiarRegistro();
+    informe_.MostrarTabla(kSinDato);
+    informe_.MostrarPaso(kSinDato);
+    informe_.ProgresoTablas(0, 0);
+    informe_.ProgresoRegistros(0, 0);
+    informe_.Ocupado(true);
+    Libre = false;
+    QLockFile bloqueo(ArchivoBloqueo());
+    const bool exito = TomarBloqueo(bloqueo) && CorrerBloqueada();
+    informe_.MostrarTabla(kSinDato);
+    informe_.MostrarPaso(kSinDato);
+    informe_.ProgresoTablas(0, 0);
+    informe_.ProgresoRegistros(0, 0);
+    informe_.Ocupado(false);
+    Libre = true;
+    if (!exito) return false;
+    try {
+        if (Modo != 1) GuardarFechaSincro();
+    } catch (const std::exception& e) {
+        RegistrarError(TextoExcepcion(e));
+        return false;
+    }
+    // Otra corrida no tiene por qué esperar a que se cierre el cuadro.
+    bloqueo.unlock();
+    Informar(QStringLiteral("El proceso ha finalizado."));
+    return true;
+}
+
+// Espera un rato a que termine otra corrida en la misma carpeta; si no termina,
+// la corrida falla sin tocar nada.
+bool MotorSincro::TomarBloqueo(QLockFile& bloqueo) {
+    // Sin vencimiento por antigüedad: una corrida larga sigue siendo la dueña. El
+    // bloqueo de un proceso que ya no existe se toma igual.
+    bloqueo.setStaleLockTime(0);
+    QElapsedTimer espera;
+    espera.start();
+    while (!bloqueo.tryLock(int(std::min(kPasoBloqueo, EsperaBloqueo).count()))) {
+        if (bloqueo.error() != QLockFile::LockFailedError) {
+            FallarSinComenzar(
+                QStringLiteral("No se pudo crear el archivo %1").arg(ArchivoBloqueo()));
+            return false;
+        }
+        if (espera.elapsed() >= EsperaBloqueo.count()) {
+            FallarSinComenzar(QStringLiteral(
+                "Hay otra sincronización en curso. Intente nuevamente en unos minutos."));
+            return false;
+        }
+        Pulsar();
+    }
+    return true;
+}
+
+// Como la falla del inicio: registro de errores, registro y cuadro.
+void MotorSincro::FallarSinComenzar(const QString& texto) {
+    RegistrarError(texto);
+    informe_.Registrar(texto);
+    Informar(texto);
+}
+
+bool MotorSincro::CorrerBloqueada() {
+    bool exito = false;
+    try {
+        VaciarCarpetaTemporal();
+        exito = IniciarSincro();
+        if (exito) informe_.ProgresoTablas(0, Tablas.size());
+        for (int i = 0; exito && i < Tablas.size(); ++i) {
+            exito = ProcesarTabla(Tablas.at(i));
+            informe_.ProgresoTablas(i + 1, Tablas.size());
+        }
+    } catch (const std::exception& e) {
+        // Errores que ningún paso informa: solo al registro de errores.
+        RegistrarError(TextoExcepcion(e));
+        exito = false;
+    }
+    try {
+        BorrarArchivos(CarpetaTemporal());
+    } catch (const std::exception& e) {
+        RegistrarError(TextoExcepcion(e));
+    }
+    return exito;
+}
+
+void MotorSincro::VaciarCarpetaTemporal() {
+    const QString carpeta = CarpetaTemporal();
+    if (!QDir().mkpath(carpeta))
+        throw ErrorAplicacion(QStringLiteral("No se pudo crear la carpeta %1").arg(carpeta));
+    BorrarArchivos(carpeta);
+}
+
+bool MotorSincro::ProcesarTabla(const QString& entrada) {
+    const QString separador = QStringLiteral(";");
+    const QString tabla = ExtraerPalabra(1, entrada, separador);
+    const QString letra = ExtraerPalabra(2, entrada, separador);
+    const QString titulo = ExtraerPalabra(3, entrada, separador);
+    const QString texto = QStringLiteral("Procesando la tabla %1.").arg(titulo);
+    informe_.MostrarTabla(texto);
+    informe_.Registrar(texto);
+    QString campos, claves;
+    ObtenerCampos(tabla, campos, claves);
+    bool exito = true;
+    if (letra != QLatin1String("B")) exito = SubirTabla(tabla, campos, claves);
+    if (exito && letra != QLatin1String("S")) exito = BajarTabla(claves, tabla, campos, letra);
+    return exito;
+}
+
+bool MotorSincro::IniciarSincro() {
+    CausaError causa;
+    try {
+        const QByteArray recibida = IdHTTP1.Get(UrlBase + Consulta() + QStringLiteral("&mode=1"));
+        const QString respuesta = DesdeCp1252(TextoRespuesta(recibida));
+        const QString separador = QStringLiteral("|");
+        if (PalabraPresente(QStringLiteral("OK"), respuesta, separador)) {
+            // El sello viaja como valor: sin saltos de línea que lo partan.
+            FechaInicio = SinSaltos(ExtraerPalabra(2, respuesta, separador));
+            return true;
+        }
+        causa = CausaError::DeRespuesta(recibida);
+    } catch (const std::exception& e) {
+        causa = CausaError(TextoExcepcion(e));
+    }
+    const QString texto = QStringLiteral("No se puede comenzar la sincronización: ");
+    RegistrarError(texto + causa.ParaRegistro());
+    informe_.Registrar(texto + causa.ParaCaja());
+    Informar(texto + causa.ParaCaja());
+    return false;
+}
+
+void MotorSincro::GuardarFechaSincro() {
+    QDir().mkpath(DirectorioAplicacion() + QStringLiteral("Config"));
+    GuardarFechaLista(modulo_.FechaServidor);
+    EscribirIni(ArchivoGeneralIni(), kSeccion, kClaveFecha, FechaInicio);
+}
+
+void MotorSincro::ObtenerCampos(const QString& tabla, QString& campos, QString& claves) {
+    MarcarLimpios = true;
+    PurgarBorrados = true;
+    campos.clear();
+    claves.clear();
+    if (tabla == QLatin1String("cd_consultas")) {
+        campos = QStringLiteral("usuario_cd,fecha,tipo_busqueda,descripcion");
+        claves = QStringLiteral("consulta");
+        MarcarLimpios = false;
+        PurgarBorrados = false;
+        return;
+    }
+    Sentencia consulta(Base(), QStringLiteral("select * from %1 LIMIT 1 , 1").arg(tabla));
+    QStringList nombres;
+    for (int i = 0; i < consulta.Columnas(); ++i) nombres.append(consulta.NombreColumna(i));
+    campos =
+        QuitarElemento(nombres.join(QLatin1Char(',')), QStringLiteral("dirty"), QLatin1Char(','));
+    if (tabla == QLatin1String("cd_pedidos")) claves = QStringLiteral("pedido,usuario_cd");
+    if (tabla == QLatin1String("cd_detalle_pedidos"))
+        claves = QStringLiteral("detalle_pedido,usuario_cd");
+}
+
+int MotorSincro::NivelCompresion(qint64 tamano) { return tamano <= kLimiteArchivoChico ? 9 : 6; }
+
+void MotorSincro::Informar(const QString& texto) {
+    if (Modo != 1) MensajeInformacion(texto);
+}
+
+void MotorSincro::Reportar(const QString& caja, const QString& causa, Orden orden) {
+    Reportar(caja, CausaError(causa), orden);
+}
+
+void MotorSincro::Reportar(const QString& caja, const CausaError& causa, Orden orden) {
+    const QString corta = causa.ParaCaja();
+    const QString larga = causa.ParaRegistro();
+    switch (orden) {
+        case Orden::ErroresRegistroCaja:
+            RegistrarError(larga);
+            informe_.Registrar(corta);
+            Informar(caja + corta);
+            break;
+        case Orden::CajaRegistroErrores:
+            Informar(caja + corta);
+            informe_.Registrar(corta);
+            RegistrarError(larga);
+            break;
+        case Orden::RegistroCajaErrores:
+            informe_.Registrar(corta);
+            Informar(caja + corta);
+            RegistrarError(larga);
+            break;
+    }
+}
+
+void MotorSincro::MostrarPaso(const QString& texto) {
+    informe_.MostrarPaso(texto);
+    informe_.Registrar(texto);
+}
+
+void MotorSincro::Pulsar() {
+    if (ultimoPulso_.isValid() && ultimoPulso_.elapsed() < kPulsoMs) return;
+    informe_.Atender();
+    ultimoPulso_.restart();
+}
+
+void MotorSincro::Avanzar(int64_t posicion, int64_t maximo) {
+    if (ultimoPulso_.isValid() && ultimoPulso_.elapsed() < kPulsoMs) return;
+    informe_.ProgresoRegistros(posicion, maximo);
+    informe_.Atender();
+    ultimoPulso_.restart();
+}

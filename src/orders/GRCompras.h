@@ -1,9 +1,0 @@
-#pragma once
-#include "listaDocumentos.h"
-
-// Lista de las facturas (pedidos al proveedor) del cliente actual.
-class TfmGRCompras : public ListaDocumentos {
-    Q_OBJECT
-  public:
-    explicit TfmGRCompras(QWidget* padre = nullptr);
-};

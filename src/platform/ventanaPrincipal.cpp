@@ -1,3 +1,0 @@
-#include "ventanaPrincipal.h"
-
-VentanaPrincipal* fmMain = nullptr;

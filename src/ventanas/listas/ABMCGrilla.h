@@ -1,0 +1,174 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "componentes/grilla/marcoGrilla.h"
+
+// Sin las filas de precios aquí: la ventana principal, que incluye este encabezado,
+// tiene otra FilaCliente (la del selector de clientes).
+struct FilaProducto;
+struct RegistroCliente;
+struct ResultadoComando;
+class DocumentoEnCurso;
+class GrillaDetalle;
+class ModeloDetallePedido;
+class ReglasDescuento;
+class ModeloCatalogo;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+enum class ComandoSalida;
+class QMdiArea;
+class QSplitter;
+class QTimer;
+
+// La lista de precios: a la izquierda el catálogo entero con los precios de la lista
+// del cliente actual, la búsqueda por palabras y el filtro de ofertas; a la derecha,
+// separado por un divisor, el encabezado del cliente y el documento que se arma.
+// Carga el catálogo una vez, al mostrarse, y lo conserva mientras vive.
+class TFormGrilla : public MarcoGrilla {
+    Q_OBJECT
+  public:
+    explicit TFormGrilla(QWidget* padre = nullptr);
+    ~TFormGrilla() override;
+
+    // Área de búsqueda.
+    QLineEdit* edTexto;
+    QAction* acBuscar;
+    QAction* acQuitarFiltros;
+    QAction* acOfertas;  // "Ofertas" está activo mientras la acción está marcada
+    QTimer* tmRegistro;  // cada segundo, desde el final de FormShow
+
+    // Lado del documento.
+    QSplitter* spPedido;
+    QLabel* lbLinea1;
+    QLabel* lbLinea2;
+    QLabel* lbLinea3;
+    QWidget* pnDocumento;  // bajo el encabezado del cliente: botones y pestañas del documento
+
+    // El documento: los tres comandos que lo empiezan, la leyenda, las pestañas
+    // "Articulos" (líneas y totales) y "Comprador" (cabecera) y los comandos de abajo.
+    QAction* acFactura;
+    QAction* acPresupuesto;
+    QAction* acPresupuestoTerceros;
+    QLabel* lbPresupuesto;
+    QTabWidget* pcPedido;
+    QWidget* tsArticulos;
+    QWidget* tsComprador;
+    QAction* acEliminarArticulo;
+    GrillaDetalle* grillaDetail;
+    ModeloDetallePedido* mtDetallePedido;
+    QLineEdit* edPesoTotal;
+    QLineEdit* edTotal;
+    QLineEdit* edSolicito;
+    QComboBox* edTipoEntrega;
+    QLineEdit* edTransporte;
+    QComboBox* cbMedioPago;
+    QLineEdit* edDomicilio;
+    QLineEdit* edLocalidad;
+    QLineEdit* edCondicionVenta;
+    QPlainTextEdit* meComentarios;
+    QAction* acImprimirPedido;
+    QAction* acEnviarPedido;
+    QAction* acExportalExcel;
+    QAction* acGuardar;
+    QAction* acSincronizar;
+    QAction* acCancelar;
+    QToolButton* btGuardar;
+    QToolButton* btSincronizar;
+
+    const DocumentoEnCurso& Documento() const { return *documento_; }
+
+    // Lo que lee el documento: el catálogo con sus precios de lista (en el orden de la
+    // carga), la fila enfocada, la fila del cliente y las dos tablas de reglas.
+    const std::vector<FilaProducto>& Catalogo() const;
+    const FilaProducto* ProductoActual() const;  // nullptr sin filas
+    const std::optional<RegistroCliente>& Cliente() const;
+    const ReglasDescuento& Descuentos() const;
+    const ReglasDescuento& DescuentosAcumulados() const;
+
+    // Abre un documento guardado: 2 modificar, 3 ver, 4 copiar como nuevo.
+    void CargarPedido(int modo, int pedido);
+    void NuevoPedido(int tipoPedido);
+    void EstadoPedido(bool editando, bool soloLectura);
+    void ConfigurarDetalle();
+    void ConfigurarEntrega();
+    void ActualizarTotales();
+
+    void acEliminarArticuloExecute();
+    void acGuardarExecute();
+    void acSincronizarExecute();
+    void acImprimirPedidoExecute();
+    void acEnviarPedidoExecute();
+    void acExportalExcelExecute();
+    void acCancelarExecute();
+    void edTipoEntregaChange();
+
+    void FormShow();
+    virtual void CargarCatalogo();
+    void MostrarCliente();
+
+    void AplicarBusqueda();
+    void acBuscarExecute();
+    void acOfertasExecute();
+    void acQuitarFiltrosExecute();
+    bool mtGrillaFilterRecord(int filaModelo) const;
+    void grillaFilterChanged(const QString& filtro);
+    void grillaChangeNode();
+    void tmRegistroTimer();
+    void grillaDblClick();
+
+  protected:
+    void showEvent(QShowEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+  private:
+    void CrearComponentes();
+    // Corre el divisor para que las líneas del documento se vean enteras cuando hay lugar.
+    void AjustarDivisor();
+    QWidget* CrearBusqueda();
+    QWidget* CrearLadoPedido();
+    QWidget* CrearDocumento();
+    QWidget* CrearArticulos();
+    QWidget* CrearComprador();
+    QWidget* CrearComandos();
+    QAction* Accion(const char* nombre, const QString& texto, std::function<void()> manejador);
+    DocumentoEnCurso& Doc();  // el documento, creado con el módulo de datos
+    void CrearColumnas();
+    void AgregarArticulo();
+    void MostrarPedido();  // lleva el documento a los controles
+    void PrimeraLineaActual();
+    void MostrarCabecera();
+    void ActualizarComandos();
+    void Resultado(const ResultadoComando& resultado);
+    void Salida(ComandoSalida comando);
+    void FijarCabecera(QStringView campo, const QString& valor);
+
+    struct Datos;  // cliente, reglas e índice de búsqueda del catálogo cargado
+
+    ModeloCatalogo* mtGrilla;
+    std::unique_ptr<Datos> datos_;
+    bool mostrada_ = false;
+
+    std::unique_ptr<DocumentoEnCurso> documento_;  // numera las líneas mientras vive
+    bool mostrandoCabecera_ = false;
+
+    QDateTime HoraCambioFila;
+    QString ArticuloFila;
+    bool SinBusqueda = false;
+    QString TextoBusqueda;
+    QString FiltroOfertas;
+};
+
+// Muestra la lista de precios del área, o la crea si no hay ninguna.
+TFormGrilla* MostrarFormGrilla(QMdiArea* area);

@@ -1,0 +1,9 @@
+#pragma once
+#include "ventanas/listas/listaDocumentos.h"
+
+// Lista de las facturas (pedidos al proveedor) del cliente actual.
+class TfmGRCompras : public ListaDocumentos {
+    Q_OBJECT
+  public:
+    explicit TfmGRCompras(QWidget* padre = nullptr);
+};

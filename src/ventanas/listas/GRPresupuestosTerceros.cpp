@@ -1,0 +1,11 @@
+#include "ventanas/listas/GRPresupuestosTerceros.h"
+
+TfmGRPresupuestosTerceros::TfmGRPresupuestosTerceros(QWidget* padre)
+    : ListaDocumentos({TipoPedido::PresupuestoTerceros,
+                       QStringLiteral("¿Está seguro que desea borrar el Presupuesto seleccionado?"),
+                       {149, 114, 151, 150, 116, 354},
+                       true},
+                      padre) {
+    Crear(staticMetaObject,
+          DatosTipoDocumento(TipoPedido::PresupuestoTerceros).tituloLista.toString());
+}
