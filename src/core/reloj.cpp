@@ -1,6 +1,7 @@
 #include "core/reloj.h"
 
 #include <random>
+#include <utility>
 
 namespace {
 std::function<QDateTime()>& Reloj() {
@@ -15,7 +16,9 @@ std::function<double()>& Azar() {
 
 QDateTime AhoraLocal() { return Reloj() ? Reloj()() : QDateTime::currentDateTime(); }
 
-void InstalarReloj(std::function<QDateTime()> reloj) { Reloj() = std::move(reloj); }
+std::function<QDateTime()> InstalarReloj(std::function<QDateTime()> reloj) {
+    return std::exchange(Reloj(), std::move(reloj));
+}
 
 double AleatorioUniforme() {
     if (Azar()) return Azar()();
@@ -23,4 +26,6 @@ double AleatorioUniforme() {
     return std::uniform_real_distribution<double>(0.0, 1.0)(generador);
 }
 
-void InstalarAzar(std::function<double()> azar) { Azar() = std::move(azar); }
+std::function<double()> InstalarAzar(std::function<double()> azar) {
+    return std::exchange(Azar(), std::move(azar));
+}

@@ -6,8 +6,10 @@
 // El reloj y la fuente de azar del programa. Las pruebas los reemplazan para no
 // esperar ni depender del momento.
 QDateTime AhoraLocal();
-void InstalarReloj(std::function<QDateTime()> reloj);  // vacío: el reloj del sistema
+// Instala el reloj y devuelve el anterior; vacío: el reloj del sistema.
+std::function<QDateTime()> InstalarReloj(std::function<QDateTime()> reloj);
 
 // Un número uniforme en [0, 1). El generador se siembra una sola vez.
 double AleatorioUniforme();
-void InstalarAzar(std::function<double()> azar);  // vacío: el generador propio
+// Instala el azar y devuelve el anterior; vacío: el generador propio.
+std::function<double()> InstalarAzar(std::function<double()> azar);

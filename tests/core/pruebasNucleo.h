@@ -4,19 +4,13 @@
 #include <QByteArray>
 #include <QFile>
 
-#include "support/carpetaPrograma.h"
 #include "core/funciones.h"
-#include "core/reloj.h"
+#include "support/carpetaPrograma.h"
 
-// Prueba con una carpeta de programa propia y vacía; al terminar vuelven la
-// carpeta del ejecutable, el reloj y el azar del sistema.
+// Prueba con una carpeta de programa propia y vacía; al terminar vuelve la carpeta
+// del ejecutable.
 class ConCarpetaPrograma : public ::testing::Test {
   protected:
-    void TearDown() override {
-        InstalarReloj({});
-        InstalarAzar({});
-    }
-
     static QString Ruta(const QString& nombre) { return DirectorioAplicacion() + nombre; }
 
     static QByteArray Leer(const QString& nombre) {

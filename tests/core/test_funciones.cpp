@@ -9,7 +9,7 @@
 #include "core/errores.h"
 #include "core/funciones.h"
 #include "pruebasNucleo.h"
-#include "core/reloj.h"
+#include "support/relojInstalado.h"
 
 TEST(CodificarTextoURL, CodificaSoloLosBytesDeLaLista) {
     const struct {
@@ -137,7 +137,7 @@ TEST(NumeroAleatorio, DigitosRellenadosConCeros) {
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.n);
         auto valores = caso.azar;
-        InstalarAzar([&valores] {
+        AzarInstalado azar([&valores] {
             const double u = valores.front();
             valores.pop_front();
             return u;
@@ -145,7 +145,6 @@ TEST(NumeroAleatorio, DigitosRellenadosConCeros) {
         EXPECT_EQ(NumeroAleatorio(caso.n), QString(caso.esperado));
         EXPECT_TRUE(valores.empty());
     }
-    InstalarAzar({});
 }
 
 TEST(NumeroAleatorio, ElGeneradorPropioDaSeisDigitosQueCambian) {

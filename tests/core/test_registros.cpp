@@ -4,23 +4,23 @@
 
 #include "core/errores.h"
 #include "core/generalIni.h"
-#include "pruebasNucleo.h"
 #include "core/registros.h"
-#include "core/reloj.h"
+#include "pruebasNucleo.h"
+#include "support/relojInstalado.h"
 
 namespace {
 // Reloj que avanza un segundo en cada lectura desde el 5 de marzo de 2024, 14:07:09.
-void InstalarRelojQueAvanza() {
-    InstalarReloj([segundos = 0]() mutable {
+std::function<QDateTime()> RelojQueAvanza() {
+    return [segundos = 0]() mutable {
         return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)).addSecs(segundos++);
-    });
+    };
 }
 }  // namespace
 
 using RegistroErrores = ConCarpetaPrograma;
 
 TEST_F(RegistroErrores, EntradaNuevaPrimeroConVersionYFecha) {
-    InstalarRelojQueAvanza();
+    RelojInstalado reloj(RelojQueAvanza());
     RegistrarError(QStringLiteral("uno"));
     EXPECT_EQ(Leer(QStringLiteral("Errores.log")),
               QByteArray("Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:09 - uno\r\n"));
@@ -37,7 +37,7 @@ TEST_F(RegistroErrores, EntradaNuevaPrimeroConVersionYFecha) {
 }
 
 TEST_F(RegistroErrores, EmpiezaDeNuevoSoloPasadoElLimite) {
-    InstalarReloj([] { return QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)); });
+    RelojInstalado reloj([] { return QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)); });
     const QByteArray entrada("Versi\xF3n 3.0.0.0 - 12-31-2024 23:59:58 - nuevo\r\n");
     const struct {
         qsizetype tamanio;
@@ -63,7 +63,7 @@ TEST_F(RegistroErrores, NuncaLanzaAunqueNoPuedaEscribir) {
 // El detalle técnico de un error va solo en la entrada que informa ese error, y
 // una sola vez; lo que se muestra al usuario no lo lleva.
 TEST_F(RegistroErrores, ElDetalleDeUnErrorVaConLaEntradaQueLoInforma) {
-    InstalarReloj([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
+    RelojInstalado reloj([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
     const ErrorAplicacion error(QStringLiteral("No se pudo conectar con el servidor."),
                                 QStringLiteral("Couldn't connect to server"));
     EXPECT_EQ(TextoExcepcion(error), QStringLiteral("No se pudo conectar con el servidor."));
@@ -106,7 +106,7 @@ TEST(LimpiarTexto, SeparadoresYSaltosPasanABlancos) {
 using RegistroBusquedas = ConCarpetaPrograma;
 
 TEST_F(RegistroBusquedas, RegistrosEnOrdenConUsuarioEtiquetaYTextoLimpio) {
-    InstalarRelojQueAvanza();
+    RelojInstalado reloj(RelojQueAvanza());
     RegistrarBusqueda(4, QStringLiteral("sin usuario"));
     GuardarLogin(QStringLiteral("ju\"an,|"), QStringLiteral("clave"));
     RegistrarBusqueda(1, QStringLiteral("tornillo, \"6mm\"|x'y\r\nz"));

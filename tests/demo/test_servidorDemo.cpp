@@ -13,19 +13,19 @@
 
 #include "core/ModuloBase.h"
 #include "core/baseDatos.h"
-#include "support/carpetaPrograma.h"
 #include "core/clienteHttp.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
 #include "core/funciones.h"
-#include "demo/generadorDatos.h"
 #include "core/generalIni.h"
-#include "support/grabadorMensajes.h"
+#include "core/tablas.h"
+#include "demo/generadorDatos.h"
+#include "demo/servidorDemo.h"
 #include "logica/actualizacion/instalador.h"
 #include "logica/sincro/motorSincro.h"
 #include "pruebasLanzador.h"
-#include "demo/servidorDemo.h"
-#include "core/tablas.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
 #include "ventanas/principal/vistaOfertas.h"
 
 // Para que gtest muestre los textos al fallar.
@@ -65,27 +65,6 @@ class InformeMudo : public InformeSincro {
     void Ocupado(bool) override {}
     void Atender() override {}
     QStringList registro;
-};
-
-// El sistema doble del lanzador mientras vive; al final vuelven el anterior y el
-// nombre de la aplicación, que el lanzador cambia.
-class SistemaInstalado {
-  public:
-    SistemaInstalado(const QString& base, const QString& enCurso)
-        : sistema_(std::make_shared<SistemaDoble>(base)),
-          nombre_(QCoreApplication::applicationName()) {
-        sistema_->enCurso = enCurso;
-        anterior_ = InstalarSistemaLanzador(sistema_);
-    }
-    ~SistemaInstalado() {
-        InstalarSistemaLanzador(anterior_);
-        QCoreApplication::setApplicationName(nombre_);
-    }
-
-  private:
-    std::shared_ptr<SistemaDoble> sistema_;
-    std::shared_ptr<SistemaLanzador> anterior_;
-    QString nombre_;
 };
 
 class ConServidorDemo : public ::testing::Test {
@@ -295,7 +274,8 @@ TEST_F(ConServidorDemo, LosDocumentosSubidosVuelvenEnLaBajadaSiguiente) {
 }
 
 TEST_F(ConServidorDemo, ElLanzadorAceptaElConfigYBajaLoQueFalta) {
-    SistemaInstalado sistema(afuera.path(), carpeta.Ruta("Tarvinex_CD"));
+    SistemaInstalado sistema(afuera.path());
+    sistema->enCurso = carpeta.Ruta("Tarvinex_CD");
     // El ejecutable ya está, como lo deja la demo: no se baja ni reinicia.
     QFile ejecutable(carpeta.Ruta("Tarvinex_CD"));
     ASSERT_TRUE(ejecutable.open(QIODevice::WriteOnly));

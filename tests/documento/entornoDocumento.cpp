@@ -9,27 +9,25 @@ void EntornoDocumento::SetUp() {
     anterior_ = dmBase;
     dmBase = modulo.get();
     grabador = std::make_unique<GrabadorInstalado>();
-    InstalarReloj([] { return kAhora; });
-    InstalarAzar([this] {
-        int numero = siguiente_;
-        if (sorteos_.empty()) {
-            ++siguiente_;
-        } else {
-            numero = sorteos_.front();
-            sorteos_.pop_front();
-        }
-        return (numero + 0.5) / 1e6;
-    });
     documento = std::make_unique<DocumentoEnCurso>(*modulo);
 }
 
 void EntornoDocumento::TearDown() {
     documento.reset();
-    InstalarAzar({});
-    InstalarReloj({});
     grabador.reset();
     dmBase = anterior_;
     modulo.reset();
+}
+
+double EntornoDocumento::SiguienteSorteo() {
+    int numero = siguiente_;
+    if (sorteos_.empty()) {
+        ++siguiente_;
+    } else {
+        numero = sorteos_.front();
+        sorteos_.pop_front();
+    }
+    return (numero + 0.5) / 1e6;
 }
 
 void EntornoDocumento::Sortear(std::initializer_list<int> numeros) {

@@ -8,10 +8,10 @@
 
 #include "core/ModuloBase.h"
 #include "core/baseDatos.h"
-#include "support/carpetaPrograma.h"
 #include "logica/documentos/documentoEnCurso.h"
+#include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
-#include "core/reloj.h"
+#include "support/relojInstalado.h"
 
 // Una carpeta de programa con su base, el módulo de datos con la base abierta y
 // un cliente actual, el grabador de mensajes, el reloj fijo y un azar que entrega
@@ -44,9 +44,13 @@ class EntornoDocumento : public ::testing::Test {
     std::unique_ptr<GrabadorInstalado> grabador;
 
   private:
+    double SiguienteSorteo();
+
     std::deque<int> sorteos_;
     int siguiente_ = 100000;
     TdmBase* anterior_ = nullptr;
+    RelojInstalado reloj_{[] { return kAhora; }};
+    AzarInstalado azar_{[this] { return SiguienteSorteo(); }};
 };
 
 // Los textos se muestran legibles en las fallas.

@@ -4,6 +4,7 @@
 
 #include "entornoDocumento.h"
 #include "logica/documentos/guardarPedido.h"
+#include "support/relojInstalado.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class GuardadoTest : public EntornoDocumento {
 
 TEST(NuevoIdPedido, SeisDigitosDeUnoANueve) {
     std::deque<double> valores = {0.0000005, 0.1020305, 0.9999995, 0.4567895};
-    InstalarAzar([&valores] {
+    AzarInstalado azar([&valores] {
         const double v = valores.front();
         valores.pop_front();
         return v;
@@ -60,7 +61,6 @@ TEST(NuevoIdPedido, SeisDigitosDeUnoANueve) {
     EXPECT_EQ(NuevoIdPedido(), 112131);  // "102030"
     EXPECT_EQ(NuevoIdPedido(), 999999);
     EXPECT_EQ(NuevoIdPedido(), 456789);
-    InstalarAzar({});
 }
 
 TEST_F(GuardadoTest, DocumentoNuevo) {

@@ -20,30 +20,30 @@
 #include <csignal>
 #include <functional>
 
-#include "ventanas/listas/ABMCGrilla.h"
-#include "ventanas/principal/FormSeleccionCliente.h"
-#include "ventanas/principal/Login.h"
-#include "core/ModuloBase.h"
 #include "app/arranque.h"
+#include "componentes/grilla/grilla.h"
+#include "core/ModuloBase.h"
 #include "core/baseDatos.h"
-#include "support/carpetaPrograma.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
+#include "core/reloj.h"
 #include "demo/formatosDemo.h"
 #include "demo/generadorDatos.h"
-#include "support/grabadorMensajes.h"
-#include "componentes/grilla/grilla.h"
-#include "ventanas/listas/grillaDetalle.h"
+#include "demo/servidorDemo.h"
 #include "logica/catalogo/lecturaCatalogo.h"
 #include "logica/catalogo/precios.h"
-#include "pruebasLanzador.h"
 #include "logica/catalogo/reglasDescuento.h"
-#include "core/reloj.h"
-#include "demo/servidorDemo.h"
+#include "pruebasLanzador.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
 #include "ventanas/lanzador/vistaLanzador.h"
+#include "ventanas/listas/ABMCGrilla.h"
+#include "ventanas/listas/grillaDetalle.h"
+#include "ventanas/principal/FormSeleccionCliente.h"
+#include "ventanas/principal/Login.h"
 #include "ventanas/principal/vistaMain.h"
-#include "ventanas/sincronizador/vistaSincro.h"
 #include "ventanas/principal/vistaTipoInicio.h"
+#include "ventanas/sincronizador/vistaSincro.h"
 
 inline void PrintTo(const QString& texto, std::ostream* salida) {
     *salida << '"' << texto.toStdString() << '"';
@@ -146,11 +146,6 @@ class Recorrido : public ::testing::Test {
             ejecutable.write(kEjecutable) != kEjecutable.size())
             throw ErrorAplicacion(QStringLiteral("No se pudo escribir el ejecutable"));
         sistema->enCurso = ejecutable.fileName();
-        sistemaAnterior_ = InstalarSistemaLanzador(sistema);
-    }
-    ~Recorrido() override {
-        InstalarSistemaLanzador(sistemaAnterior_);
-        QCoreApplication::setApplicationName(nombreAnterior_);
     }
 
     static OpcionesDemo Opciones() {
@@ -214,9 +209,7 @@ class Recorrido : public ::testing::Test {
     }
 
     QTemporaryDir afuera;
-    std::shared_ptr<SistemaDoble> sistema = std::make_shared<SistemaDoble>(afuera.path());
-    QString nombreAnterior_ = QCoreApplication::applicationName();
-    std::shared_ptr<SistemaLanzador> sistemaAnterior_;
+    SistemaInstalado sistema{afuera.path()};
     ServidorDemo servidor;
     const DatosDemo datos = GenerarDatos(Chicos());
     CarpetaPrograma carpeta;

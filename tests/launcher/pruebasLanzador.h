@@ -11,39 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/funciones.h"
+#include "demo/configXml.h"
 #include "logica/actualizacion/actualizador.h"
 #include "support/carpetaPrograma.h"
-#include "demo/configXml.h"
-#include "core/funciones.h"
 #include "support/grabadorMensajes.h"
 #include "support/servidorFalso.h"
-#include "logica/actualizacion/sistemaLanzador.h"
-
-// El sistema de las pruebas: escritorio y temporal en una carpeta propia, el
-// ejecutable en curso que la prueba diga y los programas iniciados anotados.
-class SistemaDoble : public SistemaLanzador {
-  public:
-    explicit SistemaDoble(const QString& base) : base_(base) {}
-    QString CarpetaEscritorio() override { return base_ + QStringLiteral("/Escritorio/"); }
-    QString CarpetaTemporal() override {
-        QDir().mkpath(base_ + QStringLiteral("/tmp"));
-        return base_ + QStringLiteral("/tmp/");
-    }
-    QString EjecutableEnCurso() override { return enCurso; }
-    bool Iniciar(const QString& programa, const QStringList& argumentos) override {
-        iniciados.emplace_back(programa, argumentos);
-        if (alIniciar) alIniciar();
-        return iniciarBien;
-    }
-
-    QString enCurso;
-    bool iniciarBien = true;
-    std::function<void()> alIniciar;
-    std::vector<std::pair<QString, QStringList>> iniciados;
-
-  private:
-    QString base_;
-};
+#include "support/sistemaDoble.h"
 
 // Lo que la corrida mostró.
 class PantallaGrabada : public PantallaLanzador {
@@ -75,18 +49,9 @@ class PantallaGrabada : public PantallaLanzador {
 // Carpeta de programa, servidor falso, sistema doble y grabador de mensajes.
 class ConLanzador : public ::testing::Test {
   protected:
-    ConLanzador()
-        : sistema(std::make_shared<SistemaDoble>(afuera.path())),
-          nombreAnterior_(QCoreApplication::applicationName()) {
+    ConLanzador() {
         carpeta.FijarServidor(servidor.Origen());
-        anterior_ = InstalarSistemaLanzador(sistema);
         sistema->enCurso = carpeta.Ruta(QStringLiteral("Tarvinex_CD"));
-    }
-    // El lanzador cambia el nombre de la aplicación, del que dependen las carpetas
-    // temporales de las pruebas que siguen.
-    ~ConLanzador() override {
-        InstalarSistemaLanzador(anterior_);
-        QCoreApplication::setApplicationName(nombreAnterior_);
     }
 
     QString Url(const QString& ruta) const { return servidor.Origen() + ruta; }
@@ -134,9 +99,7 @@ class ConLanzador : public ::testing::Test {
     ServidorFalso servidor;
     CarpetaPrograma carpeta;
     GrabadorInstalado mensajes;
-    std::shared_ptr<SistemaDoble> sistema;
-
-  private:
-    std::shared_ptr<SistemaLanzador> anterior_;
-    QString nombreAnterior_;
+    // El lanzador cambia el nombre de la aplicación, del que dependen las carpetas
+    // temporales de las pruebas que siguen: el sistema instalado lo devuelve al final.
+    SistemaInstalado sistema{afuera.path()};
 };

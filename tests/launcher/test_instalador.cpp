@@ -1,38 +1,24 @@
 #include <QAction>
 #include <QLineEdit>
 
-#include "ventanas/lanzador/FormDirectorioInstalacion.h"
-#include "support/dialogosFalsos.h"
 #include "core/errores.h"
 #include "logica/actualizacion/instalador.h"
-#include "support/limiteArchivo.h"
 #include "pruebasLanzador.h"
+#include "support/dialogosFalsos.h"
+#include "support/limiteArchivo.h"
+#include "ventanas/lanzador/FormDirectorioInstalacion.h"
 
 namespace {
 
-// Responde siempre la misma carpeta (vacía: "Cancelar") y anota desde dónde se abrió.
-class DialogoDoble : public DialogosFalsos {
-  public:
-    QString ElegirCarpeta(QWidget*, const QString&, const QString& inicial) override {
-        iniciales << inicial;
-        return respuesta;
-    }
-    QString respuesta;
-    QStringList iniciales;
-};
-
 class Instalacion : public ConLanzador {
   protected:
-    Instalacion() : dialogo(std::make_shared<DialogoDoble>()) {
-        anterior_ = InstalarDialogosArchivo(dialogo);
+    Instalacion() {
         sistema->enCurso = afuera.filePath("programa en curso");
         QFile programa(sistema->enCurso);
         EXPECT_TRUE(programa.open(QIODevice::WriteOnly));
         programa.write(kPrograma);
         destino = afuera.filePath("Tarvinex/nueva/carpeta");
     }
-    ~Instalacion() override { InstalarDialogosArchivo(anterior_); }
-
     static QByteArray Contenido(const QString& biblioteca) {
         return "bytes de " + biblioteca.toUtf8();
     }
@@ -42,7 +28,7 @@ class Instalacion : public ConLanzador {
     }
     // Elige la carpeta con el diálogo y pulsa "Aceptar".
     void Instalar(TfmDirectorioInstalacion& ventana) {
-        dialogo->respuesta = destino;
+        dialogo->ResponderSiempre(destino);
         ventana.btMultimediaClick();
         ventana.findChild<QAction*>(QStringLiteral("acAceptar"))->trigger();
     }
@@ -59,11 +45,8 @@ class Instalacion : public ConLanzador {
     }
 
     const QByteArray kPrograma = "el programa que corre";
-    std::shared_ptr<DialogoDoble> dialogo;
+    DialogosFalsosInstalados dialogo;
     QString destino;
-
-  private:
-    std::shared_ptr<DialogosArchivo> anterior_;
 };
 
 TEST_F(Instalacion, LaCarpetaPorOmisionEstaEnElHogarYElDialogoLaCambia) {
@@ -76,10 +59,10 @@ TEST_F(Instalacion, LaCarpetaPorOmisionEstaEnElHogarYElDialogoLaCambia) {
     EXPECT_TRUE(acAceptar->isEnabled());
     ventana.btMultimediaClick();  // cancelado
     EXPECT_EQ(edConfig->text(), QDir::homePath() + "/Tarvinex");
-    dialogo->respuesta = "/otra/carpeta";
+    dialogo->ResponderSiempre("/otra/carpeta");
     ventana.btMultimediaClick();
     EXPECT_EQ(edConfig->text(), QStringLiteral("/otra/carpeta"));
-    EXPECT_EQ(dialogo->iniciales.last(), QDir::homePath() + "/Tarvinex");
+    EXPECT_EQ(dialogo->Ultimo().inicial, QDir::homePath() + "/Tarvinex");
     edConfig->clear();
     EXPECT_FALSE(acAceptar->isEnabled());
 }

@@ -4,11 +4,12 @@
 #include <memory>
 #include <optional>
 
-#include "support/dialogosFalsos.h"
 #include "componentes/grilla/informeGrilla.h"
 #include "componentes/grilla/marcoGrilla.h"
 #include "componentes/grilla/modeloGrilla.h"
-#include "core/plataforma.h"
+#include "support/dialogosFalsos.h"
+#include "support/escritorioGrabado.h"
+#include "support/instalado.h"
 
 // Catálogo chico: articulo "CODIGO", descripcion "DESCRIPCION", precio "PRECIO"
 // (" ,0.00;- ,0.00"), stock "STOCK" (entero), oferta "OFERTA" y fecha "FECHA".
@@ -26,39 +27,7 @@ class TfmPrueba : public MarcoGrilla {
     ModeloMemoria* modelo;
 };
 
-// Dobles de las costuras del marco, instalados mientras viven.
-class EscritorioGrabador : public Escritorio {
-  public:
-    struct Correo {
-        QString asunto, cuerpo, adjunto;
-    };
-    bool Abrir(const QString& archivoOUrl) override {
-        abiertos << archivoOUrl;
-        return true;
-    }
-    bool ComponerCorreo(const QString& asunto, const QString& cuerpo,
-                        const QString& adjunto) override {
-        correos.append({asunto, cuerpo, adjunto});
-        return true;
-    }
-    QStringList abiertos;
-    QList<Correo> correos;
-};
-
-class DialogoGuardarFijo : public DialogosFalsos {
-  public:
-    std::optional<EleccionArchivo> GuardarArchivo(QWidget*, const QString& nombre,
-                                                  const QString& filtroDado,
-                                                  const QString& extensionDada) override {
-        nombreInicial = nombre;
-        filtro = filtroDado;
-        extension = extensionDada;
-        return respuesta;
-    }
-    std::optional<EleccionArchivo> respuesta;
-    QString nombreInicial, filtro, extension;
-};
-
+// Presentador de informes que anota lo que se le pide.
 class PresentadorGrabador : public PresentadorInforme {
   public:
     void Previsualizar(const InformeGrilla& informe, QWidget*) override {
@@ -70,21 +39,6 @@ class PresentadorGrabador : public PresentadorInforme {
     QStringList llamadas;
 };
 
-template <typename Doble, typename Base, auto Instalar>
-class Instalado {
-  public:
-    Instalado() : doble_(std::make_shared<Doble>()), anterior_(Instalar(doble_)) {}
-    ~Instalado() { Instalar(anterior_); }
-    Doble* operator->() { return doble_.get(); }
-    Doble& operator*() { return *doble_; }
-
-  private:
-    std::shared_ptr<Doble> doble_;
-    std::shared_ptr<Base> anterior_;
-};
-
-using EscritorioInstalado = Instalado<EscritorioGrabador, Escritorio, &InstalarEscritorio>;
-using DialogoInstalado = Instalado<DialogoGuardarFijo, DialogosArchivo, &InstalarDialogosArchivo>;
 using PresentadorInstalado =
     Instalado<PresentadorGrabador, PresentadorInforme, &InstalarPresentadorInforme>;
 

@@ -18,18 +18,18 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
-#include "ventanas/listas/ABMCGrilla.h"
-#include "core/ModuloBase.h"
-#include "support/carpetaPrograma.h"
-#include "logica/documentos/documentoEnCurso.h"
-#include "core/errores.h"
-#include "support/grabadorMensajes.h"
 #include "componentes/grilla/grilla.h"
-#include "ventanas/listas/grillaDetalle.h"
-#include "ventanas/impresion/impresoras.h"
+#include "core/ModuloBase.h"
+#include "core/errores.h"
+#include "logica/documentos/documentoEnCurso.h"
 #include "pruebasGrilla.h"
-#include "core/reloj.h"
-#include "componentes/plataforma/ventanaPrincipal.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
+#include "support/impresorasFalsas.h"
+#include "support/principalGrabadora.h"
+#include "support/relojInstalado.h"
+#include "ventanas/listas/ABMCGrilla.h"
+#include "ventanas/listas/grillaDetalle.h"
 
 namespace {
 
@@ -65,27 +65,6 @@ const char* const kLineas =
 const QString kSinDocumento =
     QStringLiteral("Debe seleccionar la opción de Compra o Presupuesto antes de cargar artículos.");
 
-class PrincipalGrabadora : public VentanaPrincipal {
-  public:
-    void EjecutarSincronizar() override {
-        ++sincronizaciones;
-        delete ventana.data();  // como "Enviar Pedidos": cierra las ventanas hijas
-    }
-    void AbrirPedido(int, int) override {}
-    QMdiArea* AreaMdi() override { return nullptr; }
-    int sincronizaciones = 0;
-    QPointer<QWidget> ventana;
-};
-
-class SinImpresoras : public Impresoras {
-  public:
-    std::unique_ptr<QPrinter> Crear() override { return std::make_unique<QPrinter>(); }
-    bool HayPredeterminada() override { return false; }
-    bool HayInstaladas() override { return false; }
-    bool ElegirImpresion(QWidget*, QPrinter&) override { return false; }
-    bool ConfigurarPagina(QWidget*, QPrinter&) override { return false; }
-};
-
 class DocumentoVentana : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -99,7 +78,6 @@ class DocumentoVentana : public ::testing::Test {
             "localidad, condicion_venta) values ('1001', 'NORTE', '1', '555-1234', 'EXPRESO SUR', "
             "'SAN MARTIN 10', 'ROSARIO', 'CONTADO')"));
         modulo.CodigoCliente = QStringLiteral("1001");
-        InstalarReloj([this] { return ahora; });
         ventana = new TFormGrilla;
         ventana->resize(1200, 700);
         ventana->show();
@@ -107,7 +85,6 @@ class DocumentoVentana : public ::testing::Test {
     void TearDown() override {
         delete ventana.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        InstalarReloj({});
         dmBase = nullptr;
     }
 
@@ -174,6 +151,7 @@ class DocumentoVentana : public ::testing::Test {
     GrabadorInstalado mensajes;
     EscritorioInstalado escritorio;
     QDateTime ahora{QDate(2024, 3, 5), QTime(10, 0)};
+    RelojInstalado reloj{[this] { return ahora; }};
     QPointer<TFormGrilla> ventana;
 };
 
@@ -440,19 +418,17 @@ TEST_F(DocumentoVentana, GuardarPideLoQueFaltaYEscribeElDocumento) {
 // "Enviar" guarda y pide "Enviar Pedidos" a la ventana principal cuando su manejador ya
 // volvió: el intercambio cierra esta ventana.
 TEST_F(DocumentoVentana, EnviarGuardaYSincronizaDespuesDelManejador) {
-    PrincipalGrabadora principal;
-    principal.ventana = ventana.data();
-    fmMain = &principal;
+    PrincipalInstalada principal;
+    principal->cierraAlSincronizar = ventana.data();
     ventana->acFactura->trigger();
     Agregar(QStringLiteral("ELE-1"));
     CompletarComprador();
     ventana->acSincronizar->trigger();
-    EXPECT_EQ(principal.sincronizaciones, 0);
+    EXPECT_EQ(principal->sincronizaciones, 0);
     EXPECT_EQ(Consultar(QStringLiteral("select count(*) from cd_pedidos where dirty = 'S'")),
               QStringList{"3"});
     QCoreApplication::processEvents();
-    fmMain = nullptr;
-    EXPECT_EQ(principal.sincronizaciones, 1);
+    EXPECT_EQ(principal->sincronizaciones, 1);
     EXPECT_TRUE(ventana.isNull());
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
@@ -506,14 +482,12 @@ TEST_F(DocumentoVentana, AbrirUnDocumentoIlegibleDejaElPanelSinDocumento) {
 }
 
 TEST_F(DocumentoVentana, ConsultarSinEnviarSeEnviaSinGuardar) {
-    PrincipalGrabadora principal;
-    fmMain = &principal;
+    PrincipalInstalada principal;
     ventana->CargarPedido(3, 111111);
     const QStringList antes = Consultar(QStringLiteral("select * from cd_detalle_pedidos"));
     ventana->acSincronizar->trigger();
     QCoreApplication::processEvents();
-    fmMain = nullptr;
-    EXPECT_EQ(principal.sincronizaciones, 1);
+    EXPECT_EQ(principal->sincronizaciones, 1);
     EXPECT_EQ(Consultar(QStringLiteral("select * from cd_detalle_pedidos")), antes);
 }
 
@@ -531,17 +505,18 @@ TEST_F(DocumentoVentana, SalidasDelDocumentoEnMemoria) {
     QFile::remove(escritorio->correos[0].adjunto);
     EXPECT_TRUE(rtf.contains("ELE-1"));
 
-    DialogoInstalado dialogo;
+    DialogosFalsosInstalados dialogo;
     QTemporaryDir carpetaExcel;
-    dialogo->respuesta = EleccionArchivo{carpetaExcel.filePath(QStringLiteral("pedido"))};
+    dialogo->ResponderSiempre(carpetaExcel.filePath(QStringLiteral("pedido")));
     ventana->acExportalExcel->trigger();
     const QByteArray texto = LeerArchivo(carpetaExcel.filePath(QStringLiteral("pedido.xls")));
     EXPECT_TRUE(texto.contains(codigo.toLatin1()));
     EXPECT_TRUE(texto.contains("ELE-1"));
 
-    const auto anteriores = InstalarImpresoras(std::make_shared<SinImpresoras>());
-    ventana->acImprimirPedido->trigger();
-    InstalarImpresoras(anteriores);
+    {
+        SinImpresorasInstaladas impresoras;
+        ventana->acImprimirPedido->trigger();
+    }
     ASSERT_EQ(mensajes->Mensajes().size(), 2);  // la pregunta de abrir el archivo y esta
     EXPECT_EQ(mensajes->Mensajes()[1].texto,
               QStringLiteral(

@@ -11,16 +11,16 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "ventanas/listas/ABMCGrilla.h"
+#include "componentes/grilla/grilla.h"
 #include "core/ModuloBase.h"
-#include "support/carpetaPrograma.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
-#include "support/grabadorMensajes.h"
-#include "componentes/grilla/grilla.h"
 #include "logica/catalogo/lecturaCatalogo.h"
 #include "pruebasGrilla.h"
-#include "core/reloj.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
+#include "support/relojInstalado.h"
+#include "ventanas/listas/ABMCGrilla.h"
 
 namespace {
 
@@ -59,12 +59,10 @@ class ListaPrecios : public ::testing::Test {
         modulo.Descuento1 = 10;
         modulo.Descuento3 = 2.5;
         GuardarLogin(QStringLiteral("vendedor1"), QStringLiteral("clave"));
-        InstalarReloj([this] { return ahora; });
     }
     void TearDown() override {
         delete ventana.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        InstalarReloj({});
         dmBase = nullptr;
     }
 
@@ -100,6 +98,7 @@ class ListaPrecios : public ::testing::Test {
     GrabadorInstalado mensajes;
     EscritorioInstalado escritorio;
     QDateTime ahora{QDate(2024, 3, 5), QTime(10, 0)};
+    RelojInstalado reloj{[this] { return ahora; }};
     QPointer<TFormGrilla> ventana;
 };
 

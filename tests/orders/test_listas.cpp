@@ -11,18 +11,18 @@
 #include <QtTest/QTest>
 #include <functional>
 
+#include "core/ModuloBase.h"
+#include "core/carpetaTemporal.h"
+#include "pruebasGrilla.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
+#include "support/impresorasFalsas.h"
+#include "support/principalGrabadora.h"
 #include "ventanas/listas/GRAcopios.h"
 #include "ventanas/listas/GRClientesCC.h"
 #include "ventanas/listas/GRCompras.h"
 #include "ventanas/listas/GRPresupuestosPropios.h"
 #include "ventanas/listas/GRPresupuestosTerceros.h"
-#include "core/ModuloBase.h"
-#include "support/carpetaPrograma.h"
-#include "core/carpetaTemporal.h"
-#include "support/grabadorMensajes.h"
-#include "ventanas/impresion/impresoras.h"
-#include "pruebasGrilla.h"
-#include "componentes/plataforma/ventanaPrincipal.h"
 
 namespace {
 
@@ -71,25 +71,6 @@ void DobleClic(Grilla& grilla, int fila) {
 
 void BorrarPendientes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-class PrincipalGrabadora : public VentanaPrincipal {
-  public:
-    void EjecutarSincronizar() override {}
-    void AbrirPedido(int modo, int pedido) override { pedidos << QList<int>{modo, pedido}; }
-    QMdiArea* AreaMdi() override { return area; }
-    QList<QList<int>> pedidos;
-    QMdiArea* area = nullptr;
-};
-
-// Sin impresora predeterminada la vista previa del documento solo pregunta.
-class SinImpresoras : public Impresoras {
-  public:
-    std::unique_ptr<QPrinter> Crear() override { return std::make_unique<QPrinter>(); }
-    bool HayPredeterminada() override { return false; }
-    bool HayInstaladas() override { return false; }
-    bool ElegirImpresion(QWidget*, QPrinter&) override { return false; }
-    bool ConfigurarPagina(QWidget*, QPrinter&) override { return false; }
-};
-
 class Listas : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -98,15 +79,13 @@ class Listas : public ::testing::Test {
         modulo.zcBase.Ejecutar(QString::fromUtf8(kDatos));
         modulo.CodigoCliente = QStringLiteral("C01");
         dmBase = &modulo;
-        principal.area = &area;
-        fmMain = &principal;
+        principal->area = &area;
         area.resize(1100, 700);
         area.show();
     }
     void TearDown() override {
         area.closeAllSubWindows();
         BorrarPendientes();
-        fmMain = nullptr;
         dmBase = nullptr;
     }
 
@@ -141,7 +120,7 @@ class Listas : public ::testing::Test {
     CarpetaPrograma carpeta;
     GrabadorInstalado mensajes;
     TdmBase modulo;
-    PrincipalGrabadora principal;
+    PrincipalInstalada principal;
     QMdiArea area;
 };
 
@@ -413,18 +392,18 @@ TEST_F(Listas, ModificarConsultarYCopiarAbrenElPedidoEnSuModo) {
     dobleClic(0);
     facturas->acConsultar->trigger();
     facturas->acCopiar->trigger();
-    EXPECT_EQ(principal.pedidos,
+    EXPECT_EQ(principal->pedidos,
               (QList<QList<int>>{{2, 222222}, {2, 222222}, {2, 222222}, {3, 222222}, {4, 222222}}));
 
     // 111111, enviada: nunca se modifica.
-    principal.pedidos.clear();
+    principal->pedidos.clear();
     grilla.SeleccionarFila(1);
     facturas->acModificar->trigger();  // deshabilitada
     QTest::keyClick(&grilla, Qt::Key_F2);
     dobleClic(1);
     facturas->Modificar();
     facturas->acCopiar->trigger();
-    EXPECT_EQ(principal.pedidos, (QList<QList<int>>{{3, 111111}, {3, 111111}, {4, 111111}}));
+    EXPECT_EQ(principal->pedidos, (QList<QList<int>>{{3, 111111}, {3, 111111}, {4, 111111}}));
 }
 
 TEST_F(Listas, EnLasListasDeSoloLecturaLosAtajosOcultosSoloLeenOtraVez) {
@@ -457,7 +436,7 @@ TEST_F(Listas, EnLasListasDeSoloLecturaLosAtajosOcultosSoloLeenOtraVez) {
 
     grilla.SeleccionarFila(1);
     DobleClic(grilla, 1);
-    EXPECT_TRUE(principal.pedidos.isEmpty());
+    EXPECT_TRUE(principal->pedidos.isEmpty());
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
     EXPECT_EQ(grilla.FilaEnfocada(), 1);
 }
@@ -482,9 +461,10 @@ TEST_F(Listas, ImprimirYCorreoDelDocumentoSeleccionado) {
     EXPECT_EQ(rtf.indexOf("ART-B2"), -1);  // línea borrada
 
     // "&Imprimir" (también Ctrl+P) lleva el documento a su vista previa.
-    const auto anteriores = InstalarImpresoras(std::make_shared<SinImpresoras>());
-    QTest::keyClick(facturas->grilla, Qt::Key_P, Qt::ControlModifier);
-    InstalarImpresoras(anteriores);
+    {
+        SinImpresorasInstaladas impresoras;  // sin predeterminada la vista previa solo pregunta
+        QTest::keyClick(facturas->grilla, Qt::Key_P, Qt::ControlModifier);
+    }
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].texto,
               QStringLiteral(

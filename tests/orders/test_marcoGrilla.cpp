@@ -17,17 +17,17 @@
 #include <QtTest/QTest>
 #include <memory>
 
-#include "support/carpetaPrograma.h"
-#include "core/carpetaTemporal.h"
 #include "componentes/grilla/funcionesGrilla.h"
-#include "core/generalIni.h"
-#include "support/grabadorMensajes.h"
 #include "componentes/grilla/grilla.h"
-#include "support/limiteArchivo.h"
-#include "pruebasGrilla.h"
-#include "core/reloj.h"
-#include "componentes/plataforma/ventanaUnica.h"
 #include "componentes/grilla/vistaCamposGrilla.h"
+#include "componentes/plataforma/ventanaUnica.h"
+#include "core/carpetaTemporal.h"
+#include "core/generalIni.h"
+#include "pruebasGrilla.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
+#include "support/limiteArchivo.h"
+#include "support/relojInstalado.h"
 
 namespace {
 
@@ -264,18 +264,18 @@ struct CasoExportar {
 
 class ExportarPorFiltro : public MarcoDeGrilla, public ::testing::WithParamInterface<CasoExportar> {
   protected:
-    DialogoInstalado dialogo;
+    DialogosFalsosInstalados dialogo;
 };
 
 // La entrada del filtro decide el formato, aunque el nombre diga otra cosa.
 TEST_P(ExportarPorFiltro, EscribeElFormatoDeLaEntradaElegida) {
     const QString archivo = carpeta.Ruta("salida.txt");
-    dialogo->respuesta = EleccionArchivo{archivo, GetParam().filtro};
+    dialogo->ResponderSiempre(archivo, GetParam().filtro);
     mensajes->Responder(RespuestaMensaje::Si);
     ventana->acExport->trigger();
-    EXPECT_EQ(dialogo->nombreInicial, QStringLiteral("Facturas"));
-    EXPECT_EQ(dialogo->filtro, MarcoGrilla::kFiltroExportar);
-    EXPECT_EQ(dialogo->extension, QStringLiteral("xls"));
+    EXPECT_EQ(dialogo->Ultimo().inicial, QStringLiteral("Facturas"));
+    EXPECT_EQ(dialogo->Ultimo().filtro, MarcoGrilla::kFiltroExportar);
+    EXPECT_EQ(dialogo->Ultimo().extension, QStringLiteral("xls"));
     EXPECT_TRUE(LeerArchivo(archivo).startsWith(GetParam().comienzo))
         << LeerArchivo(archivo).left(40).toStdString();
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
@@ -286,7 +286,7 @@ TEST_P(ExportarPorFiltro, EscribeElFormatoDeLaEntradaElegida) {
 
 // Un nombre sin extensión recibe la de la entrada elegida, no la de omisión ("xls").
 TEST_P(ExportarPorFiltro, UnNombreSinExtensionRecibeLaDeLaEntrada) {
-    dialogo->respuesta = EleccionArchivo{carpeta.Ruta("Cuenta Corriente"), GetParam().filtro};
+    dialogo->ResponderSiempre(carpeta.Ruta("Cuenta Corriente"), GetParam().filtro);
     ventana->acExport->trigger();
     const QString esperado = carpeta.Ruta("Cuenta Corriente.") + GetParam().extension;
     EXPECT_TRUE(LeerArchivo(esperado).startsWith(GetParam().comienzo));
@@ -305,11 +305,11 @@ INSTANTIATE_TEST_SUITE_P(Entradas, ExportarPorFiltro,
                          });
 
 TEST_F(MarcoDeGrilla, ExportarSinAbrirYCancelar) {
-    DialogoInstalado dialogo;
+    DialogosFalsosInstalados dialogo;
     ventana->acExport->trigger();  // cancelado
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
     const QString archivo = carpeta.Ruta("datos.csv");
-    dialogo->respuesta = EleccionArchivo{archivo, 5};
+    dialogo->ResponderSiempre(archivo, 5);
     ventana->acExport->trigger();  // "No" a la pregunta
     EXPECT_TRUE(QFile::exists(archivo));
     EXPECT_EQ(mensajes->Mensajes().size(), 1);
@@ -320,10 +320,10 @@ TEST_F(MarcoDeGrilla, ExportacionFallidaMuestraElErrorYLoRegistra) {
     QFile bloqueo(carpeta.Ruta("bloqueo"));
     ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
     bloqueo.close();
-    DialogoInstalado dialogo;
+    DialogosFalsosInstalados dialogo;
     for (const int filtro : {1, 5}) {
         mensajes->Limpiar();
-        dialogo->respuesta = EleccionArchivo{carpeta.Ruta("bloqueo/datos.xls"), filtro};
+        dialogo->ResponderSiempre(carpeta.Ruta("bloqueo/datos.xls"), filtro);
         ventana->acExport->trigger();
         ASSERT_EQ(mensajes->Mensajes().size(), 1);
         EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
@@ -343,11 +343,11 @@ TEST_F(MarcoDeGrilla, ExportarConElDiscoLlenoDejaElArchivoAnterior) {
     anterior.close();
     const QStringList entradas =
         QDir(carpeta.Carpeta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    DialogoInstalado dialogo;
+    DialogosFalsosInstalados dialogo;
     for (const int filtro : {1, 2, 3, 4, 5}) {
         SCOPED_TRACE(filtro);
         mensajes->Limpiar();
-        dialogo->respuesta = EleccionArchivo{archivo, filtro};
+        dialogo->ResponderSiempre(archivo, filtro);
         {
             LimiteTamanioArchivo limite(8);
             ventana->acExport->trigger();
@@ -423,7 +423,7 @@ TEST_F(MarcoDeGrilla, InformeConTituloDeLaVentanaOPrecios) {
 }
 
 TEST_F(MarcoDeGrilla, InformePaginadoEnPdfConSuPie) {
-    InstalarReloj([] { return QDateTime(QDate(2024, 5, 6), QTime(14, 30)); });
+    RelojInstalado reloj([] { return QDateTime(QDate(2024, 5, 6), QTime(14, 30)); });
     QList<QList<QVariant>> filas;
     for (int i = 0; i < 200; ++i)
         filas.append({QStringLiteral("ART%1").arg(i, 3, 10, QLatin1Char('0')),
@@ -450,7 +450,6 @@ TEST_F(MarcoDeGrilla, InformePaginadoEnPdfConSuPie) {
     }
     EXPECT_EQ(siguiente, 200);
     informe->Imprimir(&impresora);
-    InstalarReloj({});
     const QByteArray contenido = LeerArchivo(pdf);
     ASSERT_TRUE(contenido.startsWith("%PDF"));
     const auto conteo = QRegularExpression(QStringLiteral("/Type\\s*/Pages[^>]*/Count\\s+(\\d+)"))

@@ -3,55 +3,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-std::unique_ptr<QPrinter> ImpresorasPdf::Crear() {
-    auto impresora = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    impresora->setOutputFormat(QPrinter::PdfFormat);
-    impresora->setOutputFileName(ArchivoPdf());
-    impresora->setPageSize(QPageSize(QPageSize::A4));
-    return impresora;
-}
-
-bool ImpresorasPdf::ElegirImpresion(QWidget*, QPrinter& impresora) {
-    if (!aceptar) return false;
-    if (desde > 0) {
-        impresora.setPrintRange(QPrinter::PageRange);
-        impresora.setFromTo(desde, hasta);
-    } else {
-        impresora.setPrintRange(QPrinter::AllPages);
-    }
-    return true;
-}
-
-DoblesInstalados::DoblesInstalados()
-    : escritorio_(std::make_shared<EscritorioGrabado>()),
-      impresoras_(std::make_shared<ImpresorasPdf>()),
-      escritorioAnterior_(InstalarEscritorio(escritorio_)),
-      impresorasAnteriores_(InstalarImpresoras(impresoras_)) {
-    // Contesta con lo que la prueba dejó en archivoGuardar y entradaFiltro.
-    class DialogoDeLaPrueba : public DialogosFalsos {
-      public:
-        explicit DialogoDeLaPrueba(DoblesInstalados& dobles) : dobles_(dobles) {}
-        std::optional<EleccionArchivo> GuardarArchivo(QWidget*, const QString& inicial,
-                                                      const QString& filtro,
-                                                      const QString&) override {
-            dobles_.nombresIniciales << inicial;
-            dobles_.filtrosDialogo << filtro;
-            if (dobles_.archivoGuardar.isEmpty()) return std::nullopt;
-            return EleccionArchivo{dobles_.archivoGuardar, dobles_.entradaFiltro + 1};
-        }
-
-      private:
-        DoblesInstalados& dobles_;
-    };
-    dialogoAnterior_ = InstalarDialogosArchivo(std::make_shared<DialogoDeLaPrueba>(*this));
-}
-
-DoblesInstalados::~DoblesInstalados() {
-    InstalarEscritorio(escritorioAnterior_);
-    InstalarImpresoras(impresorasAnteriores_);
-    InstalarDialogosArchivo(dialogoAnterior_);
-}
-
 DocumentoPedido Muestra(int tipo, int lineas) {
     DocumentoPedido documento;
     documento.cabecera.tipo_pedido = tipo;

@@ -5,9 +5,9 @@
 #include <QLocale>
 
 #include "core/baseDatos.h"
-#include "support/carpetaPrograma.h"
-#include "dobles.h"
 #include "core/errores.h"
+#include "dobles.h"
+#include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
 #include "ventanas/impresion/salidaPedido.h"
 #include "ventanas/impresion/vistaImprimirPedido.h"
@@ -50,7 +50,7 @@ class ArchivoTexto : public ::testing::Test {
     ~ArchivoTexto() override { QLocale::setDefault(QLocale::system()); }
 
     QByteArray Emitir(const CabeceraPedido& cabecera, const std::vector<LineaPedido>& lineas) {
-        dobles.archivoGuardar = carpeta.Ruta(QStringLiteral("salida"));
+        dobles.dialogos().ResponderSiempre(carpeta.Ruta(QStringLiteral("salida")));
         ImprimirPedido(cabecera, lineas, false, true);
         return LeerArchivo(carpeta.Ruta(QStringLiteral("salida.xls")));
     }
@@ -86,9 +86,9 @@ TEST_F(ArchivoTexto, PedidoConComentarioDeDosLineasYDescripcionConTab) {
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Confirmacion);
     EXPECT_EQ(mensajes->Mensajes()[0].texto, QStringLiteral("¿Desea abrir el archivo generado?"));
     EXPECT_TRUE(dobles.escritorio().abiertos.isEmpty());
-    EXPECT_EQ(dobles.filtrosDialogo,
+    EXPECT_EQ(dobles.dialogos().Filtros(),
               QStringList{QStringLiteral("Archivos de Microsoft Excel(*.xls)|*.xls")});
-    EXPECT_EQ(dobles.nombresIniciales, QStringList{QString()});
+    EXPECT_EQ(dobles.dialogos().Iniciales(), QStringList{QString()});
 }
 
 TEST_F(ArchivoTexto, PresupuestoSinComentarioEscribeElPesoComoImporte) {
@@ -140,15 +140,16 @@ TEST_F(ArchivoTexto, TipoDesconocidoTerminaEnElTitulo) {
 }
 
 TEST_F(ArchivoTexto, CancelarNoEscribeNadaYUnErrorDeEscrituraNoPregunta) {
-    dobles.archivoGuardar.clear();
+    dobles.dialogos().ResponderSiempre({});
     ImprimirPedido(Cabecera(2, "", 0), {}, false, true);
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 
-    dobles.archivoGuardar = carpeta.Ruta(QStringLiteral("no-existe/salida.xls"));
+    const QString sinCarpeta = carpeta.Ruta(QStringLiteral("no-existe/salida.xls"));
+    dobles.dialogos().ResponderSiempre(sinCarpeta);
     ImprimirPedido(Cabecera(2, "", 0), {}, false, true);
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
-    EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(dobles.archivoGuardar));
+    EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(sinCarpeta));
     EXPECT_TRUE(dobles.escritorio().abiertos.isEmpty());
 }
 

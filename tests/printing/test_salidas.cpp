@@ -7,15 +7,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "ventanas/impresion/PreviewFrm.h"
-#include "support/carpetaPrograma.h"
 #include "core/cp1252.h"
-#include "dobles.h"
 #include "core/errores.h"
+#include "dobles.h"
 #include "logica/impreso/escritorHtml.h"
 #include "logica/impreso/escritorRtf.h"
+#include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
-#include "core/reloj.h"
+#include "support/relojInstalado.h"
+#include "ventanas/impresion/PreviewFrm.h"
 #include "ventanas/impresion/salidaPedido.h"
 #include "ventanas/impresion/vistaImprimirPedido.h"
 
@@ -68,8 +68,9 @@ TEST_F(Correo, AdjuntaElRtfConElMembreteComoEncabezado) {
 
     ASSERT_EQ(dobles.escritorio().correos.size(), 1);
     EXPECT_EQ(dobles.escritorio().correos[0],
-              (QStringList{QStringLiteral("Pedido Nro: PRESUPUESTO-9/x"), QString(), Adjunto()}));
-    EXPECT_TRUE(dobles.nombresIniciales.isEmpty());  // ningún diálogo: el correo manda
+              (EscritorioGrabado::Correo{QStringLiteral("Pedido Nro: PRESUPUESTO-9/x"), QString(),
+                                         Adjunto()}));
+    EXPECT_TRUE(dobles.dialogos().pedidos.isEmpty());  // ningún diálogo: el correo manda
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
     const QByteArrayList lineas = LineasCrLf(LeerArchivo(Adjunto()));
     ASSERT_GE(lineas.size(), 3);
@@ -151,7 +152,7 @@ TEST(GuardarRTFConMembrete, MembreteVacioDaElRtfSimple) {
 TEST(GuardarHTML, TituloYDibujosJuntoAlArchivo) {
     CarpetaPrograma carpeta;
     DoblesInstalados dobles;
-    InstalarAzar([] { return 0.5; });
+    AzarInstalado azar([] { return 0.5; });
     carpeta.CrearCarpetaConfig();
     QFile::copy(QStringLiteral(TARVINEX_MEMBRETE_DEMO), carpeta.Ruta("Config/membrete.jpg"));
     TfmImprimirPedido documento;
@@ -160,7 +161,6 @@ TEST(GuardarHTML, TituloYDibujosJuntoAlArchivo) {
     TfrmPreview vista;
     const QString archivo = carpeta.CrearCarpeta(QStringLiteral("html")) + "doc.htm";
     vista.GuardarHTML(documento.Exportar(), &documento.Membrete(), archivo);
-    InstalarAzar({});
 
     const QString html = DesdeCp1252(LeerArchivo(archivo));
     EXPECT_TRUE(html.contains(QStringLiteral("<title>rii</title>")));

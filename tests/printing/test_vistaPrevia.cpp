@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "ventanas/impresion/PreviewFrm.h"
-#include "support/carpetaPrograma.h"
 #include "dobles.h"
-#include "ventanas/impresion/documentoQt.h"
+#include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
+#include "ventanas/impresion/PreviewFrm.h"
+#include "ventanas/impresion/documentoQt.h"
 #include "ventanas/impresion/salidaPedido.h"
 #include "ventanas/impresion/vistaImprimirPedido.h"
 
@@ -153,25 +153,25 @@ TEST_F(VistaPrevia, GuardarEligeElFormatoPorLaEntradaDelFiltro) {
     TfrmPreview vista;
     ASSERT_TRUE(vista.Preparar("COMPRA-1", documento.Exportar(), &documento.Membrete()));
 
-    dobles.archivoGuardar = carpeta.Ruta(QStringLiteral("salida.rtf"));
-    dobles.entradaFiltro = 2;  // "Archivos HTML"
+    const QString salida = carpeta.Ruta(QStringLiteral("salida.rtf"));
+    dobles.dialogos().ResponderSiempre(salida, 3);  // "Archivos HTML"
     mensajes->Responder(RespuestaMensaje::Si);
     vista.acGuardarExecute();
-    EXPECT_EQ(dobles.nombresIniciales, QStringList{"COMPRA-1"});
-    EXPECT_TRUE(LeerArchivo(dobles.archivoGuardar).startsWith("<html>"));
+    EXPECT_EQ(dobles.dialogos().Iniciales(), QStringList{"COMPRA-1"});
+    EXPECT_TRUE(LeerArchivo(salida).startsWith("<html>"));
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Pregunta);
     EXPECT_EQ(mensajes->Mensajes()[0].texto, QStringLiteral("¿Desea abrir el archivo generado?"));
-    EXPECT_EQ(dobles.escritorio().abiertos, QStringList{dobles.archivoGuardar});
+    EXPECT_EQ(dobles.escritorio().abiertos, QStringList{salida});
 
     // Un nombre sin extensión recibe la de la entrada elegida.
-    dobles.archivoGuardar = carpeta.Ruta(QStringLiteral("sinextension"));
-    dobles.entradaFiltro = 0;
+    const QString sinExtension = carpeta.Ruta(QStringLiteral("sinextension"));
+    dobles.dialogos().ResponderSiempre(sinExtension, 1);
     mensajes->Responder(RespuestaMensaje::Si);
     mensajes->Responder(RespuestaMensaje::Si);
     vista.acGuardarExecute();
     EXPECT_TRUE(LeerArchivo(carpeta.Ruta("sinextension.rtf")).startsWith("{\\rtf1"));
-    dobles.entradaFiltro = 1;  // "Archivos HTML con CSS"
+    dobles.dialogos().ResponderSiempre(sinExtension, 2);  // "Archivos HTML con CSS"
     vista.acGuardarExecute();
     EXPECT_TRUE(LeerArchivo(carpeta.Ruta("sinextension.htm")).startsWith("<html>"));
     EXPECT_FALSE(QFile::exists(carpeta.Ruta("sinextension.RTF")));
@@ -179,7 +179,7 @@ TEST_F(VistaPrevia, GuardarEligeElFormatoPorLaEntradaDelFiltro) {
               QStringList({carpeta.Ruta("sinextension.rtf"), carpeta.Ruta("sinextension.htm")}));
 
     mensajes->Limpiar();
-    dobles.archivoGuardar = carpeta.Ruta(QStringLiteral("no/existe.rtf"));
+    dobles.dialogos().ResponderSiempre(carpeta.Ruta(QStringLiteral("no/existe.rtf")), 2);
     vista.acGuardarExecute();
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);

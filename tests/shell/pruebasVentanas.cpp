@@ -26,8 +26,3 @@ QString RegistroErrores(const CarpetaPrograma& carpeta) {
     QFile registro(carpeta.Ruta(QStringLiteral("Errores.log")));
     return registro.open(QIODevice::ReadOnly) ? DesdeCp1252(registro.readAll()) : QString();
 }
-
-EscritorioInstalado::EscritorioInstalado()
-    : grabado_(std::make_shared<EscritorioGrabado>()), anterior_(InstalarEscritorio(grabado_)) {}
-
-EscritorioInstalado::~EscritorioInstalado() { InstalarEscritorio(anterior_); }

@@ -4,16 +4,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "componentes/plataforma/aplicacion.h"
+#include "componentes/plataforma/ventanaUnica.h"
+#include "core/errores.h"
+#include "pruebasVentanas.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
+#include "support/principalGrabadora.h"
 #include "ventanas/listas/ABMCGrilla.h"
 #include "ventanas/listas/GRAcopios.h"
 #include "ventanas/listas/GRCompras.h"
-#include "componentes/plataforma/aplicacion.h"
-#include "support/carpetaPrograma.h"
-#include "core/errores.h"
-#include "support/grabadorMensajes.h"
-#include "pruebasVentanas.h"
-#include "componentes/plataforma/ventanaPrincipal.h"
-#include "componentes/plataforma/ventanaUnica.h"
 
 namespace {
 
@@ -26,17 +26,8 @@ class ManejadorQueFalla : public QObject {
     }
 };
 
-class PrincipalFalsa : public VentanaPrincipal {
-  public:
-    void EjecutarSincronizar() override {}
-    void AbrirPedido(int, int) override {}
-    QMdiArea* AreaMdi() override { return nullptr; }
-};
-
 class ExcepcionesSinAtrapar : public ::testing::Test {
   protected:
-    void TearDown() override { fmMain = nullptr; }
-
     // La misma excepción por los dos caminos: el reparto del evento y un manejador protegido.
     void Lanzar() {
         ManejadorQueFalla manejador;
@@ -61,8 +52,7 @@ TEST_F(ExcepcionesSinAtrapar, AntesDeLaVentanaPrincipalUnMensaje) {
 }
 
 TEST_F(ExcepcionesSinAtrapar, ConLaVentanaPrincipalSoloElRegistro) {
-    PrincipalFalsa principal;
-    fmMain = &principal;
+    PrincipalInstalada principal;
     Lanzar();
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
     const QString registro = RegistroErrores(carpeta);

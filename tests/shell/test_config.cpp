@@ -49,7 +49,7 @@ TEST_F(DialogoMembrete, SinMembreteElegirYAceptarLoCreaAunSinCarpetaConfig) {
     EXPECT_FALSE(Accion("acQuitarMembrete")->isEnabled());
     dialogos->Responder(elegido);
     Accion("acSeleccionar")->trigger();
-    EXPECT_EQ(dialogos->pedidos, QStringList{"abrir|Elegir imagen|Archivos JPG (*.jpg)"});
+    EXPECT_EQ(dialogos->Textos(), QStringList{"abrir|Elegir imagen|Archivos JPG (*.jpg)"});
     EXPECT_TRUE(dialogo.HayMembrete);
     EXPECT_TRUE(Accion("acQuitarMembrete")->isEnabled());
     EXPECT_FALSE(dialogo.findChild<QLabel*>("imMembrete")->pixmap().isNull());

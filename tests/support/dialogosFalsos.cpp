@@ -1,14 +1,21 @@
 #include "support/dialogosFalsos.h"
 
+QString PedidoDialogo::Texto() const {
+    if (clase == QStringLiteral("abrir")) return QStringList{clase, titulo, filtro}.join('|');
+    if (clase == QStringLiteral("guardar"))
+        return QStringList{clase, inicial, filtro, extension}.join('|');
+    return QStringList{clase, titulo, inicial}.join('|');
+}
+
 EleccionArchivo DialogosFalsos::Siguiente() {
-    if (respuestas_.empty()) return {};
+    if (respuestas_.empty()) return siempre_;
     EleccionArchivo eleccion = respuestas_.front();
     respuestas_.pop_front();
     return eleccion;
 }
 
 QString DialogosFalsos::AbrirArchivo(QWidget*, const QString& titulo, const QString& filtro) {
-    pedidos << QStringList{"abrir", titulo, filtro}.join('|');
+    pedidos.append({QStringLiteral("abrir"), titulo, {}, filtro, {}});
     return Siguiente().archivo;
 }
 
@@ -16,7 +23,7 @@ std::optional<EleccionArchivo> DialogosFalsos::GuardarArchivo(QWidget*,
                                                               const QString& nombreInicial,
                                                               const QString& filtro,
                                                               const QString& extension) {
-    pedidos << QStringList{"guardar", nombreInicial, filtro, extension}.join('|');
+    pedidos.append({QStringLiteral("guardar"), {}, nombreInicial, filtro, extension});
     EleccionArchivo eleccion = Siguiente();
     if (eleccion.archivo.isEmpty()) return std::nullopt;
     return eleccion;
@@ -24,11 +31,28 @@ std::optional<EleccionArchivo> DialogosFalsos::GuardarArchivo(QWidget*,
 
 QString DialogosFalsos::ElegirCarpeta(QWidget*, const QString& titulo,
                                       const QString& carpetaInicial) {
-    pedidos << QStringList{"carpeta", titulo, carpetaInicial}.join('|');
+    pedidos.append({QStringLiteral("carpeta"), titulo, carpetaInicial, {}, {}});
     return Siguiente().archivo;
 }
 
-DialogosFalsosInstalados::DialogosFalsosInstalados()
-    : falsos_(std::make_shared<DialogosFalsos>()), anteriores_(InstalarDialogosArchivo(falsos_)) {}
+QStringList DialogosFalsos::Textos() const {
+    QStringList textos;
+    for (const PedidoDialogo& pedido : pedidos) textos << pedido.Texto();
+    return textos;
+}
 
-DialogosFalsosInstalados::~DialogosFalsosInstalados() { InstalarDialogosArchivo(anteriores_); }
+QStringList DialogosFalsos::Iniciales() const {
+    QStringList iniciales;
+    for (const PedidoDialogo& pedido : pedidos) iniciales << pedido.inicial;
+    return iniciales;
+}
+
+QStringList DialogosFalsos::Filtros() const {
+    QStringList filtros;
+    for (const PedidoDialogo& pedido : pedidos) filtros << pedido.filtro;
+    return filtros;
+}
+
+PedidoDialogo DialogosFalsos::Ultimo() const {
+    return pedidos.isEmpty() ? PedidoDialogo{} : pedidos.last();
+}

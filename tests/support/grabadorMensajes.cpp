@@ -11,9 +11,3 @@ RespuestaMensaje GrabadorMensajes::Presentar(const Mensaje& mensaje) {
         mensaje.tipo == TipoMensaje::Pregunta || mensaje.tipo == TipoMensaje::Confirmacion;
     return pregunta ? RespuestaMensaje::No : RespuestaMensaje::Aceptar;
 }
-
-GrabadorInstalado::GrabadorInstalado()
-    : grabador_(std::make_shared<GrabadorMensajes>()),
-      anterior_(InstalarPresentadorMensajes(grabador_)) {}
-
-GrabadorInstalado::~GrabadorInstalado() { InstalarPresentadorMensajes(anterior_); }

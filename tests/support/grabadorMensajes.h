@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/mensajes.h"
+#include "support/instalado.h"
 
 // Presentador de pruebas: anota cada mensaje y responde lo que se le indicó
 // (por omisión "Aceptar" a los avisos y "No" a las preguntas).
@@ -22,14 +23,5 @@ class GrabadorMensajes : public PresentadorMensajes {
 };
 
 // Instala un grabador mientras vive y restaura el presentador anterior al final.
-class GrabadorInstalado {
-  public:
-    GrabadorInstalado();
-    ~GrabadorInstalado();
-    GrabadorMensajes& operator*() { return *grabador_; }
-    GrabadorMensajes* operator->() { return grabador_.get(); }
-
-  private:
-    std::shared_ptr<GrabadorMensajes> grabador_;
-    std::shared_ptr<PresentadorMensajes> anterior_;
-};
+using GrabadorInstalado =
+    Instalado<GrabadorMensajes, PresentadorMensajes, &InstalarPresentadorMensajes>;

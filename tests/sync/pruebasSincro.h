@@ -11,9 +11,10 @@
 #include <ostream>
 
 #include "core/ModuloBase.h"
-#include "support/carpetaPrograma.h"
 #include "core/mensajes.h"
 #include "logica/sincro/motorSincro.h"
+#include "support/carpetaPrograma.h"
+#include "support/instalado.h"
 #include "support/servidorFalso.h"
 
 // Para que gtest muestre los textos al fallar.
@@ -133,7 +134,6 @@ class PruebaSincro : public ::testing::Test {
     Sucesos sucesos;
     InformeGrabado informe{sucesos};
     MotorSincro motor{informe, modulo};
-
-  private:
-    std::shared_ptr<PresentadorMensajes> presentadorAnterior_;
+    Instalado<PresentadorAnotador, PresentadorMensajes, &InstalarPresentadorMensajes> presentador{
+        sucesos};
 };
