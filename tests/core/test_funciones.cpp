@@ -120,6 +120,25 @@ TEST(QuitarElemento, QuitaLasPiezasIgualesYUneElResto) {
     }
 }
 
+// Un reloj o un azar instalado sobre otro deja, al terminar, el que estaba.
+TEST(RelojYAzar, AlTerminarVuelveElAnterior) {
+    const QDateTime afuera(QDate(2024, 3, 5), QTime(9, 0));
+    const QDateTime adentro(QDate(2025, 1, 2), QTime(8, 0));
+    {
+        RelojInstalado reloj([&] { return afuera; });
+        AzarInstalado azar([] { return 0.25; });
+        {
+            RelojInstalado otroReloj([&] { return adentro; });
+            AzarInstalado otroAzar([] { return 0.75; });
+            EXPECT_EQ(AhoraLocal(), adentro);
+            EXPECT_EQ(AleatorioUniforme(), 0.75);
+        }
+        EXPECT_EQ(AhoraLocal(), afuera);
+        EXPECT_EQ(AleatorioUniforme(), 0.25);
+    }
+    EXPECT_NE(AhoraLocal(), afuera);  // otra vez el reloj del sistema
+}
+
 TEST(NumeroAleatorio, DigitosRellenadosConCeros) {
     const struct {
         int n;
