@@ -13,19 +13,19 @@
 
 #include "core/ModuloBase.h"
 #include "core/baseDatos.h"
-#include "support/carpetaPrograma.h"
 #include "core/clienteHttp.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
 #include "core/funciones.h"
-#include "demo/generadorDatos.h"
 #include "core/generalIni.h"
-#include "support/grabadorMensajes.h"
+#include "core/tablas.h"
+#include "demo/generadorDatos.h"
+#include "demo/servidorDemo.h"
 #include "logica/actualizacion/instalador.h"
 #include "logica/sincro/motorSincro.h"
 #include "pruebasLanzador.h"
-#include "demo/servidorDemo.h"
-#include "core/tablas.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
 #include "ventanas/principal/vistaOfertas.h"
 
 // Para que gtest muestre los textos al fallar.
@@ -95,8 +95,6 @@ class ConServidorDemo : public ::testing::Test {
         carpeta.FijarServidor(servidor.Origen());
         carpeta.CrearCarpetaConfig();
     }
-    ~ConServidorDemo() override { dmBase = nullptr; }
-
     static OpcionesDemo Opciones(const QTemporaryDir& afuera) {
         const QString ejecutable = afuera.filePath(QStringLiteral("Tarvinex_CD"));
         QFile salida(ejecutable);
@@ -109,10 +107,7 @@ class ConServidorDemo : public ::testing::Test {
         return opciones;
     }
 
-    void AbrirBase() {
-        modulo.zcBase.Abrir(carpeta.CrearBaseDatos());
-        dmBase = &modulo;
-    }
+    void AbrirBase() { modulo.zcBase.Abrir(carpeta.CrearBaseDatos()); }
 
     // El ingreso como lo hace el diálogo: la petición y la clase guardada.
     void Ingresar(const UsuarioDemo& usuario) {

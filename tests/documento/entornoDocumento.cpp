@@ -6,8 +6,6 @@ void EntornoDocumento::SetUp() {
     modulo = std::make_unique<TdmBase>();
     modulo->zcBase.Abrir(carpeta.CrearBaseDatos());
     modulo->CodigoCliente = QStringLiteral("1234");
-    anterior_ = dmBase;
-    dmBase = modulo.get();
     grabador = std::make_unique<GrabadorInstalado>();
     InstalarReloj([] { return kAhora; });
     InstalarAzar([this] {
@@ -28,7 +26,6 @@ void EntornoDocumento::TearDown() {
     InstalarAzar({});
     InstalarReloj({});
     grabador.reset();
-    dmBase = anterior_;
     modulo.reset();
 }
 

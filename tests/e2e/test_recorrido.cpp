@@ -20,30 +20,30 @@
 #include <csignal>
 #include <functional>
 
-#include "ventanas/listas/ABMCGrilla.h"
-#include "ventanas/principal/FormSeleccionCliente.h"
-#include "ventanas/principal/Login.h"
-#include "core/ModuloBase.h"
 #include "app/arranque.h"
+#include "componentes/grilla/grilla.h"
+#include "core/ModuloBase.h"
 #include "core/baseDatos.h"
-#include "support/carpetaPrograma.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
+#include "core/reloj.h"
 #include "demo/formatosDemo.h"
 #include "demo/generadorDatos.h"
-#include "support/grabadorMensajes.h"
-#include "componentes/grilla/grilla.h"
-#include "ventanas/listas/grillaDetalle.h"
+#include "demo/servidorDemo.h"
 #include "logica/catalogo/lecturaCatalogo.h"
 #include "logica/catalogo/precios.h"
-#include "pruebasLanzador.h"
 #include "logica/catalogo/reglasDescuento.h"
-#include "core/reloj.h"
-#include "demo/servidorDemo.h"
+#include "pruebasLanzador.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
 #include "ventanas/lanzador/vistaLanzador.h"
+#include "ventanas/listas/ABMCGrilla.h"
+#include "ventanas/listas/grillaDetalle.h"
+#include "ventanas/principal/FormSeleccionCliente.h"
+#include "ventanas/principal/Login.h"
 #include "ventanas/principal/vistaMain.h"
-#include "ventanas/sincronizador/vistaSincro.h"
 #include "ventanas/principal/vistaTipoInicio.h"
+#include "ventanas/sincronizador/vistaSincro.h"
 
 inline void PrintTo(const QString& texto, std::ostream* salida) {
     *salida << '"' << texto.toStdString() << '"';
@@ -76,15 +76,15 @@ class VentanasDePrueba : public VentanasArranque {
     ~VentanasDePrueba() override { delete principal; }
 
     void MostrarInstalacion() override { llamadas << "instalacion"; }
-    void SincronizarSilencioso() override { llamadas << "sincronizar"; }
+    void SincronizarSilencioso(TdmBase&) override { llamadas << "sincronizar"; }
     bool EjecutarLanzador() override {
         llamadas << "lanzador";
         TfmLanzador lanzador;
         return lanzador.Ejecutar();
     }
-    bool Ingresar() override {
+    bool Ingresar(TdmBase& modulo) override {
         llamadas << "login";
-        TfmLogin login;
+        TfmLogin login(modulo);
         login.PrepararIngreso();
         login.show();
         QTest::keyClicks(Buscar<QLineEdit>(&login, "edUsuario"), UsuarioVendedor().usuario);
@@ -93,9 +93,10 @@ class VentanasDePrueba : public VentanasArranque {
         Buscar<QAction>(&login, "acAceptar")->trigger();
         return login.result() == QDialog::Accepted;
     }
-    void CrearVentanaPrincipal() override {
+    void CrearVentanaPrincipal(TdmBase& modulo) override {
         llamadas << "principal";
-        principal = new TfmMain;
+        principal = new TfmMain(modulo);
+        moduloPrincipal = &modulo;
         principal->dialogos.ElegirLista = [this] {
             llamadas << "elegirLista";
             TfmTipoInicio tipoInicio;
@@ -103,16 +104,16 @@ class VentanasDePrueba : public VentanasArranque {
             tipoInicio.acListaViejaExecute();
             return tipoInicio.result() == QDialog::Accepted;
         };
-        principal->dialogos.Seleccionar = [this] {
+        principal->dialogos.Seleccionar = [this, &modulo] {
             llamadas << "seleccionar";
-            TfmSeleccionCliente selector;
+            TfmSeleccionCliente selector(modulo);
             selector.AbrirClientes();
             selector.BitBtn1Click();  // el primero de la lista
             return selector.result() == QDialog::Accepted;
         };
-        principal->dialogos.Sincronizar = [this](int tipo) {
+        principal->dialogos.Sincronizar = [this, &modulo](int tipo) {
             llamadas << QStringLiteral("sincronizar %1").arg(tipo);
-            TfmSincronizador sincronizador;
+            TfmSincronizador sincronizador(modulo);
             sincronizador.PrepararSincronizacion(tipo);
             sincronizador.acAceptarExecute();
             sincronizador.Motor().Liberar();
@@ -132,6 +133,7 @@ class VentanasDePrueba : public VentanasArranque {
     std::function<void(TfmMain&)> sesion;
     QStringList llamadas;
     TfmMain* principal = nullptr;
+    TdmBase* moduloPrincipal = nullptr;  // el que recibió la ventana principal
 };
 
 // Una carpeta de programa que solo tiene el ejecutable, como la deja el instalador
@@ -178,7 +180,7 @@ class Recorrido : public ::testing::Test {
 
         Buscar<QAction>(&principal, "acListaPrecios")->trigger();
         EXPECT_EQ(ventanas.llamadas.mid(5), QStringList{"seleccionar"});
-        const QString codigo = dmBase->CodigoCliente;
+        const QString codigo = ventanas.moduloPrincipal->CodigoCliente;
         const auto cliente = std::find_if(datos.clientes.begin(), datos.clientes.end(),
                                           [&](const auto& c) { return c.codigo == codigo; });
         if (cliente == datos.clientes.end()) {
@@ -209,7 +211,7 @@ class Recorrido : public ::testing::Test {
     }
 
     int Contar(const QString& sql) {
-        Sentencia cuenta(dmBase->zcBase, sql);
+        Sentencia cuenta(ventanas.moduloPrincipal->zcBase, sql);
         return cuenta.Paso() ? int(cuenta.Entero(0)) : -1;
     }
 
@@ -299,7 +301,7 @@ TEST_F(Recorrido, PedidoDeTresArticulosLlegaAlServidor) {
     Recorrer([&](TfmMain& principal) {
         TFormGrilla* lista = AbrirListaDePrecios(principal);
         ASSERT_NE(lista, nullptr);
-        percepcion = dmBase->PercepcionIngresosBrutos;
+        percepcion = ventanas.moduloPrincipal->PercepcionIngresosBrutos;
         Buscar<QAction>(lista, "acFactura")->trigger();
 
         const ArgumentosCliente cliente = ArgumentosPrecio(lista->Cliente()->precios);
@@ -378,7 +380,7 @@ TEST_F(Recorrido, PedidoDeTresArticulosLlegaAlServidor) {
         "pedido,tipo_pedido,usuario_cd,total_carro,persona_contacto,tipo_entrega,medio_pago");
     ASSERT_EQ(pedidos.size(), 1);
     const QStringList& pedido = pedidos.first();
-    EXPECT_EQ(pedido.mid(1, 2), (QStringList{"2", dmBase->CodigoCliente}));
+    EXPECT_EQ(pedido.mid(1, 2), (QStringList{"2", ventanas.moduloPrincipal->CodigoCliente}));
     EXPECT_EQ(pedido.mid(4), (QStringList{"Marta Núñez", "Retira", "Efectivo"}));
     const auto detalle = FilasDelServidor(
         servidor, "cd_detalle_pedidos",

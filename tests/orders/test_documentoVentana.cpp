@@ -18,18 +18,18 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
-#include "ventanas/listas/ABMCGrilla.h"
-#include "core/ModuloBase.h"
-#include "support/carpetaPrograma.h"
-#include "logica/documentos/documentoEnCurso.h"
-#include "core/errores.h"
-#include "support/grabadorMensajes.h"
 #include "componentes/grilla/grilla.h"
-#include "ventanas/listas/grillaDetalle.h"
-#include "ventanas/impresion/impresoras.h"
-#include "pruebasGrilla.h"
-#include "core/reloj.h"
 #include "componentes/plataforma/ventanaPrincipal.h"
+#include "core/ModuloBase.h"
+#include "core/errores.h"
+#include "core/reloj.h"
+#include "logica/documentos/documentoEnCurso.h"
+#include "pruebasGrilla.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
+#include "ventanas/impresion/impresoras.h"
+#include "ventanas/listas/ABMCGrilla.h"
+#include "ventanas/listas/grillaDetalle.h"
 
 namespace {
 
@@ -91,7 +91,6 @@ class DocumentoVentana : public ::testing::Test {
     void SetUp() override {
         base.Abrir(carpeta.CrearBaseDatos());
         modulo.zcBase.Abrir(base.Archivo());
-        dmBase = &modulo;
         for (const char* sql : {kProductos, kPedidos, kLineas})
             base.Ejecutar(QString::fromUtf8(sql));
         base.Ejecutar(QStringLiteral(
@@ -100,7 +99,7 @@ class DocumentoVentana : public ::testing::Test {
             "'SAN MARTIN 10', 'ROSARIO', 'CONTADO')"));
         modulo.CodigoCliente = QStringLiteral("1001");
         InstalarReloj([this] { return ahora; });
-        ventana = new TFormGrilla;
+        ventana = new TFormGrilla(modulo, principal);
         ventana->resize(1200, 700);
         ventana->show();
     }
@@ -108,7 +107,6 @@ class DocumentoVentana : public ::testing::Test {
         delete ventana.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         InstalarReloj({});
-        dmBase = nullptr;
     }
 
     // Doble clic sobre la descripción del artículo en el catálogo.
@@ -171,6 +169,7 @@ class DocumentoVentana : public ::testing::Test {
     CarpetaPrograma carpeta;
     BaseDatos base;
     TdmBase modulo;
+    PrincipalGrabadora principal;
     GrabadorInstalado mensajes;
     EscritorioInstalado escritorio;
     QDateTime ahora{QDate(2024, 3, 5), QTime(10, 0)};
@@ -290,7 +289,7 @@ TEST_F(DocumentoVentana, LineasEnterasEnLaPantallaMinimaConNumerosALaDerecha) {
     QMdiArea area;
     area.resize(1366, 540);  // lo que dejan el banner, la barra, los menús y el estado
     area.show();
-    ventana = MostrarFormGrilla(&area);
+    ventana = MostrarFormGrilla(&area, modulo, principal);
     ASSERT_TRUE(area.activeSubWindow()->isMaximized());
     GrillaDetalle* lineas = ventana->grillaDetail;
     for (QAction* tipo :
@@ -440,9 +439,7 @@ TEST_F(DocumentoVentana, GuardarPideLoQueFaltaYEscribeElDocumento) {
 // "Enviar" guarda y pide "Enviar Pedidos" a la ventana principal cuando su manejador ya
 // volvió: el intercambio cierra esta ventana.
 TEST_F(DocumentoVentana, EnviarGuardaYSincronizaDespuesDelManejador) {
-    PrincipalGrabadora principal;
     principal.ventana = ventana.data();
-    fmMain = &principal;
     ventana->acFactura->trigger();
     Agregar(QStringLiteral("ELE-1"));
     CompletarComprador();
@@ -451,7 +448,6 @@ TEST_F(DocumentoVentana, EnviarGuardaYSincronizaDespuesDelManejador) {
     EXPECT_EQ(Consultar(QStringLiteral("select count(*) from cd_pedidos where dirty = 'S'")),
               QStringList{"3"});
     QCoreApplication::processEvents();
-    fmMain = nullptr;
     EXPECT_EQ(principal.sincronizaciones, 1);
     EXPECT_TRUE(ventana.isNull());
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
@@ -506,13 +502,10 @@ TEST_F(DocumentoVentana, AbrirUnDocumentoIlegibleDejaElPanelSinDocumento) {
 }
 
 TEST_F(DocumentoVentana, ConsultarSinEnviarSeEnviaSinGuardar) {
-    PrincipalGrabadora principal;
-    fmMain = &principal;
     ventana->CargarPedido(3, 111111);
     const QStringList antes = Consultar(QStringLiteral("select * from cd_detalle_pedidos"));
     ventana->acSincronizar->trigger();
     QCoreApplication::processEvents();
-    fmMain = nullptr;
     EXPECT_EQ(principal.sincronizaciones, 1);
     EXPECT_EQ(Consultar(QStringLiteral("select * from cd_detalle_pedidos")), antes);
 }

@@ -11,16 +11,17 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "ventanas/listas/ABMCGrilla.h"
+#include "componentes/grilla/grilla.h"
+#include "componentes/plataforma/ventanaPrincipal.h"
 #include "core/ModuloBase.h"
-#include "support/carpetaPrograma.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
-#include "support/grabadorMensajes.h"
-#include "componentes/grilla/grilla.h"
+#include "core/reloj.h"
 #include "logica/catalogo/lecturaCatalogo.h"
 #include "pruebasGrilla.h"
-#include "core/reloj.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
+#include "ventanas/listas/ABMCGrilla.h"
 
 namespace {
 
@@ -44,12 +45,19 @@ const char* const kProductos =
     "('PLO-3', 'CODO', 'PLOMERIA', 'CODOS', 'ESTANDAR', 'ÑANDÚ', 21, 8, NULL, '$', '$', 'N', 0),"
     "(NULL, 'SIN CODIGO', 'AAA', 'AAA', 'AAA', 'AAA', 21, 1, 1, '$', '$', 'N', 0)";
 
+// La lista de precios no le pide nada a la ventana principal en estas pruebas.
+class PrincipalQuieta : public VentanaPrincipal {
+  public:
+    void EjecutarSincronizar() override {}
+    void AbrirPedido(int, int) override {}
+    QMdiArea* AreaMdi() override { return nullptr; }
+};
+
 class ListaPrecios : public ::testing::Test {
   protected:
     void SetUp() override {
         base.Abrir(carpeta.CrearBaseDatos());
         modulo.zcBase.Abrir(base.Archivo());
-        dmBase = &modulo;
         base.Ejecutar(QString::fromUtf8(kProductos));
         base.Ejecutar(QStringLiteral(
             "insert into clientes (codigo, nombre, lista_precio) values ('1001', 'NORTE', '5')"));
@@ -65,11 +73,10 @@ class ListaPrecios : public ::testing::Test {
         delete ventana.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         InstalarReloj({});
-        dmBase = nullptr;
     }
 
     TFormGrilla& Abrir() {
-        ventana = new TFormGrilla;
+        ventana = new TFormGrilla(modulo, principal);
         ventana->resize(1000, 600);
         ventana->show();
         return *ventana;
@@ -97,6 +104,7 @@ class ListaPrecios : public ::testing::Test {
     CarpetaPrograma carpeta;
     BaseDatos base;
     TdmBase modulo;
+    PrincipalQuieta principal;
     GrabadorInstalado mensajes;
     EscritorioInstalado escritorio;
     QDateTime ahora{QDate(2024, 3, 5), QTime(10, 0)};
@@ -387,12 +395,12 @@ TEST_F(ListaPrecios, EnElAreaSeAbreMaximizadaYUnaSolaVez) {
     QMdiArea area;
     area.resize(1000, 700);
     area.show();
-    TFormGrilla* lista = MostrarFormGrilla(&area);
+    TFormGrilla* lista = MostrarFormGrilla(&area, modulo, principal);
     ventana = lista;
     EXPECT_EQ(lista->objectName(), QStringLiteral("FormGrilla"));
     EXPECT_TRUE(area.subWindowList().first()->isMaximized());
     EXPECT_EQ(lista->grilla->CantidadFilas(), 5);
-    EXPECT_EQ(MostrarFormGrilla(&area), lista);
+    EXPECT_EQ(MostrarFormGrilla(&area, modulo, principal), lista);
     EXPECT_EQ(area.subWindowList().size(), 1);
     ventana = nullptr;
 }

@@ -10,19 +10,20 @@
 #include <QToolBar>
 #include <QtTest/QTest>
 #include <functional>
+#include <type_traits>
 
+#include "componentes/plataforma/ventanaPrincipal.h"
+#include "core/ModuloBase.h"
+#include "core/carpetaTemporal.h"
+#include "pruebasGrilla.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
+#include "ventanas/impresion/impresoras.h"
 #include "ventanas/listas/GRAcopios.h"
 #include "ventanas/listas/GRClientesCC.h"
 #include "ventanas/listas/GRCompras.h"
 #include "ventanas/listas/GRPresupuestosPropios.h"
 #include "ventanas/listas/GRPresupuestosTerceros.h"
-#include "core/ModuloBase.h"
-#include "support/carpetaPrograma.h"
-#include "core/carpetaTemporal.h"
-#include "support/grabadorMensajes.h"
-#include "ventanas/impresion/impresoras.h"
-#include "pruebasGrilla.h"
-#include "componentes/plataforma/ventanaPrincipal.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ void DobleClic(Grilla& grilla, int fila) {
 
 void BorrarPendientes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-class PrincipalGrabadora : public VentanaPrincipal {
+// Una ventana de primer nivel: con ella abierta los errores van al registro.
+class PrincipalGrabadora : public QWidget, public VentanaPrincipal {
   public:
     void EjecutarSincronizar() override {}
     void AbrirPedido(int modo, int pedido) override { pedidos << QList<int>{modo, pedido}; }
@@ -97,22 +99,22 @@ class Listas : public ::testing::Test {
         modulo.zcBase.Abrir(carpeta.CrearBaseDatos());
         modulo.zcBase.Ejecutar(QString::fromUtf8(kDatos));
         modulo.CodigoCliente = QStringLiteral("C01");
-        dmBase = &modulo;
         principal.area = &area;
-        fmMain = &principal;
         area.resize(1100, 700);
         area.show();
     }
     void TearDown() override {
         area.closeAllSubWindows();
         BorrarPendientes();
-        fmMain = nullptr;
-        dmBase = nullptr;
     }
 
+    // Las listas de documentos abren sus documentos en la ventana principal.
     template <class Lista>
     Lista* Abrir() {
-        return MostrarFormGrilla2<Lista>(&area);
+        if constexpr (std::is_constructible_v<Lista, TdmBase&, VentanaPrincipal&>)
+            return MostrarFormGrilla2<Lista>(&area, modulo, principal);
+        else
+            return MostrarFormGrilla2<Lista>(&area, modulo);
     }
     // La ventana activa para que lleguen los atajos.
     void Activar(TFormGrilla2* lista) {
@@ -147,7 +149,7 @@ class Listas : public ::testing::Test {
 
 struct CasoLista {
     const char* titulo;
-    std::function<TFormGrilla2*(QMdiArea*)> abrir;
+    std::function<TFormGrilla2*()> abrir;
     QStringList filas;
     const char* pregunta;  // vacío: lista sin borrado
 };
@@ -155,23 +157,26 @@ struct CasoLista {
 TEST_F(Listas, CadaListaMuestraLoDelClienteYTipoPorFecha) {
     const CasoLista casos[] = {
         {"Facturas",
-         MostrarFormGrilla2<TfmGRCompras>,
+         [this] { return Abrir<TfmGRCompras>(); },
          {"222222", "111111", "999999"},
          "¿Está seguro que desea borrar la Factura seleccionada?"},
         {"Presupuestos a Terceros",
-         MostrarFormGrilla2<TfmGRPresupuestosTerceros>,
+         [this] { return Abrir<TfmGRPresupuestosTerceros>(); },
          {"555555"},
          "¿Está seguro que desea borrar el Presupuesto seleccionado?"},
         {"Pedidos",
-         MostrarFormGrilla2<TfmGRPresupuestosPropios>,
+         [this] { return Abrir<TfmGRPresupuestosPropios>(); },
          {"777777", "666666"},
          "¿Está seguro que desea borrar la Compra seleccionada?"},
-        {"Cuenta Corriente", MostrarFormGrilla2<TfmGRClientesCC>, {"C01", "C01", "C01"}, ""},
-        {"Acopios", MostrarFormGrilla2<TfmGRAcopios>, {"A-1", "A-2"}, ""},
+        {"Cuenta Corriente",
+         [this] { return Abrir<TfmGRClientesCC>(); },
+         {"C01", "C01", "C01"},
+         ""},
+        {"Acopios", [this] { return Abrir<TfmGRAcopios>(); }, {"A-1", "A-2"}, ""},
     };
     for (const CasoLista& caso : casos) {
         SCOPED_TRACE(caso.titulo);
-        TFormGrilla2* lista = caso.abrir(&area);
+        TFormGrilla2* lista = caso.abrir();
         EXPECT_EQ(lista->windowTitle(), QString::fromUtf8(caso.titulo));
         EXPECT_EQ(PrimerosCampos(*lista), caso.filas);
         EXPECT_EQ(lista->grilla->FilasSeleccionadas(), QList<int>{0});

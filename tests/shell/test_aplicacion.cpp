@@ -4,16 +4,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "componentes/plataforma/aplicacion.h"
+#include "componentes/plataforma/ventanaPrincipal.h"
+#include "componentes/plataforma/ventanaUnica.h"
+#include "core/ModuloBase.h"
+#include "core/errores.h"
+#include "pruebasVentanas.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
 #include "ventanas/listas/ABMCGrilla.h"
 #include "ventanas/listas/GRAcopios.h"
 #include "ventanas/listas/GRCompras.h"
-#include "componentes/plataforma/aplicacion.h"
-#include "support/carpetaPrograma.h"
-#include "core/errores.h"
-#include "support/grabadorMensajes.h"
-#include "pruebasVentanas.h"
-#include "componentes/plataforma/ventanaPrincipal.h"
-#include "componentes/plataforma/ventanaUnica.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ class ManejadorQueFalla : public QObject {
     }
 };
 
-class PrincipalFalsa : public VentanaPrincipal {
+// Una ventana de primer nivel que hace de ventana principal.
+class PrincipalFalsa : public QWidget, public VentanaPrincipal {
   public:
     void EjecutarSincronizar() override {}
     void AbrirPedido(int, int) override {}
@@ -35,8 +37,6 @@ class PrincipalFalsa : public VentanaPrincipal {
 
 class ExcepcionesSinAtrapar : public ::testing::Test {
   protected:
-    void TearDown() override { fmMain = nullptr; }
-
     // La misma excepción por los dos caminos: el reparto del evento y un manejador protegido.
     void Lanzar() {
         ManejadorQueFalla manejador;
@@ -62,7 +62,6 @@ TEST_F(ExcepcionesSinAtrapar, AntesDeLaVentanaPrincipalUnMensaje) {
 
 TEST_F(ExcepcionesSinAtrapar, ConLaVentanaPrincipalSoloElRegistro) {
     PrincipalFalsa principal;
-    fmMain = &principal;
     Lanzar();
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
     const QString registro = RegistroErrores(carpeta);
@@ -97,11 +96,14 @@ TEST(VentanaUnica, UnaPorNombreHastaQueSeCierra) {
 
 TEST(VentanaUnica, NombreDeLaClaseSinSuPrimeraLetra) {
     CarpetaPrograma carpeta;  // las listas escriben en su "Config/"
+    TdmBase modulo;
+    PrincipalFalsa principal;
     QMdiArea area;
-    EXPECT_EQ(MostrarFormGrilla(&area)->objectName(), "FormGrilla");
-    EXPECT_EQ(MostrarFormGrilla2<TfmGRCompras>(&area)->objectName(), "fmGRCompras");
-    EXPECT_EQ(MostrarFormGrilla2<TfmGRAcopios>(&area)->objectName(), "fmGRAcopios");
-    EXPECT_NE(MostrarFormGrilla(&area), nullptr);
+    EXPECT_EQ(MostrarFormGrilla(&area, modulo, principal)->objectName(), "FormGrilla");
+    EXPECT_EQ(MostrarFormGrilla2<TfmGRCompras>(&area, modulo, principal)->objectName(),
+              "fmGRCompras");
+    EXPECT_EQ(MostrarFormGrilla2<TfmGRAcopios>(&area, modulo)->objectName(), "fmGRAcopios");
+    EXPECT_NE(MostrarFormGrilla(&area, modulo, principal), nullptr);
     EXPECT_EQ(area.subWindowList().size(), 3);
 }
 

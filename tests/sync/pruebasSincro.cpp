@@ -121,15 +121,11 @@ PruebaSincro::PruebaSincro() {
     modulo.zcBase.Abrir(carpeta.CrearBaseDatos());
     // Las pruebas no necesitan que cada escritura llegue al disco.
     modulo.zcBase.Ejecutar("PRAGMA synchronous=OFF");
-    dmBase = &modulo;
     presentadorAnterior_ =
         InstalarPresentadorMensajes(std::make_shared<PresentadorAnotador>(sucesos));
 }
 
-PruebaSincro::~PruebaSincro() {
-    InstalarPresentadorMensajes(presentadorAnterior_);
-    dmBase = nullptr;
-}
+PruebaSincro::~PruebaSincro() { InstalarPresentadorMensajes(presentadorAnterior_); }
 
 void PruebaSincro::Sql(const QString& sql) { modulo.zcBase.Ejecutar(sql); }
 

@@ -30,6 +30,8 @@ enum class ComandoSalida;
 class QMdiArea;
 class QSplitter;
 class QTimer;
+class TdmBase;
+class VentanaPrincipal;
 
 // La lista de precios: a la izquierda el catálogo entero con los precios de la lista
 // del cliente actual, la búsqueda por palabras y el filtro de ofertas; a la derecha,
@@ -38,7 +40,7 @@ class QTimer;
 class TFormGrilla : public MarcoGrilla {
     Q_OBJECT
   public:
-    explicit TFormGrilla(QWidget* padre = nullptr);
+    TFormGrilla(TdmBase& modulo, VentanaPrincipal& principal, QWidget* padre = nullptr);
     ~TFormGrilla() override;
 
     // Área de búsqueda.
@@ -156,6 +158,8 @@ class TFormGrilla : public MarcoGrilla {
 
     struct Datos;  // cliente, reglas e índice de búsqueda del catálogo cargado
 
+    TdmBase& modulo_;
+    VentanaPrincipal& principal_;
     ModeloCatalogo* mtGrilla;
     std::unique_ptr<Datos> datos_;
     bool mostrada_ = false;
@@ -171,4 +175,4 @@ class TFormGrilla : public MarcoGrilla {
 };
 
 // Muestra la lista de precios del área, o la crea si no hay ninguna.
-TFormGrilla* MostrarFormGrilla(QMdiArea* area);
+TFormGrilla* MostrarFormGrilla(QMdiArea* area, TdmBase& modulo, VentanaPrincipal& principal);
