@@ -25,6 +25,7 @@
 #include "logica/catalogo/precios.h"
 #include "logica/catalogo/reglasDescuento.h"
 #include "support/carpetaPrograma.h"
+#include "support/hijo.h"
 #include "ventanas/listas/ABMCGrilla.h"
 
 namespace {
@@ -170,8 +171,8 @@ void BM_BusquedaVentana(benchmark::State& estado) {
     const Busqueda& busqueda = kBusquedas[estado.range(0)];
     TFormGrilla& ventana = *Datos().ventana;
     const QString archivo = Datos().carpeta.Ruta(QStringLiteral("search.db"));
-    ventana.edTexto->setText(QString::fromUtf8(busqueda.texto));
-    ventana.acOfertas->setChecked(busqueda.ofertas);
+    Hijo<QLineEdit>(&ventana, "edTexto")->setText(QString::fromUtf8(busqueda.texto));
+    Hijo<QAction>(&ventana, "acOfertas")->setChecked(busqueda.ofertas);
     for (auto _ : estado) {
         ventana.AplicarBusqueda();
         benchmark::DoNotOptimize(ventana.grilla->CantidadFilas());

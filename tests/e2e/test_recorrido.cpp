@@ -36,6 +36,7 @@
 #include "pruebasLanzador.h"
 #include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
+#include "support/hijo.h"
 #include "ventanas/lanzador/vistaLanzador.h"
 #include "ventanas/listas/ABMCGrilla.h"
 #include "ventanas/listas/grillaDetalle.h"
@@ -194,7 +195,7 @@ class Recorrido : public ::testing::Test {
             return nullptr;
         }
         EXPECT_TRUE(lista->isVisible());
-        EXPECT_EQ(lista->lbLinea1->text(), "Cliente: CLIENTE " + codigo);
+        EXPECT_EQ(Hijo<QLabel>(lista, "lbLinea1")->text(), "Cliente: CLIENTE " + codigo);
         EXPECT_EQ(lista->Catalogo().size(), size_t(Chicos().productos));
         const int numeroLista = NumeroLista(cliente->lista_precio);
         QStringList esperados, vistos;

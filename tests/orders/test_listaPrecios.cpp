@@ -21,6 +21,7 @@
 #include "pruebasGrilla.h"
 #include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
+#include "support/hijo.h"
 #include "ventanas/listas/ABMCGrilla.h"
 
 namespace {
@@ -89,8 +90,8 @@ class ListaPrecios : public ::testing::Test {
     }
     QString Estado() const { return ventana->TextoPanel(1); }
     void Buscar(const QString& texto) {
-        ventana->edTexto->setText(texto);
-        ventana->acBuscar->trigger();
+        Hijo<QLineEdit>(ventana, "edTexto")->setText(texto);
+        Hijo<QAction>(ventana, "acBuscar")->trigger();
     }
     int Columna(const char* campo) const {
         return ventana->grilla->IndiceColumna(QLatin1String(campo));
@@ -189,7 +190,7 @@ TEST_F(ListaPrecios, ColumnasYMarco) {
     EXPECT_EQ(ventana->TituloInforme(), QApplication::applicationName());
     EXPECT_EQ(ventana->ArchivoGrillas(),
               carpeta.Ruta(QStringLiteral("Config/Lista de PreciosGrillas.ini")));
-    EXPECT_TRUE(ventana->tmRegistro->isActive());
+    EXPECT_TRUE(Hijo<QTimer>(ventana, "tmRegistro")->isActive());
 }
 
 TEST_F(ListaPrecios, SinFilaDelClienteLaListaUno) {
@@ -204,8 +205,10 @@ TEST_F(ListaPrecios, SinFilaDelClienteLaListaUno) {
 
 TEST_F(ListaPrecios, EncabezadoDelCliente) {
     Abrir();
-    EXPECT_EQ(ventana->lbLinea1->text(), QStringLiteral("Cliente: FERRETERIA NORTE"));
-    EXPECT_EQ(ventana->lbLinea2->text(), QString::fromUtf8("Código: 1001, CUIT: 30-71234567-1"));
+    EXPECT_EQ(Hijo<QLabel>(ventana, "lbLinea1")->text(),
+              QStringLiteral("Cliente: FERRETERIA NORTE"));
+    EXPECT_EQ(Hijo<QLabel>(ventana, "lbLinea2")->text(),
+              QString::fromUtf8("Código: 1001, CUIT: 30-71234567-1"));
     struct Caso {
         double d1, d2, d3;
         const char* linea;
@@ -219,7 +222,7 @@ TEST_F(ListaPrecios, EncabezadoDelCliente) {
         modulo.Descuento2 = c.d2;
         modulo.Descuento3 = c.d3;
         ventana->MostrarCliente();
-        EXPECT_EQ(ventana->lbLinea3->text(), QString::fromUtf8(c.linea));
+        EXPECT_EQ(Hijo<QLabel>(ventana, "lbLinea3")->text(), QString::fromUtf8(c.linea));
     }
 }
 
@@ -245,7 +248,7 @@ TEST_F(ListaPrecios, BusquedasYSuTextoDeEstado) {
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.texto);
-        ventana->acOfertas->setChecked(caso.ofertas);
+        Hijo<QAction>(ventana, "acOfertas")->setChecked(caso.ofertas);
         Buscar(QString::fromUtf8(caso.texto));
         EXPECT_EQ(Visibles(), caso.visibles);
         if (caso.estado) {
@@ -256,34 +259,34 @@ TEST_F(ListaPrecios, BusquedasYSuTextoDeEstado) {
 
 TEST_F(ListaPrecios, ElTextoSeEscribeEnMayusculasYEnterBusca) {
     Abrir();
-    ventana->edTexto->setFocus();
+    Hijo<QLineEdit>(ventana, "edTexto")->setFocus();
     for (const QChar letra : QString::fromUtf8("caño")) {
         QKeyEvent tecla(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letra);
-        QApplication::sendEvent(ventana->edTexto, &tecla);
+        QApplication::sendEvent(Hijo<QLineEdit>(ventana, "edTexto"), &tecla);
     }
-    EXPECT_EQ(ventana->edTexto->text(), QString::fromUtf8("CAÑO"));
-    QTest::keyClick(ventana->edTexto, Qt::Key_Return);
+    EXPECT_EQ(Hijo<QLineEdit>(ventana, "edTexto")->text(), QString::fromUtf8("CAÑO"));
+    QTest::keyClick(Hijo<QLineEdit>(ventana, "edTexto"), Qt::Key_Return);
     EXPECT_EQ(Visibles(), QStringList{"PLO-1"});
 }
 
 TEST_F(ListaPrecios, OfertasDosVecesYLimpiar) {
     Abrir();
     ventana->acOfertasExecute();
-    EXPECT_TRUE(ventana->acOfertas->isChecked());
+    EXPECT_TRUE(Hijo<QAction>(ventana, "acOfertas")->isChecked());
     EXPECT_EQ(Visibles(), (QStringList{"ELE-2", "FER-1"}));
     const QByteArray unaBusqueda = Busquedas();
     EXPECT_EQ(unaBusqueda.count('\n'), 1);
     ventana->acOfertasExecute();
-    EXPECT_FALSE(ventana->acOfertas->isChecked());
+    EXPECT_FALSE(Hijo<QAction>(ventana, "acOfertas")->isChecked());
     EXPECT_EQ(Visibles().size(), 7);
     EXPECT_EQ(Busquedas(), unaBusqueda);
 
-    ventana->edTexto->setText(QStringLiteral("CABLE"));
+    Hijo<QLineEdit>(ventana, "edTexto")->setText(QStringLiteral("CABLE"));
     ventana->acOfertasExecute();
     EXPECT_EQ(Visibles(), QStringList{"ELE-2"});
-    ventana->acQuitarFiltros->trigger();
-    EXPECT_TRUE(ventana->edTexto->text().isEmpty());
-    EXPECT_FALSE(ventana->acOfertas->isChecked());
+    Hijo<QAction>(ventana, "acQuitarFiltros")->trigger();
+    EXPECT_TRUE(Hijo<QLineEdit>(ventana, "edTexto")->text().isEmpty());
+    EXPECT_FALSE(Hijo<QAction>(ventana, "acOfertas")->isChecked());
     EXPECT_EQ(Visibles().size(), 7);
     EXPECT_EQ(Estado(), QStringLiteral("Lista de Precios, 1 de 7"));
     EXPECT_EQ(Busquedas().count('\n'), 2);
@@ -293,9 +296,9 @@ TEST_F(ListaPrecios, OfertasDosVecesYLimpiar) {
 // artículo mirado más de diez segundos.
 TEST_F(ListaPrecios, RegistroDeBusquedas) {
     Abrir();
-    ventana->edTexto->setText(QStringLiteral("CABLE 2X"));
+    Hijo<QLineEdit>(ventana, "edTexto")->setText(QStringLiteral("CABLE 2X"));
     ventana->acOfertasExecute();
-    ventana->acQuitarFiltros->trigger();
+    Hijo<QAction>(ventana, "acQuitarFiltros")->trigger();
 
     ahora = ahora.addSecs(1);
     ventana->grilla->FijarFiltroColumna(Columna("rubro"),

@@ -18,6 +18,7 @@
 #include "pruebasGrilla.h"
 #include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
+#include "support/hijo.h"
 #include "ventanas/impresion/impresoras.h"
 #include "ventanas/listas/GRAcopios.h"
 #include "ventanas/listas/GRClientesCC.h"
@@ -125,12 +126,13 @@ class Listas : public ::testing::Test {
     static QStringList PrimerosCampos(const TFormGrilla2& lista) {
         QStringList valores;
         for (int fila = 0; fila < lista.grilla->CantidadFilas(); ++fila)
-            valores << lista.quGrilla->Texto(lista.grilla->Proxy()->FilaModelo(fila), 0);
+            valores << Hijo<ConsultaGrilla>(&lista, "quGrilla")
+                           ->Texto(lista.grilla->Proxy()->FilaModelo(fila), 0);
         return valores;
     }
     static QString ActualPrimerCampo(const TFormGrilla2& lista) {
         const int fila = lista.grilla->FilaModeloEnfocada();
-        return fila < 0 ? QString() : lista.quGrilla->Texto(fila, 0);
+        return fila < 0 ? QString() : Hijo<ConsultaGrilla>(&lista, "quGrilla")->Texto(fila, 0);
     }
     static QStringList Barra(const TFormGrilla2& lista) {
         QStringList textos;
@@ -183,7 +185,7 @@ TEST_F(Listas, CadaListaMuestraLoDelClienteYTipoPorFecha) {
         EXPECT_EQ(lista->TextoPanel(1),
                   QStringLiteral("%1, 1 de %2").arg(caso.titulo).arg(caso.filas.size()));
         if (*caso.pregunta) {
-            lista->acBorrar->trigger();  // "No": nada cambia
+            Hijo<QAction>(lista, "acBorrar")->trigger();  // "No": nada cambia
             ASSERT_EQ(mensajes->Mensajes().size(), 1);
             EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Pregunta);
             EXPECT_EQ(mensajes->Mensajes()[0].texto, QString::fromUtf8(caso.pregunta));
@@ -256,9 +258,10 @@ TEST_F(Listas, ColumnasFormatosYBarraDeLasListas) {
     EXPECT_EQ(Barra(*facturas), QStringList({"Copiar", "&Eliminar", "&Modificar", "&Consultar", "|",
                                              "&Preliminar", "&Imprimir", "&Guardar", "E-mai&l",
                                              "Camp&os", "|", "Ac&tualizar", "Ce&rrar"}));
-    EXPECT_EQ(facturas->acBorrar->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    EXPECT_EQ(facturas->acModificar->shortcut(), QKeySequence(Qt::Key_F2));
-    EXPECT_EQ(facturas->acActualizar->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(Hijo<QAction>(facturas, "acBorrar")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(Hijo<QAction>(facturas, "acModificar")->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(Hijo<QAction>(facturas, "acActualizar")->shortcut(), QKeySequence(Qt::Key_F5));
 
     comprobar(*Abrir<TfmGRPresupuestosTerceros>(), {{"fecha", "Fecha", 149},
                                                     {"codigo_pedido", "Código Pedido", 114},
@@ -383,10 +386,10 @@ TEST_F(Listas, BorrarSoloUnDocumentoSinEnviar) {
     auto* facturas = Abrir<TfmGRCompras>();
     Activar(facturas);
     facturas->grilla->SeleccionarFila(1);  // 111111, enviada
-    EXPECT_FALSE(facturas->acBorrar->isEnabled());
-    EXPECT_FALSE(facturas->acModificar->isEnabled());
-    EXPECT_TRUE(facturas->acConsultar->isEnabled());
-    EXPECT_TRUE(facturas->acCopiar->isEnabled());
+    EXPECT_FALSE(Hijo<QAction>(facturas, "acBorrar")->isEnabled());
+    EXPECT_FALSE(Hijo<QAction>(facturas, "acModificar")->isEnabled());
+    EXPECT_TRUE(Hijo<QAction>(facturas, "acConsultar")->isEnabled());
+    EXPECT_TRUE(Hijo<QAction>(facturas, "acCopiar")->isEnabled());
     mensajes->Responder(RespuestaMensaje::Si);
     QTest::keyClick(facturas->grilla, Qt::Key_Delete, Qt::ControlModifier);
     facturas->Borrar();  // tampoco llamado directamente
@@ -394,7 +397,7 @@ TEST_F(Listas, BorrarSoloUnDocumentoSinEnviar) {
     EXPECT_EQ(Consulta("select borrado || dirty from cd_pedidos where pedido=111111"), "NN");
 
     facturas->grilla->SeleccionarFila(2);  // 999999
-    EXPECT_TRUE(facturas->acBorrar->isEnabled());
+    EXPECT_TRUE(Hijo<QAction>(facturas, "acBorrar")->isEnabled());
     QTest::keyClick(facturas->grilla, Qt::Key_Delete, Qt::ControlModifier);
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].titulo, QStringLiteral("Pregunta"));
@@ -413,22 +416,22 @@ TEST_F(Listas, ModificarConsultarYCopiarAbrenElPedidoEnSuModo) {
     Grilla& grilla = *facturas->grilla;
     const auto dobleClic = [&grilla](int fila) { DobleClic(grilla, fila); };
     // 222222, sin enviar.
-    facturas->acModificar->trigger();
+    Hijo<QAction>(facturas, "acModificar")->trigger();
     QTest::keyClick(&grilla, Qt::Key_F2);
     dobleClic(0);
-    facturas->acConsultar->trigger();
-    facturas->acCopiar->trigger();
+    Hijo<QAction>(facturas, "acConsultar")->trigger();
+    Hijo<QAction>(facturas, "acCopiar")->trigger();
     EXPECT_EQ(principal.pedidos,
               (QList<QList<int>>{{2, 222222}, {2, 222222}, {2, 222222}, {3, 222222}, {4, 222222}}));
 
     // 111111, enviada: nunca se modifica.
     principal.pedidos.clear();
     grilla.SeleccionarFila(1);
-    facturas->acModificar->trigger();  // deshabilitada
+    Hijo<QAction>(facturas, "acModificar")->trigger();  // deshabilitada
     QTest::keyClick(&grilla, Qt::Key_F2);
     dobleClic(1);
     facturas->Modificar();
-    facturas->acCopiar->trigger();
+    Hijo<QAction>(facturas, "acCopiar")->trigger();
     EXPECT_EQ(principal.pedidos, (QList<QList<int>>{{3, 111111}, {3, 111111}, {4, 111111}}));
 }
 
@@ -436,8 +439,8 @@ TEST_F(Listas, EnLasListasDeSoloLecturaLosAtajosOcultosSoloLeenOtraVez) {
     auto* cuenta = Abrir<TfmGRClientesCC>();
     Activar(cuenta);
     Grilla& grilla = *cuenta->grilla;
-    EXPECT_FALSE(cuenta->acBorrar->isVisible());
-    EXPECT_TRUE(TFormGrilla2::Habilitada(cuenta->acBorrar));
+    EXPECT_FALSE(Hijo<QAction>(cuenta, "acBorrar")->isVisible());
+    EXPECT_TRUE(TFormGrilla2::Habilitada(Hijo<QAction>(cuenta, "acBorrar")));
     grilla.SeleccionarFila(1);  // F-0002
     modulo.zcBase.Ejecutar(QStringLiteral(
         "insert into clientes_cc (codigo, nro_comprobante, tipo_comprobante, fecha_comprobante, "

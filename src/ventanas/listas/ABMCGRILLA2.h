@@ -51,15 +51,6 @@ class TFormGrilla2 : public MarcoGrilla {
   public:
     TFormGrilla2(const QList<CampoConsulta>& campos, TdmBase& modulo, QWidget* padre = nullptr);
 
-    ConsultaGrilla* quGrilla;
-    QAction* acAgregar = nullptr;
-    QAction* acCopiar = nullptr;
-    QAction* acBorrar = nullptr;
-    QAction* acModificar = nullptr;
-    QAction* acConsultar = nullptr;
-    QAction* acActualizar = nullptr;
-    QAction* sepOperaciones = nullptr;  // el separador que sigue a las operaciones
-
     // La operación de la lista (0 agregar, 1 borrar, 2 modificar, 3 consultar): lee la
     // lista otra vez y vuelve a la misma posición. Sus fallos se callan.
     virtual void EjecutarOperacion(int modo);
@@ -92,6 +83,15 @@ class TFormGrilla2 : public MarcoGrilla {
     static bool Habilitada(const QAction* accion);
 
   protected:
+    ConsultaGrilla* quGrilla;
+    QAction* acAgregar = nullptr;
+    QAction* acCopiar = nullptr;
+    QAction* acBorrar = nullptr;
+    QAction* acModificar = nullptr;
+    QAction* acConsultar = nullptr;
+    QAction* acActualizar = nullptr;
+    QAction* sepOperaciones = nullptr;  // el separador que sigue a las operaciones
+
     // Título y nombre de la ventana según su clase, y la creación del marco.
     void Crear(const QMetaObject& clase, const QString& titulo);
     // Oculta la acción y su botón; su atajo sigue ejecutándola mientras esté habilitada.

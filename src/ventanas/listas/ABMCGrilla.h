@@ -43,51 +43,6 @@ class TFormGrilla : public MarcoGrilla {
     TFormGrilla(TdmBase& modulo, VentanaPrincipal& principal, QWidget* padre = nullptr);
     ~TFormGrilla() override;
 
-    // Área de búsqueda.
-    QLineEdit* edTexto;
-    QAction* acBuscar;
-    QAction* acQuitarFiltros;
-    QAction* acOfertas;  // "Ofertas" está activo mientras la acción está marcada
-    QTimer* tmRegistro;  // cada segundo, desde el final de FormShow
-
-    // Lado del documento.
-    QSplitter* spPedido;
-    QLabel* lbLinea1;
-    QLabel* lbLinea2;
-    QLabel* lbLinea3;
-    QWidget* pnDocumento;  // bajo el encabezado del cliente: botones y pestañas del documento
-
-    // El documento: los tres comandos que lo empiezan, la leyenda, las pestañas
-    // "Articulos" (líneas y totales) y "Comprador" (cabecera) y los comandos de abajo.
-    QAction* acFactura;
-    QAction* acPresupuesto;
-    QAction* acPresupuestoTerceros;
-    QLabel* lbPresupuesto;
-    QTabWidget* pcPedido;
-    QWidget* tsArticulos;
-    QWidget* tsComprador;
-    QAction* acEliminarArticulo;
-    GrillaDetalle* grillaDetail;
-    ModeloDetallePedido* mtDetallePedido;
-    QLineEdit* edPesoTotal;
-    QLineEdit* edTotal;
-    QLineEdit* edSolicito;
-    QComboBox* edTipoEntrega;
-    QLineEdit* edTransporte;
-    QComboBox* cbMedioPago;
-    QLineEdit* edDomicilio;
-    QLineEdit* edLocalidad;
-    QLineEdit* edCondicionVenta;
-    QPlainTextEdit* meComentarios;
-    QAction* acImprimirPedido;
-    QAction* acEnviarPedido;
-    QAction* acExportalExcel;
-    QAction* acGuardar;
-    QAction* acSincronizar;
-    QAction* acCancelar;
-    QToolButton* btGuardar;
-    QToolButton* btSincronizar;
-
     const DocumentoEnCurso& Documento() const { return *documento_; }
 
     // Lo que lee el documento: el catálogo con sus precios de lista (en el orden de la
@@ -135,6 +90,51 @@ class TFormGrilla : public MarcoGrilla {
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
+    // Área de búsqueda.
+    QLineEdit* edTexto;
+    QAction* acBuscar;
+    QAction* acQuitarFiltros;
+    QAction* acOfertas;  // "Ofertas" está activo mientras la acción está marcada
+    QTimer* tmRegistro;  // cada segundo, desde el final de FormShow
+
+    // Lado del documento.
+    QSplitter* spPedido;
+    QLabel* lbLinea1;
+    QLabel* lbLinea2;
+    QLabel* lbLinea3;
+    QWidget* pnDocumento;  // bajo el encabezado del cliente: botones y pestañas del documento
+
+    // El documento: los tres comandos que lo empiezan, la leyenda, las pestañas
+    // "Articulos" (líneas y totales) y "Comprador" (cabecera) y los comandos de abajo.
+    QAction* acFactura;
+    QAction* acPresupuesto;
+    QAction* acPresupuestoTerceros;
+    QLabel* lbPresupuesto;
+    QTabWidget* pcPedido;
+    QWidget* tsArticulos;
+    QWidget* tsComprador;
+    QAction* acEliminarArticulo;
+    GrillaDetalle* grillaDetail;
+    ModeloDetallePedido* mtDetallePedido;
+    QLineEdit* edPesoTotal;
+    QLineEdit* edTotal;
+    QLineEdit* edSolicito;
+    QComboBox* edTipoEntrega;
+    QLineEdit* edTransporte;
+    QComboBox* cbMedioPago;
+    QLineEdit* edDomicilio;
+    QLineEdit* edLocalidad;
+    QLineEdit* edCondicionVenta;
+    QPlainTextEdit* meComentarios;
+    QAction* acImprimirPedido;
+    QAction* acEnviarPedido;
+    QAction* acExportalExcel;
+    QAction* acGuardar;
+    QAction* acSincronizar;
+    QAction* acCancelar;
+    QToolButton* btGuardar;
+    QToolButton* btSincronizar;
+
     void CrearComponentes();
     // Corre el divisor para que las líneas del documento se vean enteras cuando hay lugar.
     void AjustarDivisor();
