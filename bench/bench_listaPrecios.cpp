@@ -145,7 +145,7 @@ void BM_CargaVentana(benchmark::State& estado) {
         TFormGrilla ventana(escenario.modulo, escenario.principal);
         ventana.resize(1200, 800);
         ventana.show();
-        benchmark::DoNotOptimize(ventana.grilla->CantidadFilas());
+        benchmark::DoNotOptimize(Hijo<Grilla>(&ventana, "grilla")->CantidadFilas());
         estado.PauseTiming();
         ventana.hide();
         estado.ResumeTiming();
@@ -173,15 +173,16 @@ void BM_BusquedaVentana(benchmark::State& estado) {
     const QString archivo = Datos().carpeta.Ruta(QStringLiteral("search.db"));
     Hijo<QLineEdit>(&ventana, "edTexto")->setText(QString::fromUtf8(busqueda.texto));
     Hijo<QAction>(&ventana, "acOfertas")->setChecked(busqueda.ofertas);
+    Grilla* grilla = Hijo<Grilla>(&ventana, "grilla");
     for (auto _ : estado) {
         ventana.AplicarBusqueda();
-        benchmark::DoNotOptimize(ventana.grilla->CantidadFilas());
+        benchmark::DoNotOptimize(grilla->CantidadFilas());
         estado.PauseTiming();
         QFile::remove(archivo);  // que el registro no crezca de una vuelta a otra
         estado.ResumeTiming();
     }
     estado.SetLabel(busqueda.nombre);
-    estado.counters["filas"] = ventana.grilla->CantidadFilas();
+    estado.counters["filas"] = grilla->CantidadFilas();
 }
 BENCHMARK(BM_BusquedaVentana)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 

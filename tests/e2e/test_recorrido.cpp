@@ -201,9 +201,10 @@ class Recorrido : public ::testing::Test {
         QStringList esperados, vistos;
         for (const FilaProducto& producto : datos.productos)
             if (producto.listas[size_t(numeroLista - 1)] > 0) esperados << producto.articulo;
-        const int columna = lista->grilla->IndiceColumna(QStringLiteral("articulo"));
-        for (int fila = 0; fila < lista->grilla->CantidadFilas(); ++fila)
-            vistos << lista->grilla->TextoCelda(fila, columna);
+        const int columna =
+            Hijo<Grilla>(lista, "grilla")->IndiceColumna(QStringLiteral("articulo"));
+        for (int fila = 0; fila < Hijo<Grilla>(lista, "grilla")->CantidadFilas(); ++fila)
+            vistos << Hijo<Grilla>(lista, "grilla")->TextoCelda(fila, columna);
         esperados.sort();
         vistos.sort();
         EXPECT_FALSE(vistos.isEmpty());
@@ -307,7 +308,7 @@ TEST_F(Recorrido, PedidoDeTresArticulosLlegaAlServidor) {
 
         const ArgumentosCliente cliente = ArgumentosPrecio(lista->Cliente()->precios);
         const QDate hoy = AhoraLocal().date();
-        Grilla* catalogo = lista->grilla;
+        Grilla* catalogo = Hijo<Grilla>(lista, "grilla");
         const int columnaArticulo = catalogo->IndiceColumna(QStringLiteral("articulo"));
         const int columnaDescripcion = catalogo->IndiceColumna(QStringLiteral("descripcion"));
         ASSERT_GE(catalogo->CantidadFilas(), 3);

@@ -112,7 +112,7 @@ class DocumentoVentana : public ::testing::Test {
 
     // Doble clic sobre la descripción del artículo en el catálogo.
     void Agregar(const QString& articulo) {
-        Grilla* grilla = ventana->grilla;
+        Grilla* grilla = Hijo<Grilla>(ventana, "grilla");
         int fila = 0;
         while (grilla->TextoCelda(fila, 0) != articulo) ++fila;
         const int columna = grilla->IndiceColumna(QStringLiteral("descripcion"));

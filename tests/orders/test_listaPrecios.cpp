@@ -84,8 +84,8 @@ class ListaPrecios : public ::testing::Test {
     }
     QStringList Visibles() const {
         QStringList articulos;
-        for (int fila = 0; fila < ventana->grilla->CantidadFilas(); ++fila)
-            articulos << ventana->grilla->TextoCelda(fila, 0);
+        for (int fila = 0; fila < Hijo<Grilla>(ventana, "grilla")->CantidadFilas(); ++fila)
+            articulos << Hijo<Grilla>(ventana, "grilla")->TextoCelda(fila, 0);
         return articulos;
     }
     QString Estado() const { return ventana->TextoPanel(1); }
@@ -94,11 +94,11 @@ class ListaPrecios : public ::testing::Test {
         Hijo<QAction>(ventana, "acBuscar")->trigger();
     }
     int Columna(const char* campo) const {
-        return ventana->grilla->IndiceColumna(QLatin1String(campo));
+        return Hijo<Grilla>(ventana, "grilla")->IndiceColumna(QLatin1String(campo));
     }
     QByteArray Busquedas() const { return LeerArchivo(carpeta.Ruta(QStringLiteral("search.db"))); }
     void Enfocar(const QString& articulo) {
-        ventana->grilla->SeleccionarFila(Visibles().indexOf(articulo));
+        Hijo<Grilla>(ventana, "grilla")->SeleccionarFila(Visibles().indexOf(articulo));
         ASSERT_EQ(ventana->ProductoActual()->articulo, articulo);
     }
 
@@ -128,14 +128,16 @@ TEST_F(ListaPrecios, CargaConLaListaDelClienteYOcultaLoQueNoTienePrecio) {
     // ELE-1 en la lista 5: 200 menos su descuento del 10 %, en U$S.
     const QStringList celdas = [this] {
         QStringList textos;
-        for (const int columna : ventana->grilla->ColumnasVisibles())
-            textos << ventana->grilla->TextoCelda(1, columna);
+        for (const int columna : Hijo<Grilla>(ventana, "grilla")->ColumnasVisibles())
+            textos << Hijo<Grilla>(ventana, "grilla")->TextoCelda(1, columna);
         return textos;
     }();
     EXPECT_EQ(celdas, (QStringList{"ELE-1", "CABLE UNIPOLAR 2X1.5", "U$S", " 180,00", " 21,00",
                                    "KORVAL", "ELECTRICIDAD", "CABLES", "ESTANDAR"}));
-    EXPECT_EQ(ventana->grilla->TextoCelda(1, Columna("precio_bruto")), QStringLiteral(" 200,00"));
-    EXPECT_EQ(ventana->grilla->TextoCelda(1, Columna("precio_con_iva")), QStringLiteral(" 217,80"));
+    EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->TextoCelda(1, Columna("precio_bruto")),
+              QStringLiteral(" 200,00"));
+    EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->TextoCelda(1, Columna("precio_con_iva")),
+              QStringLiteral(" 217,80"));
 }
 
 // Sin la tabla la carga falla con el texto de la base, que va al tratamiento de
@@ -146,7 +148,7 @@ TEST_F(ListaPrecios, UnaCargaQueFallaLlegaAlTratamientoDeExcepciones) {
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
     EXPECT_EQ(mensajes->Mensajes()[0].texto, QStringLiteral("no such table: productos"));
-    EXPECT_EQ(ventana->grilla->CantidadFilas(), 0);
+    EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->CantidadFilas(), 0);
     EXPECT_TRUE(ventana->updatesEnabled());
 }
 
@@ -174,19 +176,21 @@ TEST_F(ListaPrecios, ColumnasYMarco) {
         {"fec_ult_act", "FECHA", 120, false},
         {"oferta", "OFERTA", 70, false},
     };
-    ASSERT_EQ(ventana->grilla->CantidadColumnas(), int(std::size(columnas)));
+    ASSERT_EQ(Hijo<Grilla>(ventana, "grilla")->CantidadColumnas(), int(std::size(columnas)));
     for (int i = 0; i < int(std::size(columnas)); ++i) {
         SCOPED_TRACE(columnas[i].campo);
-        EXPECT_EQ(ventana->grilla->CampoColumna(i), QLatin1String(columnas[i].campo));
-        EXPECT_EQ(ventana->grilla->TituloColumna(i), QLatin1String(columnas[i].titulo));
-        EXPECT_EQ(ventana->grilla->AnchoColumna(i), columnas[i].ancho);
-        EXPECT_EQ(ventana->grilla->ColumnaVisible(i), columnas[i].visible);
+        EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->CampoColumna(i),
+                  QLatin1String(columnas[i].campo));
+        EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->TituloColumna(i),
+                  QLatin1String(columnas[i].titulo));
+        EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->AnchoColumna(i), columnas[i].ancho);
+        EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->ColumnaVisible(i), columnas[i].visible);
     }
     EXPECT_EQ(ventana->windowTitle(), QStringLiteral("Lista de Precios"));
     EXPECT_EQ(ventana->objectName(), QStringLiteral("FormGrilla"));
     EXPECT_EQ(ventana->TextoPanel(0),
               QStringLiteral("Hacer Doble Click Sobre Código Para Ver Imágenes"));
-    EXPECT_FALSE(ventana->acExportarEmail->isVisible());
+    EXPECT_FALSE(Hijo<QAction>(ventana, "acExportarEmail")->isVisible());
     EXPECT_EQ(ventana->TituloInforme(), QApplication::applicationName());
     EXPECT_EQ(ventana->ArchivoGrillas(),
               carpeta.Ruta(QStringLiteral("Config/Lista de PreciosGrillas.ini")));
@@ -199,8 +203,10 @@ TEST_F(ListaPrecios, SinFilaDelClienteLaListaUno) {
     EXPECT_EQ(Visibles(),
               (QStringList{"ELE-2", "ELE-1", "ELE-3", "FER-1", "PLO-1", "PLO-3", "PLO-2"}));
     EXPECT_FALSE(ventana->Cliente().has_value());
-    EXPECT_EQ(ventana->grilla->TextoCelda(1, Columna("precio")), QStringLiteral(" 90,00"));
-    EXPECT_EQ(ventana->grilla->TextoCelda(1, Columna("moneda")), QStringLiteral("$"));
+    EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->TextoCelda(1, Columna("precio")),
+              QStringLiteral(" 90,00"));
+    EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->TextoCelda(1, Columna("moneda")),
+              QStringLiteral("$"));
 }
 
 TEST_F(ListaPrecios, EncabezadoDelCliente) {
@@ -301,14 +307,16 @@ TEST_F(ListaPrecios, RegistroDeBusquedas) {
     Hijo<QAction>(ventana, "acQuitarFiltros")->trigger();
 
     ahora = ahora.addSecs(1);
-    ventana->grilla->FijarFiltroColumna(Columna("rubro"),
-                                        {QStringLiteral("FERRETERIA"), QStringLiteral("PLOMERIA")});
+    Hijo<Grilla>(ventana, "grilla")
+        ->FijarFiltroColumna(Columna("rubro"),
+                             {QStringLiteral("FERRETERIA"), QStringLiteral("PLOMERIA")});
     ahora = ahora.addSecs(1);
-    ventana->grilla->FijarFiltroColumna(Columna("marca"), {QStringLiteral("BRISCO")});
+    Hijo<Grilla>(ventana, "grilla")
+        ->FijarFiltroColumna(Columna("marca"), {QStringLiteral("BRISCO")});
     EXPECT_EQ(Visibles(), QStringList{"FER-1"});
     EXPECT_EQ(Estado(), QStringLiteral("Lista de Precios, 1 de 1 filtrado."));
-    ventana->grilla->FijarFiltroColumna(Columna("marca"), {});
-    ventana->grilla->FijarFiltroColumna(Columna("rubro"), {});
+    Hijo<Grilla>(ventana, "grilla")->FijarFiltroColumna(Columna("marca"), {});
+    Hijo<Grilla>(ventana, "grilla")->FijarFiltroColumna(Columna("rubro"), {});
     Enfocar(QStringLiteral("FER-1"));
     ahora = ahora.addSecs(25);
     ventana->tmRegistroTimer();
@@ -353,7 +361,7 @@ TEST_F(ListaPrecios, UnArticuloMiradoDiezSegundosSeRegistraUnaVez) {
 
 TEST_F(ListaPrecios, DobleClicEnElCodigoAbreLaPaginaDelArticulo) {
     Abrir();
-    Grilla* grilla = ventana->grilla;
+    Grilla* grilla = Hijo<Grilla>(ventana, "grilla");
     // QTest solo manda el evento de doble clic: antes va el primer clic.
     const auto dobleClic = [grilla](int fila, int columna) {
         const QPoint centro = grilla->visualRect(grilla->Proxy()->index(fila, columna)).center();
@@ -376,7 +384,7 @@ TEST_F(ListaPrecios, DobleClicEnElCodigoAbreLaPaginaDelArticulo) {
 
 TEST_F(ListaPrecios, FilasEnOfertaPintadasEnRojo) {
     Abrir();
-    Grilla* grilla = ventana->grilla;
+    Grilla* grilla = Hijo<Grilla>(ventana, "grilla");
     const auto estilo = [grilla](int fila, bool seleccionada) {
         return grilla->EstiloDeFila(grilla->Proxy()->FilaModelo(fila), seleccionada);
     };
@@ -402,7 +410,7 @@ TEST_F(ListaPrecios, EnElAreaSeAbreMaximizadaYUnaSolaVez) {
     ventana = lista;
     EXPECT_EQ(lista->objectName(), QStringLiteral("FormGrilla"));
     EXPECT_TRUE(area.subWindowList().first()->isMaximized());
-    EXPECT_EQ(lista->grilla->CantidadFilas(), 5);
+    EXPECT_EQ(Hijo<Grilla>(lista, "grilla")->CantidadFilas(), 5);
     EXPECT_EQ(MostrarFormGrilla(&area, modulo, principal), lista);
     EXPECT_EQ(area.subWindowList().size(), 1);
     ventana = nullptr;

@@ -121,22 +121,22 @@ class Listas : public ::testing::Test {
     void Activar(TFormGrilla2* lista) {
         area.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
-        lista->grilla->setFocus();
+        Hijo<Grilla>(lista, "grilla")->setFocus();
     }
     static QStringList PrimerosCampos(const TFormGrilla2& lista) {
         QStringList valores;
-        for (int fila = 0; fila < lista.grilla->CantidadFilas(); ++fila)
+        for (int fila = 0; fila < Hijo<Grilla>(&lista, "grilla")->CantidadFilas(); ++fila)
             valores << Hijo<ConsultaGrilla>(&lista, "quGrilla")
-                           ->Texto(lista.grilla->Proxy()->FilaModelo(fila), 0);
+                           ->Texto(Hijo<Grilla>(&lista, "grilla")->Proxy()->FilaModelo(fila), 0);
         return valores;
     }
     static QString ActualPrimerCampo(const TFormGrilla2& lista) {
-        const int fila = lista.grilla->FilaModeloEnfocada();
+        const int fila = Hijo<Grilla>(&lista, "grilla")->FilaModeloEnfocada();
         return fila < 0 ? QString() : Hijo<ConsultaGrilla>(&lista, "quGrilla")->Texto(fila, 0);
     }
     static QStringList Barra(const TFormGrilla2& lista) {
         QStringList textos;
-        for (const QAction* accion : lista.cbGrilla->actions())
+        for (const QAction* accion : Hijo<QToolBar>(&lista, "cbGrilla")->actions())
             if (accion->isVisible()) textos << (accion->isSeparator() ? "|" : accion->text());
         return textos;
     }
@@ -181,7 +181,7 @@ TEST_F(Listas, CadaListaMuestraLoDelClienteYTipoPorFecha) {
         TFormGrilla2* lista = caso.abrir();
         EXPECT_EQ(lista->windowTitle(), QString::fromUtf8(caso.titulo));
         EXPECT_EQ(PrimerosCampos(*lista), caso.filas);
-        EXPECT_EQ(lista->grilla->FilasSeleccionadas(), QList<int>{0});
+        EXPECT_EQ(Hijo<Grilla>(lista, "grilla")->FilasSeleccionadas(), QList<int>{0});
         EXPECT_EQ(lista->TextoPanel(1),
                   QStringLiteral("%1, 1 de %2").arg(caso.titulo).arg(caso.filas.size()));
         if (*caso.pregunta) {
@@ -195,7 +195,8 @@ TEST_F(Listas, CadaListaMuestraLoDelClienteYTipoPorFecha) {
     }
     // La cuenta corriente va por fecha de comprobante.
     auto* cuenta = Abrir<TfmGRClientesCC>();
-    EXPECT_EQ(cuenta->grilla->TextoCelda(0, cuenta->grilla->IndiceColumna("nro_comprobante")),
+    EXPECT_EQ(Hijo<Grilla>(cuenta, "grilla")
+                  ->TextoCelda(0, Hijo<Grilla>(cuenta, "grilla")->IndiceColumna("nro_comprobante")),
               QStringLiteral("NC-0001"));
 
     // Sin cliente actual la lista de acopios abre vacía.
@@ -203,7 +204,7 @@ TEST_F(Listas, CadaListaMuestraLoDelClienteYTipoPorFecha) {
     BorrarPendientes();
     modulo.CodigoCliente.clear();
     auto* acopios = Abrir<TfmGRAcopios>();
-    EXPECT_EQ(acopios->grilla->CantidadFilas(), 0);
+    EXPECT_EQ(Hijo<Grilla>(acopios, "grilla")->CantidadFilas(), 0);
     EXPECT_EQ(acopios->TextoPanel(1), QStringLiteral("Acopios, 0 de 0"));
 }
 
@@ -211,7 +212,7 @@ TEST_F(Listas, CadaListaMuestraLoDelClienteYTipoPorFecha) {
 TEST_F(Listas, UnaColumnaQueFaltaVaAlRegistroDeErrores) {
     modulo.zcBase.Ejecutar(QStringLiteral("alter table clientes_cc drop column saldo"));
     auto* cuenta = Abrir<TfmGRClientesCC>();
-    EXPECT_EQ(cuenta->grilla->CantidadFilas(), 0);
+    EXPECT_EQ(Hijo<Grilla>(cuenta, "grilla")->CantidadFilas(), 0);
     EXPECT_TRUE(
         LeerArchivo(carpeta.Ruta("Errores.log")).contains("quGrilla: Field 'saldo' not found"));
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
@@ -226,10 +227,10 @@ TEST_F(Listas, ColumnasFormatosYBarraDeLasListas) {
     const auto comprobar = [](const TFormGrilla2& lista, std::initializer_list<Columna> columnas) {
         QStringList campos, titulos;
         QList<int> anchos;
-        for (const int c : lista.grilla->ColumnasEnOrden()) {
-            campos << lista.grilla->CampoColumna(c);
-            titulos << lista.grilla->TituloColumna(c);
-            anchos << lista.grilla->AnchoColumna(c);
+        for (const int c : Hijo<Grilla>(&lista, "grilla")->ColumnasEnOrden()) {
+            campos << Hijo<Grilla>(&lista, "grilla")->CampoColumna(c);
+            titulos << Hijo<Grilla>(&lista, "grilla")->TituloColumna(c);
+            anchos << Hijo<Grilla>(&lista, "grilla")->AnchoColumna(c);
         }
         QStringList camposEsperados, titulosEsperados;
         QList<int> anchosEsperados;
@@ -249,7 +250,7 @@ TEST_F(Listas, ColumnasFormatosYBarraDeLasListas) {
                           {"telefono_contacto", "Tel. Contacto", 129},
                           {"total_carro", "Total Carro", 116},
                           {"dirty", "dirty", 363}});
-    Grilla& grilla = *facturas->grilla;
+    Grilla& grilla = *Hijo<Grilla>(facturas, "grilla");
     EXPECT_FALSE(grilla.ColumnaVisible(grilla.IndiceColumna("dirty")));
     EXPECT_EQ(grilla.TextoCelda(0, grilla.IndiceColumna("fecha")), QStringLiteral("01/03/2024"));
     EXPECT_EQ(grilla.TextoCelda(0, grilla.IndiceColumna("total_carro")), QStringLiteral("-20,25"));
@@ -292,12 +293,12 @@ TEST_F(Listas, ColumnasFormatosYBarraDeLasListas) {
                          {"entregada", "Cant. Entregada", 100},
                          {"pendiente", "Cant. Pendiente", 100}});
     EXPECT_EQ(Barra(*acopios), soloLectura);
-    EXPECT_TRUE(acopios->grilla->PieVisible());
+    EXPECT_TRUE(Hijo<Grilla>(acopios, "grilla")->PieVisible());
 }
 
 TEST_F(Listas, PieDeLaCuentaCorrienteSumaLoPendienteQueSeVe) {
     auto* cuenta = Abrir<TfmGRClientesCC>();
-    Grilla& grilla = *cuenta->grilla;
+    Grilla& grilla = *Hijo<Grilla>(cuenta, "grilla");
     const int saldo = grilla.IndiceColumna("saldo");
     EXPECT_TRUE(grilla.PieVisible());
     EXPECT_EQ(grilla.TextoPie(saldo), QStringLiteral(" 1.080,25"));
@@ -317,7 +318,7 @@ QColor FondoFila(Grilla& grilla, int fila, int columna) {
 
 TEST_F(Listas, FilasSinEnviarPintadasConLaColumnaDirtyOculta) {
     auto* facturas = Abrir<TfmGRCompras>();
-    Grilla& grilla = *facturas->grilla;
+    Grilla& grilla = *Hijo<Grilla>(facturas, "grilla");
     const QColor verde(0, 128, 0);
     ASSERT_FALSE(grilla.ColumnaVisible(grilla.IndiceColumna("dirty")));
     const auto estilo = [&grilla](int fila, bool seleccionada) {
@@ -341,7 +342,9 @@ TEST_F(Listas, FilasSinEnviarPintadasConLaColumnaDirtyOculta) {
     // Sin columna "dirty" nada se pinta aparte, aunque el campo valga "S".
     auto* acopios = Abrir<TfmGRAcopios>();
     ASSERT_EQ(PrimerosCampos(*acopios).value(1), QStringLiteral("A-2"));
-    EXPECT_FALSE(acopios->grilla->EstiloDeFila(acopios->grilla->Proxy()->FilaModelo(1), false));
+    EXPECT_FALSE(
+        Hijo<Grilla>(acopios, "grilla")
+            ->EstiloDeFila(Hijo<Grilla>(acopios, "grilla")->Proxy()->FilaModelo(1), false));
 }
 
 TEST_F(Listas, AlVolverALaListaLeeOtraVezYSigueEnElMismoDocumento) {
@@ -349,7 +352,7 @@ TEST_F(Listas, AlVolverALaListaLeeOtraVezYSigueEnElMismoDocumento) {
     QMdiSubWindow* subventana = area.activeSubWindow();
     ASSERT_EQ(subventana->widget(), facturas);
     EXPECT_TRUE(facturas->Activada());
-    facturas->grilla->SeleccionarFila(1);  // 111111
+    Hijo<Grilla>(facturas, "grilla")->SeleccionarFila(1);  // 111111
     Abrir<TfmGRClientesCC>();
     modulo.zcBase.Ejecutar(QStringLiteral(
         "insert into cd_pedidos (pedido, tipo_pedido, usuario_cd, codigo_pedido, fecha, "
@@ -360,7 +363,7 @@ TEST_F(Listas, AlVolverALaListaLeeOtraVezYSigueEnElMismoDocumento) {
     area.setActiveSubWindow(subventana);
     EXPECT_EQ(PrimerosCampos(*facturas), QStringList({"121212", "222222", "111111", "999999"}));
     EXPECT_EQ(ActualPrimerCampo(*facturas), QStringLiteral("111111"));
-    EXPECT_EQ(facturas->grilla->FilasSeleccionadas(), QList<int>{2});
+    EXPECT_EQ(Hijo<Grilla>(facturas, "grilla")->FilasSeleccionadas(), QList<int>{2});
     EXPECT_EQ(facturas->TextoPanel(1), QStringLiteral("Facturas, 3 de 4"));
 
     // Volver otra vez por la ventana principal también lee: un documento que ya no
@@ -370,35 +373,35 @@ TEST_F(Listas, AlVolverALaListaLeeOtraVezYSigueEnElMismoDocumento) {
     Abrir<TfmGRCompras>();
     EXPECT_EQ(PrimerosCampos(*facturas), QStringList({"121212", "222222", "999999"}));
     EXPECT_EQ(ActualPrimerCampo(*facturas), QStringLiteral("121212"));
-    EXPECT_EQ(facturas->grilla->FilasSeleccionadas(), QList<int>{0});
+    EXPECT_EQ(Hijo<Grilla>(facturas, "grilla")->FilasSeleccionadas(), QList<int>{0});
 }
 
 TEST_F(Listas, LaCuentaCorrienteVuelveSiempreALaPrimeraFila) {
     auto* cuenta = Abrir<TfmGRClientesCC>();
     QMdiSubWindow* subventana = area.activeSubWindow();
-    cuenta->grilla->SeleccionarFila(2);
+    Hijo<Grilla>(cuenta, "grilla")->SeleccionarFila(2);
     Abrir<TfmGRAcopios>();
     area.setActiveSubWindow(subventana);
-    EXPECT_EQ(cuenta->grilla->FilaEnfocada(), 0);
+    EXPECT_EQ(Hijo<Grilla>(cuenta, "grilla")->FilaEnfocada(), 0);
 }
 
 TEST_F(Listas, BorrarSoloUnDocumentoSinEnviar) {
     auto* facturas = Abrir<TfmGRCompras>();
     Activar(facturas);
-    facturas->grilla->SeleccionarFila(1);  // 111111, enviada
+    Hijo<Grilla>(facturas, "grilla")->SeleccionarFila(1);  // 111111, enviada
     EXPECT_FALSE(Hijo<QAction>(facturas, "acBorrar")->isEnabled());
     EXPECT_FALSE(Hijo<QAction>(facturas, "acModificar")->isEnabled());
     EXPECT_TRUE(Hijo<QAction>(facturas, "acConsultar")->isEnabled());
     EXPECT_TRUE(Hijo<QAction>(facturas, "acCopiar")->isEnabled());
     mensajes->Responder(RespuestaMensaje::Si);
-    QTest::keyClick(facturas->grilla, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(Hijo<Grilla>(facturas, "grilla"), Qt::Key_Delete, Qt::ControlModifier);
     facturas->Borrar();  // tampoco llamado directamente
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
     EXPECT_EQ(Consulta("select borrado || dirty from cd_pedidos where pedido=111111"), "NN");
 
-    facturas->grilla->SeleccionarFila(2);  // 999999
+    Hijo<Grilla>(facturas, "grilla")->SeleccionarFila(2);  // 999999
     EXPECT_TRUE(Hijo<QAction>(facturas, "acBorrar")->isEnabled());
-    QTest::keyClick(facturas->grilla, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(Hijo<Grilla>(facturas, "grilla"), Qt::Key_Delete, Qt::ControlModifier);
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].titulo, QStringLiteral("Pregunta"));
     EXPECT_EQ(Consulta("select borrado || dirty from cd_pedidos where pedido=999999"), "SS");
@@ -407,13 +410,13 @@ TEST_F(Listas, BorrarSoloUnDocumentoSinEnviar) {
               "2");
     EXPECT_EQ(Consulta("select count(*) from cd_detalle_pedidos where borrado='S'"), "3");
     EXPECT_EQ(PrimerosCampos(*facturas), QStringList({"222222", "111111"}));
-    EXPECT_EQ(facturas->grilla->FilasSeleccionadas(), QList<int>{0});
+    EXPECT_EQ(Hijo<Grilla>(facturas, "grilla")->FilasSeleccionadas(), QList<int>{0});
 }
 
 TEST_F(Listas, ModificarConsultarYCopiarAbrenElPedidoEnSuModo) {
     auto* facturas = Abrir<TfmGRCompras>();
     Activar(facturas);
-    Grilla& grilla = *facturas->grilla;
+    Grilla& grilla = *Hijo<Grilla>(facturas, "grilla");
     const auto dobleClic = [&grilla](int fila) { DobleClic(grilla, fila); };
     // 222222, sin enviar.
     Hijo<QAction>(facturas, "acModificar")->trigger();
@@ -438,7 +441,7 @@ TEST_F(Listas, ModificarConsultarYCopiarAbrenElPedidoEnSuModo) {
 TEST_F(Listas, EnLasListasDeSoloLecturaLosAtajosOcultosSoloLeenOtraVez) {
     auto* cuenta = Abrir<TfmGRClientesCC>();
     Activar(cuenta);
-    Grilla& grilla = *cuenta->grilla;
+    Grilla& grilla = *Hijo<Grilla>(cuenta, "grilla");
     EXPECT_FALSE(Hijo<QAction>(cuenta, "acBorrar")->isVisible());
     EXPECT_TRUE(TFormGrilla2::Habilitada(Hijo<QAction>(cuenta, "acBorrar")));
     grilla.SeleccionarFila(1);  // F-0002
@@ -474,7 +477,7 @@ TEST_F(Listas, ImprimirYCorreoDelDocumentoSeleccionado) {
     EscritorioInstalado escritorio;
     auto* facturas = Abrir<TfmGRCompras>();
     Activar(facturas);
-    facturas->acExportarEmail->trigger();  // 222222
+    Hijo<QAction>(facturas, "acExportarEmail")->trigger();  // 222222
     ASSERT_EQ(escritorio->correos.size(), 1);
     const QString adjunto = CarpetaTemporalSistema() + QStringLiteral("COMPRA-222222.rtf");
     EXPECT_EQ(escritorio->correos[0].adjunto, adjunto);
@@ -491,7 +494,7 @@ TEST_F(Listas, ImprimirYCorreoDelDocumentoSeleccionado) {
 
     // "&Imprimir" (también Ctrl+P) lleva el documento a su vista previa.
     const auto anteriores = InstalarImpresoras(std::make_shared<SinImpresoras>());
-    QTest::keyClick(facturas->grilla, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(Hijo<Grilla>(facturas, "grilla"), Qt::Key_P, Qt::ControlModifier);
     InstalarImpresoras(anteriores);
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].texto,
@@ -501,10 +504,10 @@ TEST_F(Listas, ImprimirYCorreoDelDocumentoSeleccionado) {
     // En la cuenta corriente "&Imprimir" y "E-mai&l" son los de la grilla.
     PresentadorInstalado presentador;
     auto* cuenta = Abrir<TfmGRClientesCC>();
-    cuenta->acImprimir->trigger();
+    Hijo<QAction>(cuenta, "acImprimir")->trigger();
     EXPECT_EQ(presentador->llamadas,
               QStringList{"Imprimir Cuenta Corriente - " + QApplication::applicationName()});
-    cuenta->acExportarEmail->trigger();
+    Hijo<QAction>(cuenta, "acExportarEmail")->trigger();
     ASSERT_EQ(escritorio->correos.size(), 2);
     EXPECT_EQ(escritorio->correos[1].adjunto,
               CarpetaTemporalSistema() + QStringLiteral("Cuenta Corriente.xls"));
