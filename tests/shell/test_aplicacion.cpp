@@ -69,6 +69,14 @@ TEST_F(ExcepcionesSinAtrapar, ConLaVentanaPrincipalSoloElRegistro) {
     EXPECT_TRUE(registro.contains("Falla protegida"));
 }
 
+TEST_F(ExcepcionesSinAtrapar, DestruidaLaVentanaPrincipalOtraVezUnMensaje) {
+    { PrincipalFalsa principal; }
+    Lanzar();
+    ASSERT_EQ(mensajes->Mensajes().size(), 2);
+    EXPECT_EQ(mensajes->Mensajes()[0].texto, "Falla del manejador");
+    EXPECT_TRUE(RegistroErrores(carpeta).isEmpty());
+}
+
 TEST(VentanaUnica, UnaPorNombreHastaQueSeCierra) {
     QMdiArea area;
     area.show();
