@@ -15,25 +15,36 @@
 #include <string>
 #include <vector>
 
-#include "ventanas/listas/ABMCGrilla.h"
-#include "core/ModuloBase.h"
-#include "logica/catalogo/busquedaCatalogo.h"
-#include "support/carpetaPrograma.h"
-#include "demo/generadorDatos.h"
 #include "componentes/grilla/grilla.h"
+#include "componentes/plataforma/ventanaPrincipal.h"
+#include "core/ModuloBase.h"
+#include "core/tablas.h"
+#include "demo/generadorDatos.h"
+#include "logica/catalogo/busquedaCatalogo.h"
 #include "logica/catalogo/lecturaCatalogo.h"
 #include "logica/catalogo/precios.h"
 #include "logica/catalogo/reglasDescuento.h"
-#include "core/tablas.h"
+#include "support/carpetaPrograma.h"
+#include "support/hijo.h"
+#include "ventanas/listas/ABMCGrilla.h"
 
 namespace {
 
 constexpr double kMetaBusqueda = 20e-3;
 constexpr double kMetaCarga = 1.5;
 
+// La lista de precios no le pide nada a la ventana principal mientras se mide.
+class PrincipalQuieta : public VentanaPrincipal {
+  public:
+    void EjecutarSincronizar() override {}
+    void AbrirPedido(int, int) override {}
+    QMdiArea* AreaMdi() override { return nullptr; }
+};
+
 struct Escenario {
     CarpetaPrograma carpeta;
     TdmBase modulo;
+    PrincipalQuieta principal;
     DatosDemo datos;  // con los precios de la lista del cliente, en el orden de la carga
     std::unique_ptr<TFormGrilla> ventana;
 
@@ -47,17 +58,13 @@ struct Escenario {
         parametros.descuentos = 5'000;
         parametros.descuentosAcumulados = 5'000;
         LlenarBaseDemo(modulo.zcBase, parametros);
-        dmBase = &modulo;
         modulo.CodigoCliente = QStringLiteral("1000");
-        ventana = std::make_unique<TFormGrilla>();
+        ventana = std::make_unique<TFormGrilla>(modulo, principal);
         ventana->resize(1200, 800);
         ventana->show();
         datos.productos = ventana->Catalogo();
     }
-    ~Escenario() {
-        ventana.reset();
-        dmBase = nullptr;
-    }
+    ~Escenario() { ventana.reset(); }
 };
 
 // Se destruye antes que la aplicación, al final de main.
@@ -133,12 +140,12 @@ BENCHMARK(BM_CargaCatalogo)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // Lo mismo dentro de la ventana: la carga y la grilla armada con sus filas visibles.
 void BM_CargaVentana(benchmark::State& estado) {
-    Datos();
+    Escenario& escenario = Datos();
     for (auto _ : estado) {
-        TFormGrilla ventana;
+        TFormGrilla ventana(escenario.modulo, escenario.principal);
         ventana.resize(1200, 800);
         ventana.show();
-        benchmark::DoNotOptimize(ventana.grilla->CantidadFilas());
+        benchmark::DoNotOptimize(Hijo<Grilla>(&ventana, "grilla")->CantidadFilas());
         estado.PauseTiming();
         ventana.hide();
         estado.ResumeTiming();
@@ -164,17 +171,18 @@ void BM_BusquedaVentana(benchmark::State& estado) {
     const Busqueda& busqueda = kBusquedas[estado.range(0)];
     TFormGrilla& ventana = *Datos().ventana;
     const QString archivo = Datos().carpeta.Ruta(QStringLiteral("search.db"));
-    ventana.edTexto->setText(QString::fromUtf8(busqueda.texto));
-    ventana.acOfertas->setChecked(busqueda.ofertas);
+    Hijo<QLineEdit>(&ventana, "edTexto")->setText(QString::fromUtf8(busqueda.texto));
+    Hijo<QAction>(&ventana, "acOfertas")->setChecked(busqueda.ofertas);
+    Grilla* grilla = Hijo<Grilla>(&ventana, "grilla");
     for (auto _ : estado) {
         ventana.AplicarBusqueda();
-        benchmark::DoNotOptimize(ventana.grilla->CantidadFilas());
+        benchmark::DoNotOptimize(grilla->CantidadFilas());
         estado.PauseTiming();
         QFile::remove(archivo);  // que el registro no crezca de una vuelta a otra
         estado.ResumeTiming();
     }
     estado.SetLabel(busqueda.nombre);
-    estado.counters["filas"] = ventana.grilla->CantidadFilas();
+    estado.counters["filas"] = grilla->CantidadFilas();
 }
 BENCHMARK(BM_BusquedaVentana)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 

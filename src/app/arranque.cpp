@@ -4,15 +4,15 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "ventanas/lanzador/FormDirectorioInstalacion.h"
-#include "ventanas/principal/Login.h"
 #include "core/ModuloBase.h"
 #include "core/errores.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
 #include "core/mensajes.h"
 #include "logica/actualizacion/programaAbierto.h"
+#include "ventanas/lanzador/FormDirectorioInstalacion.h"
 #include "ventanas/lanzador/vistaLanzador.h"
+#include "ventanas/principal/Login.h"
 #include "ventanas/principal/vistaMain.h"
 #include "ventanas/sincronizador/vistaSincro.h"
 
@@ -39,10 +39,10 @@ bool Unico(const QStringList& parametros, const char* valor) {
     return parametros.size() == 1 && parametros.first() == QLatin1String(valor);
 }
 
-void CrearModuloDatos() {
+TdmBase& CrearModuloDatos() {
     ModuloDatos() = std::make_unique<TdmBase>();
-    dmBase = ModuloDatos().get();
-    dmBase->DataModuleCreate();
+    ModuloDatos()->DataModuleCreate();
+    return *ModuloDatos();
 }
 
 bool LoginRecordado() {
@@ -66,16 +66,16 @@ int Recorrer(const QStringList& parametros, VentanasArranque& ventanas) {
         return 0;
     }
     // Las bibliotecas de TLS vienen con el sistema: no hay nada que descargar.
-    CrearModuloDatos();
+    TdmBase& modulo = CrearModuloDatos();
     if (silencioso) {
-        ventanas.SincronizarSilencioso();
+        ventanas.SincronizarSilencioso(modulo);
         return 0;
     }
     const bool lanzadorBien = Unico(parametros, "debug") || ventanas.EjecutarLanzador();
     if (!lanzadorBien) return 0;
-    dmBase->ConectarBase();
-    if (!LoginRecordado() && !ventanas.Ingresar()) return 0;
-    ventanas.CrearVentanaPrincipal();
+    modulo.ConectarBase();
+    if (!LoginRecordado() && !ventanas.Ingresar(modulo)) return 0;
+    ventanas.CrearVentanaPrincipal(modulo);
     return ventanas.BucleMensajes();
 }
 
@@ -89,6 +89,8 @@ int Arrancar(const QStringList& parametros, VentanasArranque& ventanas) {
         return 1;
     }
 }
+
+TdmBase* ModuloDelPrograma() { return ModuloDatos().get(); }
 
 void PrepararPlataforma(int argc, char* argv[]) {
     const bool silencioso = argc == 2 && QByteArray(argv[1]) == "run";
@@ -106,8 +108,8 @@ void VentanasDelPrograma::MostrarInstalacion() {
     instalacion.Mostrar();
 }
 
-void VentanasDelPrograma::SincronizarSilencioso() {
-    TfmSincronizador sincronizador;
+void VentanasDelPrograma::SincronizarSilencioso(TdmBase& modulo) {
+    TfmSincronizador sincronizador(modulo);
     sincronizador.Sincronizar(1);
 }
 
@@ -116,13 +118,13 @@ bool VentanasDelPrograma::EjecutarLanzador() {
     return lanzador.Ejecutar();
 }
 
-bool VentanasDelPrograma::Ingresar() {
-    TfmLogin login;
+bool VentanasDelPrograma::Ingresar(TdmBase& modulo) {
+    TfmLogin login(modulo);
     return login.Ingresar();
 }
 
-void VentanasDelPrograma::CrearVentanaPrincipal() {
-    principal_ = new TfmMain;
+void VentanasDelPrograma::CrearVentanaPrincipal(TdmBase& modulo) {
+    principal_ = new TfmMain(modulo);
     principal_->show();
 }
 

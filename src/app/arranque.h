@@ -1,16 +1,18 @@
 #pragma once
 #include <QStringList>
 
+class TdmBase;
+
 // Las ventanas que el arranque crea, detrás de una interfaz para que las pruebas
-// sigan cada camino sin abrirlas.
+// sigan cada camino sin abrirlas. Las que usan el módulo de datos lo reciben.
 class VentanasArranque {
   public:
     virtual ~VentanasArranque() = default;
     virtual void MostrarInstalacion() = 0;
-    virtual void SincronizarSilencioso() = 0;
+    virtual void SincronizarSilencioso(TdmBase& modulo) = 0;
     virtual bool EjecutarLanzador() = 0;
-    virtual bool Ingresar() = 0;
-    virtual void CrearVentanaPrincipal() = 0;
+    virtual bool Ingresar(TdmBase& modulo) = 0;
+    virtual void CrearVentanaPrincipal(TdmBase& modulo) = 0;
     virtual int BucleMensajes() = 0;  // hasta que la ventana principal se cierra
 };
 
@@ -19,10 +21,10 @@ class VentanasDelPrograma : public VentanasArranque {
   public:
     ~VentanasDelPrograma() override;
     void MostrarInstalacion() override;
-    void SincronizarSilencioso() override;
+    void SincronizarSilencioso(TdmBase& modulo) override;
     bool EjecutarLanzador() override;
-    bool Ingresar() override;
-    void CrearVentanaPrincipal() override;
+    bool Ingresar(TdmBase& modulo) override;
+    void CrearVentanaPrincipal(TdmBase& modulo) override;
     int BucleMensajes() override;
 
   private:
@@ -32,6 +34,10 @@ class VentanasDelPrograma : public VentanasArranque {
 // Elige el camino según "config.xml" y la línea de órdenes (sin el nombre del
 // programa) y lo recorre. Devuelve el código de salida del proceso.
 int Arrancar(const QStringList& parametros, VentanasArranque& ventanas);
+
+// El módulo de datos que creó el último arranque; nulo antes del primero. Vive hasta el
+// final del programa.
+TdmBase* ModuloDelPrograma();
 
 // Deja a Qt en su plataforma fuera de pantalla cuando "run" corre sin escritorio.
 void PrepararPlataforma(int argc, char* argv[]);

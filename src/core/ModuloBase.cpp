@@ -10,8 +10,6 @@
 #include "core/registros.h"
 #include "core/respuestaServidor.h"
 
-TdmBase* dmBase = nullptr;
-
 namespace {
 
 const QString kSeparadorRespuesta = QStringLiteral("|");

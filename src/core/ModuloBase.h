@@ -58,9 +58,6 @@ class TdmBase {
     void IdHTTP1WorkEnd();
 };
 
-// La instancia única del programa; la crea el arranque antes que todo lo demás.
-extern TdmBase* dmBase;
-
 // Primer campo de la primera fila como texto; sin fila, NULL o vacío da "0".
 // Los errores llegan a quien llama.
 QString ConsultaEscalar(BaseDatos& base, const QString& sql, const QVariantList& valores = {});

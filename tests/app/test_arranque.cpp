@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QLockFile>
 
-#include "core/ModuloBase.h"
 #include "app/arranque.h"
-#include "support/carpetaPrograma.h"
+#include "core/ModuloBase.h"
 #include "core/generalIni.h"
-#include "support/grabadorMensajes.h"
 #include "logica/actualizacion/programaAbierto.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
 #include "support/servidorFalso.h"
 
 namespace {
@@ -19,17 +19,17 @@ namespace {
 class VentanasGrabadas : public VentanasArranque {
   public:
     void MostrarInstalacion() override { llamadas << "instalacion"; }
-    void SincronizarSilencioso() override { llamadas << "sincronizar"; }
+    void SincronizarSilencioso(TdmBase&) override { llamadas << "sincronizar"; }
     bool EjecutarLanzador() override {
         llamadas << "lanzador";
         if (alLanzar) alLanzar();
         return lanzadorBien;
     }
-    bool Ingresar() override {
+    bool Ingresar(TdmBase&) override {
         llamadas << "login";
         return loginBien;
     }
-    void CrearVentanaPrincipal() override { llamadas << "principal"; }
+    void CrearVentanaPrincipal(TdmBase&) override { llamadas << "principal"; }
     int BucleMensajes() override {
         llamadas << "bucle";
         return 0;
@@ -87,7 +87,8 @@ TEST_P(Caminos, SigueElCaminoDeLaLineaDeOrdenes) {
         EXPECT_EQ(objetivos,
                   (std::vector<QByteArray>{"/sync_cd/sync.server.php?version=1&mode=1",
                                            "/sync_cd/sync.server.php?version=1&mode=8"}));
-        EXPECT_EQ(dmBase->FechaServidor, QDate(2024, 3, 5));
+        ASSERT_NE(ModuloDelPrograma(), nullptr);
+        EXPECT_EQ(ModuloDelPrograma()->FechaServidor, QDate(2024, 3, 5));
     } else {
         EXPECT_TRUE(objetivos.empty());
         EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -128,12 +129,13 @@ TEST(Arranque, ConectaLaBaseQueTrajoElLanzador) {
     QFile(carpeta.Ruta("config.xml")).open(QIODevice::WriteOnly);
     VentanasGrabadas ventanas;
     ventanas.alLanzar = [&] {
-        EXPECT_FALSE(dmBase->zcBase.Abierta());
+        ASSERT_NE(ModuloDelPrograma(), nullptr);
+        EXPECT_FALSE(ModuloDelPrograma()->zcBase.Abierta());
         carpeta.CrearBaseDatos();
     };
     Arrancar({}, ventanas);
-    ASSERT_NE(dmBase, nullptr);
-    EXPECT_EQ(dmBase->zcBase.Archivo(), carpeta.Ruta("datos.db"));
+    ASSERT_NE(ModuloDelPrograma(), nullptr);
+    EXPECT_EQ(ModuloDelPrograma()->zcBase.Archivo(), carpeta.Ruta("datos.db"));
 }
 
 TEST(Arranque, UnErrorFueraDeLosPasosSeMuestraYTermina) {

@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "ventanas/principal/Login.h"
 #include "core/ModuloBase.h"
-#include "support/carpetaPrograma.h"
 #include "core/generalIni.h"
+#include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
 #include "support/servidorFalso.h"
+#include "ventanas/principal/Login.h"
 
 namespace {
 
@@ -24,9 +24,7 @@ class DialogoLogin : public ::testing::Test {
     void SetUp() override {
         carpeta.FijarServidor(servidor.Origen());
         carpeta.CrearCarpetaConfig();
-        dmBase = &modulo;
     }
-    void TearDown() override { dmBase = nullptr; }
 
     void ResponderLogin(const QByteArray& cuerpo) {
         servidor.Manejar("GET", "/sync_cd/get_login.php", Respuesta::Texto(cuerpo));
@@ -49,7 +47,7 @@ class DialogoLogin : public ::testing::Test {
 };
 
 TEST_F(DialogoLogin, AceptarSoloConUsuarioYClave) {
-    TfmLogin dialogo;
+    TfmLogin dialogo(modulo);
     dialogo.PrepararIngreso();
     dialogo.show();
     auto* usuario = Buscar<QLineEdit>(dialogo, "edUsuario");
@@ -73,7 +71,7 @@ TEST_F(DialogoLogin, AceptarSoloConUsuarioYClave) {
 
 TEST_F(DialogoLogin, RechazoDejaElDialogoAbiertoYNoGuardaNada) {
     ResponderLogin("ERROR");
-    TfmLogin dialogo;
+    TfmLogin dialogo(modulo);
     dialogo.PrepararIngreso();
     dialogo.show();
     QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edUsuario"), "juan");
@@ -95,7 +93,7 @@ TEST_F(DialogoLogin, RechazoDejaElDialogoAbiertoYNoGuardaNada) {
 
 TEST_F(DialogoLogin, AceptadoGuardaElAccesoYSeCierra) {
     ResponderLogin("OK|V1|Vendedor|20-1|0|0|0|0");
-    TfmLogin dialogo;
+    TfmLogin dialogo(modulo);
     dialogo.PrepararIngreso();
     dialogo.show();
     QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edUsuario"), "ana");
@@ -114,7 +112,7 @@ TEST_F(DialogoLogin, AceptadoGuardaElAccesoYSeCierra) {
     EXPECT_TRUE(Ini().contains("tipo_logueado=Mg$$\r\n"));
 
     // El próximo diálogo abre con lo recordado.
-    TfmLogin otro;
+    TfmLogin otro(modulo);
     otro.PrepararIngreso();
     EXPECT_EQ(Buscar<QLineEdit>(otro, "edUsuario")->text(), "ana");
     EXPECT_TRUE(Buscar<QCheckBox>(otro, "cbEsVendedor")->isChecked());
@@ -122,7 +120,7 @@ TEST_F(DialogoLogin, AceptadoGuardaElAccesoYSeCierra) {
 
 TEST_F(DialogoLogin, CancelarTerminaIngresarConFalso) {
     GuardarLogin("solo usuario", "");
-    TfmLogin dialogo;
+    TfmLogin dialogo(modulo);
     QTimer::singleShot(0, &dialogo, [&] {
         EXPECT_EQ(Buscar<QLineEdit>(dialogo, "edUsuario")->text(), "solo usuario");
         EXPECT_TRUE(Buscar<QLineEdit>(dialogo, "edClave")->text().isEmpty());
@@ -135,7 +133,7 @@ TEST_F(DialogoLogin, CancelarTerminaIngresarConFalso) {
 }
 
 TEST_F(DialogoLogin, SinSplashSeRegistraYElRestoSeArma) {
-    TfmLogin dialogo;
+    TfmLogin dialogo(modulo);
     QFile registro(carpeta.Ruta("Errores.log"));
     ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
     EXPECT_TRUE(registro.readAll().contains("splash.jpg"));

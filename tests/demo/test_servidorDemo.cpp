@@ -74,8 +74,6 @@ class ConServidorDemo : public ::testing::Test {
         carpeta.FijarServidor(servidor.Origen());
         carpeta.CrearCarpetaConfig();
     }
-    ~ConServidorDemo() override { dmBase = nullptr; }
-
     static OpcionesDemo Opciones(const QTemporaryDir& afuera) {
         const QString ejecutable = afuera.filePath(QStringLiteral("Tarvinex_CD"));
         QFile salida(ejecutable);
@@ -88,10 +86,7 @@ class ConServidorDemo : public ::testing::Test {
         return opciones;
     }
 
-    void AbrirBase() {
-        modulo.zcBase.Abrir(carpeta.CrearBaseDatos());
-        dmBase = &modulo;
-    }
+    void AbrirBase() { modulo.zcBase.Abrir(carpeta.CrearBaseDatos()); }
 
     // El ingreso como lo hace el diálogo: la petición y la clase guardada.
     void Ingresar(const UsuarioDemo& usuario) {

@@ -6,8 +6,6 @@ void EntornoDocumento::SetUp() {
     modulo = std::make_unique<TdmBase>();
     modulo->zcBase.Abrir(carpeta.CrearBaseDatos());
     modulo->CodigoCliente = QStringLiteral("1234");
-    anterior_ = dmBase;
-    dmBase = modulo.get();
     grabador = std::make_unique<GrabadorInstalado>();
     documento = std::make_unique<DocumentoEnCurso>(*modulo);
 }
@@ -15,7 +13,6 @@ void EntornoDocumento::SetUp() {
 void EntornoDocumento::TearDown() {
     documento.reset();
     grabador.reset();
-    dmBase = anterior_;
     modulo.reset();
 }
 

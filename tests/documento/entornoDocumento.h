@@ -48,7 +48,6 @@ class EntornoDocumento : public ::testing::Test {
 
     std::deque<int> sorteos_;
     int siguiente_ = 100000;
-    TdmBase* anterior_ = nullptr;
     RelojInstalado reloj_{[] { return kAhora; }};
     AzarInstalado azar_{[this] { return SiguienteSorteo(); }};
 };

@@ -36,6 +36,7 @@
 #include "pruebasLanzador.h"
 #include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
+#include "support/hijo.h"
 #include "ventanas/lanzador/vistaLanzador.h"
 #include "ventanas/listas/ABMCGrilla.h"
 #include "ventanas/listas/grillaDetalle.h"
@@ -76,15 +77,15 @@ class VentanasDePrueba : public VentanasArranque {
     ~VentanasDePrueba() override { delete principal; }
 
     void MostrarInstalacion() override { llamadas << "instalacion"; }
-    void SincronizarSilencioso() override { llamadas << "sincronizar"; }
+    void SincronizarSilencioso(TdmBase&) override { llamadas << "sincronizar"; }
     bool EjecutarLanzador() override {
         llamadas << "lanzador";
         TfmLanzador lanzador;
         return lanzador.Ejecutar();
     }
-    bool Ingresar() override {
+    bool Ingresar(TdmBase& modulo) override {
         llamadas << "login";
-        TfmLogin login;
+        TfmLogin login(modulo);
         login.PrepararIngreso();
         login.show();
         QTest::keyClicks(Buscar<QLineEdit>(&login, "edUsuario"), UsuarioVendedor().usuario);
@@ -93,9 +94,10 @@ class VentanasDePrueba : public VentanasArranque {
         Buscar<QAction>(&login, "acAceptar")->trigger();
         return login.result() == QDialog::Accepted;
     }
-    void CrearVentanaPrincipal() override {
+    void CrearVentanaPrincipal(TdmBase& modulo) override {
         llamadas << "principal";
-        principal = new TfmMain;
+        principal = new TfmMain(modulo);
+        moduloPrincipal = &modulo;
         principal->dialogos.ElegirLista = [this] {
             llamadas << "elegirLista";
             TfmTipoInicio tipoInicio;
@@ -103,16 +105,16 @@ class VentanasDePrueba : public VentanasArranque {
             tipoInicio.acListaViejaExecute();
             return tipoInicio.result() == QDialog::Accepted;
         };
-        principal->dialogos.Seleccionar = [this] {
+        principal->dialogos.Seleccionar = [this, &modulo] {
             llamadas << "seleccionar";
-            TfmSeleccionCliente selector;
+            TfmSeleccionCliente selector(modulo);
             selector.AbrirClientes();
             selector.BitBtn1Click();  // el primero de la lista
             return selector.result() == QDialog::Accepted;
         };
-        principal->dialogos.Sincronizar = [this](int tipo) {
+        principal->dialogos.Sincronizar = [this, &modulo](int tipo) {
             llamadas << QStringLiteral("sincronizar %1").arg(tipo);
-            TfmSincronizador sincronizador;
+            TfmSincronizador sincronizador(modulo);
             sincronizador.PrepararSincronizacion(tipo);
             sincronizador.acAceptarExecute();
             sincronizador.Motor().Liberar();
@@ -132,6 +134,7 @@ class VentanasDePrueba : public VentanasArranque {
     std::function<void(TfmMain&)> sesion;
     QStringList llamadas;
     TfmMain* principal = nullptr;
+    TdmBase* moduloPrincipal = nullptr;  // el que recibió la ventana principal
 };
 
 // Una carpeta de programa que solo tiene el ejecutable, como la deja el instalador
@@ -173,7 +176,7 @@ class Recorrido : public ::testing::Test {
 
         Buscar<QAction>(&principal, "acListaPrecios")->trigger();
         EXPECT_EQ(ventanas.llamadas.mid(5), QStringList{"seleccionar"});
-        const QString codigo = dmBase->CodigoCliente;
+        const QString codigo = ventanas.moduloPrincipal->CodigoCliente;
         const auto cliente = std::find_if(datos.clientes.begin(), datos.clientes.end(),
                                           [&](const auto& c) { return c.codigo == codigo; });
         if (cliente == datos.clientes.end()) {
@@ -187,15 +190,16 @@ class Recorrido : public ::testing::Test {
             return nullptr;
         }
         EXPECT_TRUE(lista->isVisible());
-        EXPECT_EQ(lista->lbLinea1->text(), "Cliente: CLIENTE " + codigo);
+        EXPECT_EQ(Hijo<QLabel>(lista, "lbLinea1")->text(), "Cliente: CLIENTE " + codigo);
         EXPECT_EQ(lista->Catalogo().size(), size_t(Chicos().productos));
         const int numeroLista = NumeroLista(cliente->lista_precio);
         QStringList esperados, vistos;
         for (const FilaProducto& producto : datos.productos)
             if (producto.listas[size_t(numeroLista - 1)] > 0) esperados << producto.articulo;
-        const int columna = lista->grilla->IndiceColumna(QStringLiteral("articulo"));
-        for (int fila = 0; fila < lista->grilla->CantidadFilas(); ++fila)
-            vistos << lista->grilla->TextoCelda(fila, columna);
+        const int columna =
+            Hijo<Grilla>(lista, "grilla")->IndiceColumna(QStringLiteral("articulo"));
+        for (int fila = 0; fila < Hijo<Grilla>(lista, "grilla")->CantidadFilas(); ++fila)
+            vistos << Hijo<Grilla>(lista, "grilla")->TextoCelda(fila, columna);
         esperados.sort();
         vistos.sort();
         EXPECT_FALSE(vistos.isEmpty());
@@ -204,7 +208,7 @@ class Recorrido : public ::testing::Test {
     }
 
     int Contar(const QString& sql) {
-        Sentencia cuenta(dmBase->zcBase, sql);
+        Sentencia cuenta(ventanas.moduloPrincipal->zcBase, sql);
         return cuenta.Paso() ? int(cuenta.Entero(0)) : -1;
     }
 
@@ -292,12 +296,12 @@ TEST_F(Recorrido, PedidoDeTresArticulosLlegaAlServidor) {
     Recorrer([&](TfmMain& principal) {
         TFormGrilla* lista = AbrirListaDePrecios(principal);
         ASSERT_NE(lista, nullptr);
-        percepcion = dmBase->PercepcionIngresosBrutos;
+        percepcion = ventanas.moduloPrincipal->PercepcionIngresosBrutos;
         Buscar<QAction>(lista, "acFactura")->trigger();
 
         const ArgumentosCliente cliente = ArgumentosPrecio(lista->Cliente()->precios);
         const QDate hoy = AhoraLocal().date();
-        Grilla* catalogo = lista->grilla;
+        Grilla* catalogo = Hijo<Grilla>(lista, "grilla");
         const int columnaArticulo = catalogo->IndiceColumna(QStringLiteral("articulo"));
         const int columnaDescripcion = catalogo->IndiceColumna(QStringLiteral("descripcion"));
         ASSERT_GE(catalogo->CantidadFilas(), 3);
@@ -371,7 +375,7 @@ TEST_F(Recorrido, PedidoDeTresArticulosLlegaAlServidor) {
         "pedido,tipo_pedido,usuario_cd,total_carro,persona_contacto,tipo_entrega,medio_pago");
     ASSERT_EQ(pedidos.size(), 1);
     const QStringList& pedido = pedidos.first();
-    EXPECT_EQ(pedido.mid(1, 2), (QStringList{"2", dmBase->CodigoCliente}));
+    EXPECT_EQ(pedido.mid(1, 2), (QStringList{"2", ventanas.moduloPrincipal->CodigoCliente}));
     EXPECT_EQ(pedido.mid(4), (QStringList{"Marta Núñez", "Retira", "Efectivo"}));
     const auto detalle = FilasDelServidor(
         servidor, "cd_detalle_pedidos",

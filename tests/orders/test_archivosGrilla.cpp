@@ -7,12 +7,13 @@
 #include <functional>
 #include <memory>
 
-#include "support/carpetaPrograma.h"
-#include "core/errores.h"
 #include "componentes/grilla/funcionesGrilla.h"
-#include "core/generalIni.h"
 #include "componentes/grilla/grilla.h"
+#include "core/errores.h"
+#include "core/generalIni.h"
 #include "pruebasGrilla.h"
+#include "support/carpetaPrograma.h"
+#include "support/hijo.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class DisenoGrilla : public ::testing::Test {
 TEST_F(DisenoGrilla, AlCerrarSeGuardaYAlAbrirQuedaComoSeDejo) {
     QPointer<TfmPrueba> ventana = new TfmPrueba;
     ventana->show();
-    Grilla* grilla = ventana->grilla;
+    Grilla* grilla = Hijo<Grilla>(ventana.get(), "grilla");
     grilla->FijarColumnaVisible(1, false);  // descripcion
     grilla->MoverColumna(2, 0);             // precio al principio
     grilla->FijarAnchoColumna(3, 123);      // stock
@@ -43,7 +44,7 @@ TEST_F(DisenoGrilla, AlCerrarSeGuardaYAlAbrirQuedaComoSeDejo) {
         QStringLiteral("5"));
 
     ventana = new TfmPrueba;
-    grilla = ventana->grilla;
+    grilla = Hijo<Grilla>(ventana.get(), "grilla");
     EXPECT_EQ(grilla->ColumnasVisibles(), QList<int>({2, 0, 3, 4}));
     EXPECT_EQ(grilla->ColumnasEnOrden(), QList<int>({2, 0, 1, 3, 4}));
     EXPECT_EQ(grilla->AnchoColumna(3), 123);
@@ -66,9 +67,9 @@ TEST_F(DisenoGrilla, SinArchivoOSinSeccionLaGrillaQuedaComoSeDiseno) {
         "[otraVentana_grilla]\r\nColumnas=5\r\n[otraVentana_grilla/stock]\r\nVisible=FALSE\r\n");
     otro.close();
     auto ventana = std::make_unique<TfmPrueba>();
-    EXPECT_EQ(ventana->grilla->ColumnasVisibles(), QList<int>({0, 1, 2, 3}));
-    EXPECT_EQ(ventana->grilla->AnchoColumna(1), 150);
-    EXPECT_TRUE(ventana->grilla->Orden().isEmpty());
+    EXPECT_EQ(Hijo<Grilla>(ventana.get(), "grilla")->ColumnasVisibles(), QList<int>({0, 1, 2, 3}));
+    EXPECT_EQ(Hijo<Grilla>(ventana.get(), "grilla")->AnchoColumna(1), 150);
+    EXPECT_TRUE(Hijo<Grilla>(ventana.get(), "grilla")->Orden().isEmpty());
 }
 
 TEST_F(DisenoGrilla, GuardarReemplazaSoloElRegistroDeLaGrilla) {
@@ -81,7 +82,7 @@ TEST_F(DisenoGrilla, GuardarReemplazaSoloElRegistroDeLaGrilla) {
         "Posicion=0\r\n[despues]\r\nx=2\r\n");
     previo.close();
     auto ventana = std::make_unique<TfmPrueba>();
-    GuardarGrilla(*ventana->grilla, archivo);
+    GuardarGrilla(*Hijo<Grilla>(ventana.get(), "grilla"), archivo);
     const QByteArray contenido = LeerArchivo(archivo);
     EXPECT_FALSE(contenido.contains("viejo"));
     EXPECT_EQ(contenido.count("[fmPrueba_grilla]"), 1);

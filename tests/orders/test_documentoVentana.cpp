@@ -19,15 +19,19 @@
 #include <QtTest/QTest>
 
 #include "componentes/grilla/grilla.h"
+#include "componentes/plataforma/ventanaPrincipal.h"
 #include "core/ModuloBase.h"
 #include "core/errores.h"
+#include "core/reloj.h"
 #include "logica/documentos/documentoEnCurso.h"
 #include "pruebasGrilla.h"
 #include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
+#include "support/hijo.h"
 #include "support/impresorasFalsas.h"
 #include "support/principalGrabadora.h"
 #include "support/relojInstalado.h"
+#include "ventanas/impresion/impresoras.h"
 #include "ventanas/listas/ABMCGrilla.h"
 #include "ventanas/listas/grillaDetalle.h"
 
@@ -70,7 +74,6 @@ class DocumentoVentana : public ::testing::Test {
     void SetUp() override {
         base.Abrir(carpeta.CrearBaseDatos());
         modulo.zcBase.Abrir(base.Archivo());
-        dmBase = &modulo;
         for (const char* sql : {kProductos, kPedidos, kLineas})
             base.Ejecutar(QString::fromUtf8(sql));
         base.Ejecutar(QStringLiteral(
@@ -78,19 +81,18 @@ class DocumentoVentana : public ::testing::Test {
             "localidad, condicion_venta) values ('1001', 'NORTE', '1', '555-1234', 'EXPRESO SUR', "
             "'SAN MARTIN 10', 'ROSARIO', 'CONTADO')"));
         modulo.CodigoCliente = QStringLiteral("1001");
-        ventana = new TFormGrilla;
+        ventana = new TFormGrilla(modulo, principal);
         ventana->resize(1200, 700);
         ventana->show();
     }
     void TearDown() override {
         delete ventana.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        dmBase = nullptr;
     }
 
     // Doble clic sobre la descripción del artículo en el catálogo.
     void Agregar(const QString& articulo) {
-        Grilla* grilla = ventana->grilla;
+        Grilla* grilla = Hijo<Grilla>(ventana, "grilla");
         int fila = 0;
         while (grilla->TextoCelda(fila, 0) != articulo) ++fila;
         const int columna = grilla->IndiceColumna(QStringLiteral("descripcion"));
@@ -100,25 +102,28 @@ class DocumentoVentana : public ::testing::Test {
     }
     QStringList ColumnasVisibles() const {
         QStringList titulos;
-        auto* modelo = ventana->grillaDetail->model();
+        auto* modelo = Hijo<GrillaDetalle>(ventana, "grillaDetail")->model();
         for (int i = 0; i < modelo->columnCount(); ++i)
-            if (!ventana->grillaDetail->isColumnHidden(i))
+            if (!Hijo<GrillaDetalle>(ventana, "grillaDetail")->isColumnHidden(i))
                 titulos << modelo->headerData(i, Qt::Horizontal).toString();
         return titulos;
     }
     QStringList Requeridos() const {
-        auto* formulario = static_cast<QFormLayout*>(ventana->tsComprador->layout());
+        auto* formulario =
+            static_cast<QFormLayout*>(Hijo<QWidget>(ventana, "tsComprador")->layout());
         QStringList negritas;
         for (QWidget* control : std::initializer_list<QWidget*>{
-                 ventana->edTipoEntrega, ventana->edTransporte, ventana->cbMedioPago,
-                 ventana->edDomicilio, ventana->edLocalidad, ventana->edCondicionVenta}) {
+                 Hijo<QComboBox>(ventana, "edTipoEntrega"),
+                 Hijo<QLineEdit>(ventana, "edTransporte"), Hijo<QComboBox>(ventana, "cbMedioPago"),
+                 Hijo<QLineEdit>(ventana, "edDomicilio"), Hijo<QLineEdit>(ventana, "edLocalidad"),
+                 Hijo<QLineEdit>(ventana, "edCondicionVenta")}) {
             auto* etiqueta = static_cast<QLabel*>(formulario->labelForField(control));
             if (etiqueta->font().bold()) negritas << etiqueta->text();
         }
         return negritas;
     }
     QString Celda(int fila, const char* campo, bool editable = false) const {
-        auto* modelo = ventana->mtDetallePedido;
+        auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
         return modelo->index(fila, modelo->IndiceColumna(QString::fromLatin1(campo), editable))
             .data()
             .toString();
@@ -129,9 +134,9 @@ class DocumentoVentana : public ::testing::Test {
     }
     // Los datos que pide un pedido que se retira.
     void CompletarComprador() {
-        QTest::keyClicks(ventana->edSolicito, QStringLiteral("JUAN"));
-        Elegir(ventana->edTipoEntrega, QStringLiteral("Retira"));
-        Elegir(ventana->cbMedioPago, QStringLiteral("Credito"));
+        QTest::keyClicks(Hijo<QLineEdit>(ventana, "edSolicito"), QStringLiteral("JUAN"));
+        Elegir(Hijo<QComboBox>(ventana, "edTipoEntrega"), QStringLiteral("Retira"));
+        Elegir(Hijo<QComboBox>(ventana, "cbMedioPago"), QStringLiteral("Credito"));
     }
     QStringList Consultar(const QString& sql, const QString& parametro = {}) {
         Sentencia sentencia(base, sql);
@@ -148,6 +153,7 @@ class DocumentoVentana : public ::testing::Test {
     CarpetaPrograma carpeta;
     BaseDatos base;
     TdmBase modulo;
+    PrincipalGrabadora principal;
     GrabadorInstalado mensajes;
     EscritorioInstalado escritorio;
     QDateTime ahora{QDate(2024, 3, 5), QTime(10, 0)};
@@ -190,17 +196,17 @@ TEST_F(DocumentoVentana, ComandosColumnasYEntregaPorTipoYModo) {
          kColumnasPresupuesto,
          std::nullopt},
         {"factura nueva",
-         [](TFormGrilla& v) { v.acFactura->trigger(); },
+         [](TFormGrilla& v) { Hijo<QAction>(&v, "acFactura")->trigger(); },
          {0, 1, 1, 1, 0, 0, 1, 0},
          kColumnasPedido,
          kRetira},
         {"presupuesto nuevo",
-         [](TFormGrilla& v) { v.acPresupuesto->trigger(); },
+         [](TFormGrilla& v) { Hijo<QAction>(&v, "acPresupuesto")->trigger(); },
          {0, 1, 1, 1, 0, 0, 1, 0},
          kColumnasPresupuesto,
          kRetira},
         {"presupuesto a terceros nuevo",
-         [](TFormGrilla& v) { v.acPresupuestoTerceros->trigger(); },
+         [](TFormGrilla& v) { Hijo<QAction>(&v, "acPresupuestoTerceros")->trigger(); },
          {0, 1, 0, 1, 0, 0, 1, 0},
          kColumnasTerceros,
          {}},
@@ -228,36 +234,40 @@ TEST_F(DocumentoVentana, ComandosColumnasYEntregaPorTipoYModo) {
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        ventana->acCancelar->trigger();
+        Hijo<QAction>(ventana, "acCancelar")->trigger();
         caso.abrir(*ventana);
         TFormGrilla& v = *ventana;
-        EXPECT_TRUE(v.acPresupuesto->isEnabled() == caso.comandos[0] &&
-                    v.acPresupuestoTerceros->isEnabled() == caso.comandos[0]);
-        const std::array<bool, 8> comandos{
-            v.acFactura->isEnabled(),          v.acGuardar->isEnabled(),
-            v.acSincronizar->isEnabled(),      v.acCancelar->isEnabled(),
-            v.acEliminarArticulo->isEnabled(), v.acImprimirPedido->isEnabled(),
-            !v.lbPresupuesto->isHidden(),      v.edSolicito->isReadOnly()};
+        EXPECT_TRUE(Hijo<QAction>(&v, "acPresupuesto")->isEnabled() == caso.comandos[0] &&
+                    Hijo<QAction>(&v, "acPresupuestoTerceros")->isEnabled() == caso.comandos[0]);
+        const std::array<bool, 8> comandos{Hijo<QAction>(&v, "acFactura")->isEnabled(),
+                                           Hijo<QAction>(&v, "acGuardar")->isEnabled(),
+                                           Hijo<QAction>(&v, "acSincronizar")->isEnabled(),
+                                           Hijo<QAction>(&v, "acCancelar")->isEnabled(),
+                                           Hijo<QAction>(&v, "acEliminarArticulo")->isEnabled(),
+                                           Hijo<QAction>(&v, "acImprimirPedido")->isEnabled(),
+                                           !Hijo<QLabel>(&v, "lbPresupuesto")->isHidden(),
+                                           Hijo<QLineEdit>(&v, "edSolicito")->isReadOnly()};
         EXPECT_EQ(comandos, caso.comandos);
-        EXPECT_EQ(v.acEnviarPedido->isEnabled(), caso.comandos[5]);
-        EXPECT_EQ(v.acExportalExcel->isEnabled(), caso.comandos[5]);
-        EXPECT_EQ(v.grillaDetail->isEnabled(), caso.comandos[6]);
-        EXPECT_EQ(v.meComentarios->isReadOnly(), caso.comandos[7]);
-        EXPECT_EQ(v.edTipoEntrega->isEnabled(), !caso.comandos[7]);
+        EXPECT_EQ(Hijo<QAction>(&v, "acEnviarPedido")->isEnabled(), caso.comandos[5]);
+        EXPECT_EQ(Hijo<QAction>(&v, "acExportalExcel")->isEnabled(), caso.comandos[5]);
+        EXPECT_EQ(Hijo<GrillaDetalle>(&v, "grillaDetail")->isEnabled(), caso.comandos[6]);
+        EXPECT_EQ(Hijo<QPlainTextEdit>(&v, "meComentarios")->isReadOnly(), caso.comandos[7]);
+        EXPECT_EQ(Hijo<QComboBox>(&v, "edTipoEntrega")->isEnabled(), !caso.comandos[7]);
         EXPECT_EQ(ColumnasVisibles(), caso.columnas);
         if (caso.requeridos) {
             EXPECT_EQ(Requeridos(), *caso.requeridos);
         }
         // Sin "Despacha" el transporte y la dirección no se escriben.
-        EXPECT_TRUE(v.edTransporte->isReadOnly() && v.edDomicilio->isReadOnly());
+        EXPECT_TRUE(Hijo<QLineEdit>(&v, "edTransporte")->isReadOnly() &&
+                    Hijo<QLineEdit>(&v, "edDomicilio")->isReadOnly());
     }
     // Solo el modo de ver no deja cambiar la cantidad de una línea.
-    auto* modelo = ventana->mtDetallePedido;
+    auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
     const int cantidad = modelo->IndiceColumna(u"cantidad", true);
     EXPECT_TRUE(modelo->flags(modelo->index(0, cantidad)) & Qt::ItemIsEditable);
     ventana->CargarPedido(3, 111111);
     EXPECT_FALSE(modelo->flags(modelo->index(0, cantidad)) & Qt::ItemIsEditable);
-    EXPECT_EQ(ventana->mtDetallePedido->rowCount(), 1);
+    EXPECT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 1);
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
 
@@ -268,18 +278,20 @@ TEST_F(DocumentoVentana, LineasEnterasEnLaPantallaMinimaConNumerosALaDerecha) {
     QMdiArea area;
     area.resize(1366, 540);  // lo que dejan el banner, la barra, los menús y el estado
     area.show();
-    ventana = MostrarFormGrilla(&area);
+    ventana = MostrarFormGrilla(&area, modulo, principal);
     ASSERT_TRUE(area.activeSubWindow()->isMaximized());
-    GrillaDetalle* lineas = ventana->grillaDetail;
+    GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
     for (QAction* tipo :
-         {ventana->acFactura, ventana->acPresupuesto, ventana->acPresupuestoTerceros}) {
+         {Hijo<QAction>(ventana, "acFactura"), Hijo<QAction>(ventana, "acPresupuesto"),
+          Hijo<QAction>(ventana, "acPresupuestoTerceros")}) {
         SCOPED_TRACE(tipo->text().toStdString());
-        ventana->acCancelar->trigger();
+        Hijo<QAction>(ventana, "acCancelar")->trigger();
         tipo->trigger();
         Agregar(QStringLiteral("ELE-1"));
-        ASSERT_EQ(ventana->mtDetallePedido->rowCount(), 1);
+        ASSERT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 1);
         QCoreApplication::sendPostedEvents();
-        const int importe = ventana->mtDetallePedido->IndiceColumna(u"precio_final");
+        const int importe =
+            Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->IndiceColumna(u"precio_final");
         const QHeaderView* cabecera = lineas->horizontalHeader();
         EXPECT_LE(cabecera->sectionViewportPosition(importe) + cabecera->sectionSize(importe),
                   lineas->viewport()->width());
@@ -287,8 +299,12 @@ TEST_F(DocumentoVentana, LineasEnterasEnLaPantallaMinimaConNumerosALaDerecha) {
         EXPECT_EQ(lineas->horizontalScrollBar()->maximum(), 0);
 
         const auto alineacion = [&](const char* campo) {
-            const int columna = ventana->mtDetallePedido->IndiceColumna(QString::fromLatin1(campo));
-            return ventana->mtDetallePedido->index(0, columna).data(Qt::TextAlignmentRole).toInt();
+            const int columna = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")
+                                    ->IndiceColumna(QString::fromLatin1(campo));
+            return Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")
+                ->index(0, columna)
+                .data(Qt::TextAlignmentRole)
+                .toInt();
         };
         for (const char* numero : {"precio_final", "sub_total", "peso"})
             EXPECT_EQ(alineacion(numero), int(Qt::AlignRight | Qt::AlignVCenter)) << numero;
@@ -297,14 +313,14 @@ TEST_F(DocumentoVentana, LineasEnterasEnLaPantallaMinimaConNumerosALaDerecha) {
 }
 
 TEST_F(DocumentoVentana, DespachaPideYHabilitaTransporteYDireccion) {
-    ventana->acFactura->trigger();
-    EXPECT_EQ(ventana->edTransporte->text(), QStringLiteral("EXPRESO SUR"));
-    Elegir(ventana->edTipoEntrega, QStringLiteral("Despacha"));
-    EXPECT_FALSE(ventana->edTransporte->isReadOnly());
+    Hijo<QAction>(ventana, "acFactura")->trigger();
+    EXPECT_EQ(Hijo<QLineEdit>(ventana, "edTransporte")->text(), QStringLiteral("EXPRESO SUR"));
+    Elegir(Hijo<QComboBox>(ventana, "edTipoEntrega"), QStringLiteral("Despacha"));
+    EXPECT_FALSE(Hijo<QLineEdit>(ventana, "edTransporte")->isReadOnly());
     EXPECT_EQ(Requeridos(), (QStringList{"Tipo Entrega", "Transporte", "Medio Pago", "Domicilio",
                                          "Localidad", "Condición Venta"}));
-    Elegir(ventana->edTipoEntrega, QStringLiteral("Retira"));
-    EXPECT_TRUE(ventana->edTransporte->isReadOnly());
+    Elegir(Hijo<QComboBox>(ventana, "edTipoEntrega"), QStringLiteral("Retira"));
+    EXPECT_TRUE(Hijo<QLineEdit>(ventana, "edTransporte")->isReadOnly());
     EXPECT_EQ(Requeridos(), kRetira);
     EXPECT_EQ(ventana->Documento().Cabecera().tipo_entrega, QStringLiteral("Retira"));
 }
@@ -316,19 +332,20 @@ TEST_F(DocumentoVentana, LineasDesdeElCatalogoYSusEditores) {
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].texto, kSinDocumento);
 
-    ventana->acPresupuestoTerceros->trigger();
-    ventana->pcPedido->setCurrentWidget(ventana->tsComprador);
+    Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
+    Hijo<QTabWidget>(ventana, "pcPedido")->setCurrentWidget(Hijo<QWidget>(ventana, "tsComprador"));
     Agregar(QStringLiteral("ELE-1"));
-    ASSERT_EQ(ventana->mtDetallePedido->rowCount(), 1);
-    EXPECT_EQ(ventana->pcPedido->currentWidget(), ventana->tsArticulos);
-    GrillaDetalle* lineas = ventana->grillaDetail;
-    auto* modelo = ventana->mtDetallePedido;
+    ASSERT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 1);
+    EXPECT_EQ(Hijo<QTabWidget>(ventana, "pcPedido")->currentWidget(),
+              Hijo<QWidget>(ventana, "tsArticulos"));
+    GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
+    auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
     const int cantidad = modelo->IndiceColumna(u"cantidad", true);
     EXPECT_EQ(lineas->currentIndex(), modelo->index(0, cantidad));
     EXPECT_EQ(Celda(0, "precio_compra"), QStringLiteral(" 100,00"));
-    EXPECT_EQ(ventana->edTotal->text(), QStringLiteral(" 100,00"));
-    EXPECT_TRUE(ventana->acEliminarArticulo->isEnabled());
-    EXPECT_TRUE(ventana->acImprimirPedido->isEnabled());
+    EXPECT_EQ(Hijo<QLineEdit>(ventana, "edTotal")->text(), QStringLiteral(" 100,00"));
+    EXPECT_TRUE(Hijo<QAction>(ventana, "acEliminarArticulo")->isEnabled());
+    EXPECT_TRUE(Hijo<QAction>(ventana, "acImprimirPedido")->isEnabled());
 
     // La cantidad pasa a la línea con cada cambio del editor, dentro de 1 a 999999.
     lineas->edit(lineas->currentIndex());
@@ -338,8 +355,8 @@ TEST_F(DocumentoVentana, LineasDesdeElCatalogoYSusEditores) {
     EXPECT_EQ(editor->maximum(), 999999);
     editor->setValue(3);
     EXPECT_EQ(Celda(0, "sub_total"), QStringLiteral(" 300,00"));
-    EXPECT_EQ(ventana->edTotal->text(), QStringLiteral(" 300,00"));
-    EXPECT_EQ(ventana->edPesoTotal->text(), QStringLiteral(" 6,00"));
+    EXPECT_EQ(Hijo<QLineEdit>(ventana, "edTotal")->text(), QStringLiteral(" 300,00"));
+    EXPECT_EQ(Hijo<QLineEdit>(ventana, "edPesoTotal")->text(), QStringLiteral(" 6,00"));
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     const int descuento = modelo->IndiceColumna(u"porcentaje_desc", true);
@@ -361,37 +378,38 @@ TEST_F(DocumentoVentana, LineasDesdeElCatalogoYSusEditores) {
 
     Agregar(QStringLiteral("FER-1"));
     EXPECT_EQ(ventana->Documento().Lineas()[1].id, 2);
-    EXPECT_EQ(ventana->edTotal->text(), QStringLiteral(" 290,00"));
+    EXPECT_EQ(Hijo<QLineEdit>(ventana, "edTotal")->text(), QStringLiteral(" 290,00"));
     lineas->setCurrentIndex(recargo);
     QTest::keyClick(lineas, Qt::Key_Return);  // sin editor, a la línea siguiente
     EXPECT_EQ(lineas->currentIndex(),
               modelo->index(1, modelo->IndiceColumna(u"precio_original", true)));
     lineas->setCurrentIndex(modelo->index(0, cantidad));
-    ventana->acEliminarArticulo->trigger();
+    Hijo<QAction>(ventana, "acEliminarArticulo")->trigger();
     ASSERT_EQ(modelo->rowCount(), 1);
     EXPECT_EQ(Celda(0, "codigo"), QStringLiteral("FER-1"));
-    EXPECT_EQ(ventana->edTotal->text(), QStringLiteral(" 20,00"));
+    EXPECT_EQ(Hijo<QLineEdit>(ventana, "edTotal")->text(), QStringLiteral(" 20,00"));
     EXPECT_EQ(mensajes->Mensajes().size(), 1);
 }
 
 TEST_F(DocumentoVentana, GuardarPideLoQueFaltaYEscribeElDocumento) {
-    ventana->acPresupuesto->trigger();
+    Hijo<QAction>(ventana, "acPresupuesto")->trigger();
     Agregar(QStringLiteral("FER-1"));
-    ventana->acGuardar->trigger();
+    Hijo<QAction>(ventana, "acGuardar")->trigger();
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
     EXPECT_EQ(mensajes->Mensajes()[0].texto,
               QStringLiteral("Debe completar los siguientes datos:\nResponsable\nTipo Entrega\n"
                              "Medio Pago\n"));
-    EXPECT_EQ(ventana->pcPedido->currentWidget(), ventana->tsComprador);
+    EXPECT_EQ(Hijo<QTabWidget>(ventana, "pcPedido")->currentWidget(),
+              Hijo<QWidget>(ventana, "tsComprador"));
     EXPECT_TRUE(Consultar(QStringLiteral("select * from cd_pedidos where pedido not in "
                                          "(111111, 222222, 333333)"))
                     .isEmpty());
 
     CompletarComprador();
-    ventana->meComentarios->setPlainText(QStringLiteral("URGENTE"));
+    Hijo<QPlainTextEdit>(ventana, "meComentarios")->setPlainText(QStringLiteral("URGENTE"));
     const QString codigo = ventana->Documento().Cabecera().codigo_pedido;
-    ventana->acGuardar->trigger();
+    Hijo<QAction>(ventana, "acGuardar")->trigger();
     ASSERT_EQ(mensajes->Mensajes().size(), 2);
     EXPECT_EQ(mensajes->Mensajes()[1].texto,
               QStringLiteral("El pedido fue guardado.\nPara ser enviado debe presionar el botón "
@@ -409,26 +427,25 @@ TEST_F(DocumentoVentana, GuardarPideLoQueFaltaYEscribeElDocumento) {
             codigo),
         QStringList{"FER-1|1|20.0|S"});
     // El panel queda sin documento.
-    EXPECT_TRUE(ventana->acFactura->isEnabled());
-    EXPECT_FALSE(ventana->acGuardar->isEnabled());
-    EXPECT_EQ(ventana->mtDetallePedido->rowCount(), 0);
-    EXPECT_TRUE(ventana->edSolicito->text().isEmpty());
+    EXPECT_TRUE(Hijo<QAction>(ventana, "acFactura")->isEnabled());
+    EXPECT_FALSE(Hijo<QAction>(ventana, "acGuardar")->isEnabled());
+    EXPECT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 0);
+    EXPECT_TRUE(Hijo<QLineEdit>(ventana, "edSolicito")->text().isEmpty());
 }
 
 // "Enviar" guarda y pide "Enviar Pedidos" a la ventana principal cuando su manejador ya
 // volvió: el intercambio cierra esta ventana.
 TEST_F(DocumentoVentana, EnviarGuardaYSincronizaDespuesDelManejador) {
-    PrincipalInstalada principal;
-    principal->cierraAlSincronizar = ventana.data();
-    ventana->acFactura->trigger();
+    principal.cierraAlSincronizar = ventana.data();
+    Hijo<QAction>(ventana, "acFactura")->trigger();
     Agregar(QStringLiteral("ELE-1"));
     CompletarComprador();
-    ventana->acSincronizar->trigger();
-    EXPECT_EQ(principal->sincronizaciones, 0);
+    Hijo<QAction>(ventana, "acSincronizar")->trigger();
+    EXPECT_EQ(principal.sincronizaciones, 0);
     EXPECT_EQ(Consultar(QStringLiteral("select count(*) from cd_pedidos where dirty = 'S'")),
               QStringList{"3"});
     QCoreApplication::processEvents();
-    EXPECT_EQ(principal->sincronizaciones, 1);
+    EXPECT_EQ(principal.sincronizaciones, 1);
     EXPECT_TRUE(ventana.isNull());
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
@@ -442,24 +459,24 @@ TEST_F(DocumentoVentana, AbrirDejaLaPrimeraLineaActual) {
         "porcentaje_desc, porcentaje_inc, importe_iva, percepcion_ingresos_brutos, precio_final, "
         "borrado, dirty) values (511111, 111111, '1001', 'FER-1', 'BISAGRA', 0.5, 21, 20, 24.2, "
         "1, 20, 0, 0, 4.2, 0, 24.2, 'N', 'S')"));
-    auto* modelo = ventana->mtDetallePedido;
+    auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
     for (int modo : {2, 3, 4}) {
         SCOPED_TRACE(modo);
         ventana->CargarPedido(modo, 111111);
         ASSERT_EQ(modelo->rowCount(), 2);
-        const QModelIndex actual = ventana->grillaDetail->currentIndex();
+        const QModelIndex actual = Hijo<GrillaDetalle>(ventana, "grillaDetail")->currentIndex();
         ASSERT_TRUE(actual.isValid());
         EXPECT_EQ(actual.row(), 0);
-        EXPECT_FALSE(ventana->grillaDetail->isColumnHidden(actual.column()));
-        EXPECT_EQ(ventana->acEliminarArticulo->isEnabled(), modo != 3);
-        ventana->acEliminarArticulo->trigger();
+        EXPECT_FALSE(Hijo<GrillaDetalle>(ventana, "grillaDetail")->isColumnHidden(actual.column()));
+        EXPECT_EQ(Hijo<QAction>(ventana, "acEliminarArticulo")->isEnabled(), modo != 3);
+        Hijo<QAction>(ventana, "acEliminarArticulo")->trigger();
         EXPECT_EQ(modelo->rowCount(), modo == 3 ? 2 : 1);
         EXPECT_EQ(Celda(0, "codigo"),
                   modo == 3 ? QStringLiteral("ELE-1") : QStringLiteral("FER-1"));
     }
     ventana->CargarPedido(2, 222222);  // una sola línea, y otra vez la primera
-    EXPECT_EQ(ventana->grillaDetail->currentIndex().row(), 0);
-    ventana->acEliminarArticulo->trigger();
+    EXPECT_EQ(Hijo<GrillaDetalle>(ventana, "grillaDetail")->currentIndex().row(), 0);
+    Hijo<QAction>(ventana, "acEliminarArticulo")->trigger();
     EXPECT_EQ(modelo->rowCount(), 0);
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
@@ -468,37 +485,36 @@ TEST_F(DocumentoVentana, AbrirDejaLaPrimeraLineaActual) {
 // la aplicación y la ventana queda sin documento, también a la vista.
 TEST_F(DocumentoVentana, AbrirUnDocumentoIlegibleDejaElPanelSinDocumento) {
     ventana->CargarPedido(2, 333333);
-    ASSERT_EQ(ventana->mtDetallePedido->rowCount(), 1);
+    ASSERT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 1);
     base.Ejecutar(QStringLiteral("update cd_pedidos set fecha = 'marzo' where pedido = 111111"));
     EXPECT_THROW(ventana->CargarPedido(2, 111111), ErrorAplicacion);
-    EXPECT_EQ(ventana->mtDetallePedido->rowCount(), 0);
+    EXPECT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 0);
     EXPECT_EQ(ventana->Documento().Estado(), EstadoPanel::Inactivo);
-    EXPECT_TRUE(ventana->acFactura->isEnabled());
-    EXPECT_FALSE(ventana->acGuardar->isEnabled());
-    EXPECT_FALSE(ventana->acEliminarArticulo->isEnabled());
-    EXPECT_FALSE(ventana->lbPresupuesto->isVisible());
+    EXPECT_TRUE(Hijo<QAction>(ventana, "acFactura")->isEnabled());
+    EXPECT_FALSE(Hijo<QAction>(ventana, "acGuardar")->isEnabled());
+    EXPECT_FALSE(Hijo<QAction>(ventana, "acEliminarArticulo")->isEnabled());
+    EXPECT_FALSE(Hijo<QLabel>(ventana, "lbPresupuesto")->isVisible());
     EXPECT_EQ(Consultar(QStringLiteral("select fecha from cd_pedidos where pedido = 111111")),
               QStringList{"marzo"});
 }
 
 TEST_F(DocumentoVentana, ConsultarSinEnviarSeEnviaSinGuardar) {
-    PrincipalInstalada principal;
     ventana->CargarPedido(3, 111111);
     const QStringList antes = Consultar(QStringLiteral("select * from cd_detalle_pedidos"));
-    ventana->acSincronizar->trigger();
+    Hijo<QAction>(ventana, "acSincronizar")->trigger();
     QCoreApplication::processEvents();
-    EXPECT_EQ(principal->sincronizaciones, 1);
+    EXPECT_EQ(principal.sincronizaciones, 1);
     EXPECT_EQ(Consultar(QStringLiteral("select * from cd_detalle_pedidos")), antes);
 }
 
 // "Imprimir", "E-mail" y "Excel" llevan el documento en memoria, sin guardar, a la
 // salida; el documento sigue abierto.
 TEST_F(DocumentoVentana, SalidasDelDocumentoEnMemoria) {
-    ventana->acFactura->trigger();
+    Hijo<QAction>(ventana, "acFactura")->trigger();
     Agregar(QStringLiteral("ELE-1"));
     const QString codigo = ventana->Documento().Cabecera().codigo_pedido;
 
-    ventana->acEnviarPedido->trigger();
+    Hijo<QAction>(ventana, "acEnviarPedido")->trigger();
     ASSERT_EQ(escritorio->correos.size(), 1);
     EXPECT_EQ(escritorio->correos[0].asunto, QStringLiteral("Pedido Nro: ") + codigo);
     const QByteArray rtf = LeerArchivo(escritorio->correos[0].adjunto);
@@ -508,14 +524,14 @@ TEST_F(DocumentoVentana, SalidasDelDocumentoEnMemoria) {
     DialogosFalsosInstalados dialogo;
     QTemporaryDir carpetaExcel;
     dialogo->ResponderSiempre(carpetaExcel.filePath(QStringLiteral("pedido")));
-    ventana->acExportalExcel->trigger();
+    Hijo<QAction>(ventana, "acExportalExcel")->trigger();
     const QByteArray texto = LeerArchivo(carpetaExcel.filePath(QStringLiteral("pedido.xls")));
     EXPECT_TRUE(texto.contains(codigo.toLatin1()));
     EXPECT_TRUE(texto.contains("ELE-1"));
 
     {
         SinImpresorasInstaladas impresoras;
-        ventana->acImprimirPedido->trigger();
+        Hijo<QAction>(ventana, "acImprimirPedido")->trigger();
     }
     ASSERT_EQ(mensajes->Mensajes().size(), 2);  // la pregunta de abrir el archivo y esta
     EXPECT_EQ(mensajes->Mensajes()[1].texto,
@@ -523,7 +539,7 @@ TEST_F(DocumentoVentana, SalidasDelDocumentoEnMemoria) {
                   "No hay ninguna impresora predeterminada.¿Desea abrir el reporte desde Word?"));
 
     EXPECT_EQ(ventana->Documento().Estado(), EstadoPanel::Nuevo);
-    EXPECT_EQ(ventana->mtDetallePedido->rowCount(), 1);
+    EXPECT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 1);
     EXPECT_DOUBLE_EQ(ventana->Documento().Cabecera().total_carro, 121);
     EXPECT_TRUE(
         Consultar(QStringLiteral("select * from cd_pedidos where codigo_pedido = ?"), codigo)

@@ -12,13 +12,16 @@
 #include <QtTest/QTest>
 
 #include "componentes/grilla/grilla.h"
+#include "componentes/plataforma/ventanaPrincipal.h"
 #include "core/ModuloBase.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
+#include "core/reloj.h"
 #include "logica/catalogo/lecturaCatalogo.h"
 #include "pruebasGrilla.h"
 #include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
+#include "support/hijo.h"
 #include "support/relojInstalado.h"
 #include "ventanas/listas/ABMCGrilla.h"
 
@@ -44,12 +47,19 @@ const char* const kProductos =
     "('PLO-3', 'CODO', 'PLOMERIA', 'CODOS', 'ESTANDAR', 'ÑANDÚ', 21, 8, NULL, '$', '$', 'N', 0),"
     "(NULL, 'SIN CODIGO', 'AAA', 'AAA', 'AAA', 'AAA', 21, 1, 1, '$', '$', 'N', 0)";
 
+// La lista de precios no le pide nada a la ventana principal en estas pruebas.
+class PrincipalQuieta : public VentanaPrincipal {
+  public:
+    void EjecutarSincronizar() override {}
+    void AbrirPedido(int, int) override {}
+    QMdiArea* AreaMdi() override { return nullptr; }
+};
+
 class ListaPrecios : public ::testing::Test {
   protected:
     void SetUp() override {
         base.Abrir(carpeta.CrearBaseDatos());
         modulo.zcBase.Abrir(base.Archivo());
-        dmBase = &modulo;
         base.Ejecutar(QString::fromUtf8(kProductos));
         base.Ejecutar(QStringLiteral(
             "insert into clientes (codigo, nombre, lista_precio) values ('1001', 'NORTE', '5')"));
@@ -63,38 +73,38 @@ class ListaPrecios : public ::testing::Test {
     void TearDown() override {
         delete ventana.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        dmBase = nullptr;
     }
 
     TFormGrilla& Abrir() {
-        ventana = new TFormGrilla;
+        ventana = new TFormGrilla(modulo, principal);
         ventana->resize(1000, 600);
         ventana->show();
         return *ventana;
     }
     QStringList Visibles() const {
         QStringList articulos;
-        for (int fila = 0; fila < ventana->grilla->CantidadFilas(); ++fila)
-            articulos << ventana->grilla->TextoCelda(fila, 0);
+        for (int fila = 0; fila < Hijo<Grilla>(ventana, "grilla")->CantidadFilas(); ++fila)
+            articulos << Hijo<Grilla>(ventana, "grilla")->TextoCelda(fila, 0);
         return articulos;
     }
     QString Estado() const { return ventana->TextoPanel(1); }
     void Buscar(const QString& texto) {
-        ventana->edTexto->setText(texto);
-        ventana->acBuscar->trigger();
+        Hijo<QLineEdit>(ventana, "edTexto")->setText(texto);
+        Hijo<QAction>(ventana, "acBuscar")->trigger();
     }
     int Columna(const char* campo) const {
-        return ventana->grilla->IndiceColumna(QLatin1String(campo));
+        return Hijo<Grilla>(ventana, "grilla")->IndiceColumna(QLatin1String(campo));
     }
     QByteArray Busquedas() const { return LeerArchivo(carpeta.Ruta(QStringLiteral("search.db"))); }
     void Enfocar(const QString& articulo) {
-        ventana->grilla->SeleccionarFila(Visibles().indexOf(articulo));
+        Hijo<Grilla>(ventana, "grilla")->SeleccionarFila(Visibles().indexOf(articulo));
         ASSERT_EQ(ventana->ProductoActual()->articulo, articulo);
     }
 
     CarpetaPrograma carpeta;
     BaseDatos base;
     TdmBase modulo;
+    PrincipalQuieta principal;
     GrabadorInstalado mensajes;
     EscritorioInstalado escritorio;
     QDateTime ahora{QDate(2024, 3, 5), QTime(10, 0)};
@@ -118,14 +128,16 @@ TEST_F(ListaPrecios, CargaConLaListaDelClienteYOcultaLoQueNoTienePrecio) {
     // ELE-1 en la lista 5: 200 menos su descuento del 10 %, en U$S.
     const QStringList celdas = [this] {
         QStringList textos;
-        for (const int columna : ventana->grilla->ColumnasVisibles())
-            textos << ventana->grilla->TextoCelda(1, columna);
+        for (const int columna : Hijo<Grilla>(ventana, "grilla")->ColumnasVisibles())
+            textos << Hijo<Grilla>(ventana, "grilla")->TextoCelda(1, columna);
         return textos;
     }();
     EXPECT_EQ(celdas, (QStringList{"ELE-1", "CABLE UNIPOLAR 2X1.5", "U$S", " 180,00", " 21,00",
                                    "KORVAL", "ELECTRICIDAD", "CABLES", "ESTANDAR"}));
-    EXPECT_EQ(ventana->grilla->TextoCelda(1, Columna("precio_bruto")), QStringLiteral(" 200,00"));
-    EXPECT_EQ(ventana->grilla->TextoCelda(1, Columna("precio_con_iva")), QStringLiteral(" 217,80"));
+    EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->TextoCelda(1, Columna("precio_bruto")),
+              QStringLiteral(" 200,00"));
+    EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->TextoCelda(1, Columna("precio_con_iva")),
+              QStringLiteral(" 217,80"));
 }
 
 // Sin la tabla la carga falla con el texto de la base, que va al tratamiento de
@@ -136,7 +148,7 @@ TEST_F(ListaPrecios, UnaCargaQueFallaLlegaAlTratamientoDeExcepciones) {
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
     EXPECT_EQ(mensajes->Mensajes()[0].texto, QStringLiteral("no such table: productos"));
-    EXPECT_EQ(ventana->grilla->CantidadFilas(), 0);
+    EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->CantidadFilas(), 0);
     EXPECT_TRUE(ventana->updatesEnabled());
 }
 
@@ -164,23 +176,25 @@ TEST_F(ListaPrecios, ColumnasYMarco) {
         {"fec_ult_act", "FECHA", 120, false},
         {"oferta", "OFERTA", 70, false},
     };
-    ASSERT_EQ(ventana->grilla->CantidadColumnas(), int(std::size(columnas)));
+    ASSERT_EQ(Hijo<Grilla>(ventana, "grilla")->CantidadColumnas(), int(std::size(columnas)));
     for (int i = 0; i < int(std::size(columnas)); ++i) {
         SCOPED_TRACE(columnas[i].campo);
-        EXPECT_EQ(ventana->grilla->CampoColumna(i), QLatin1String(columnas[i].campo));
-        EXPECT_EQ(ventana->grilla->TituloColumna(i), QLatin1String(columnas[i].titulo));
-        EXPECT_EQ(ventana->grilla->AnchoColumna(i), columnas[i].ancho);
-        EXPECT_EQ(ventana->grilla->ColumnaVisible(i), columnas[i].visible);
+        EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->CampoColumna(i),
+                  QLatin1String(columnas[i].campo));
+        EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->TituloColumna(i),
+                  QLatin1String(columnas[i].titulo));
+        EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->AnchoColumna(i), columnas[i].ancho);
+        EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->ColumnaVisible(i), columnas[i].visible);
     }
     EXPECT_EQ(ventana->windowTitle(), QStringLiteral("Lista de Precios"));
     EXPECT_EQ(ventana->objectName(), QStringLiteral("FormGrilla"));
     EXPECT_EQ(ventana->TextoPanel(0),
               QStringLiteral("Hacer Doble Click Sobre Código Para Ver Imágenes"));
-    EXPECT_FALSE(ventana->acExportarEmail->isVisible());
+    EXPECT_FALSE(Hijo<QAction>(ventana, "acExportarEmail")->isVisible());
     EXPECT_EQ(ventana->TituloInforme(), QApplication::applicationName());
     EXPECT_EQ(ventana->ArchivoGrillas(),
               carpeta.Ruta(QStringLiteral("Config/Lista de PreciosGrillas.ini")));
-    EXPECT_TRUE(ventana->tmRegistro->isActive());
+    EXPECT_TRUE(Hijo<QTimer>(ventana, "tmRegistro")->isActive());
 }
 
 TEST_F(ListaPrecios, SinFilaDelClienteLaListaUno) {
@@ -189,14 +203,18 @@ TEST_F(ListaPrecios, SinFilaDelClienteLaListaUno) {
     EXPECT_EQ(Visibles(),
               (QStringList{"ELE-2", "ELE-1", "ELE-3", "FER-1", "PLO-1", "PLO-3", "PLO-2"}));
     EXPECT_FALSE(ventana->Cliente().has_value());
-    EXPECT_EQ(ventana->grilla->TextoCelda(1, Columna("precio")), QStringLiteral(" 90,00"));
-    EXPECT_EQ(ventana->grilla->TextoCelda(1, Columna("moneda")), QStringLiteral("$"));
+    EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->TextoCelda(1, Columna("precio")),
+              QStringLiteral(" 90,00"));
+    EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->TextoCelda(1, Columna("moneda")),
+              QStringLiteral("$"));
 }
 
 TEST_F(ListaPrecios, EncabezadoDelCliente) {
     Abrir();
-    EXPECT_EQ(ventana->lbLinea1->text(), QStringLiteral("Cliente: FERRETERIA NORTE"));
-    EXPECT_EQ(ventana->lbLinea2->text(), QString::fromUtf8("Código: 1001, CUIT: 30-71234567-1"));
+    EXPECT_EQ(Hijo<QLabel>(ventana, "lbLinea1")->text(),
+              QStringLiteral("Cliente: FERRETERIA NORTE"));
+    EXPECT_EQ(Hijo<QLabel>(ventana, "lbLinea2")->text(),
+              QString::fromUtf8("Código: 1001, CUIT: 30-71234567-1"));
     struct Caso {
         double d1, d2, d3;
         const char* linea;
@@ -210,7 +228,7 @@ TEST_F(ListaPrecios, EncabezadoDelCliente) {
         modulo.Descuento2 = c.d2;
         modulo.Descuento3 = c.d3;
         ventana->MostrarCliente();
-        EXPECT_EQ(ventana->lbLinea3->text(), QString::fromUtf8(c.linea));
+        EXPECT_EQ(Hijo<QLabel>(ventana, "lbLinea3")->text(), QString::fromUtf8(c.linea));
     }
 }
 
@@ -236,7 +254,7 @@ TEST_F(ListaPrecios, BusquedasYSuTextoDeEstado) {
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.texto);
-        ventana->acOfertas->setChecked(caso.ofertas);
+        Hijo<QAction>(ventana, "acOfertas")->setChecked(caso.ofertas);
         Buscar(QString::fromUtf8(caso.texto));
         EXPECT_EQ(Visibles(), caso.visibles);
         if (caso.estado) {
@@ -247,34 +265,34 @@ TEST_F(ListaPrecios, BusquedasYSuTextoDeEstado) {
 
 TEST_F(ListaPrecios, ElTextoSeEscribeEnMayusculasYEnterBusca) {
     Abrir();
-    ventana->edTexto->setFocus();
+    Hijo<QLineEdit>(ventana, "edTexto")->setFocus();
     for (const QChar letra : QString::fromUtf8("caño")) {
         QKeyEvent tecla(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letra);
-        QApplication::sendEvent(ventana->edTexto, &tecla);
+        QApplication::sendEvent(Hijo<QLineEdit>(ventana, "edTexto"), &tecla);
     }
-    EXPECT_EQ(ventana->edTexto->text(), QString::fromUtf8("CAÑO"));
-    QTest::keyClick(ventana->edTexto, Qt::Key_Return);
+    EXPECT_EQ(Hijo<QLineEdit>(ventana, "edTexto")->text(), QString::fromUtf8("CAÑO"));
+    QTest::keyClick(Hijo<QLineEdit>(ventana, "edTexto"), Qt::Key_Return);
     EXPECT_EQ(Visibles(), QStringList{"PLO-1"});
 }
 
 TEST_F(ListaPrecios, OfertasDosVecesYLimpiar) {
     Abrir();
     ventana->acOfertasExecute();
-    EXPECT_TRUE(ventana->acOfertas->isChecked());
+    EXPECT_TRUE(Hijo<QAction>(ventana, "acOfertas")->isChecked());
     EXPECT_EQ(Visibles(), (QStringList{"ELE-2", "FER-1"}));
     const QByteArray unaBusqueda = Busquedas();
     EXPECT_EQ(unaBusqueda.count('\n'), 1);
     ventana->acOfertasExecute();
-    EXPECT_FALSE(ventana->acOfertas->isChecked());
+    EXPECT_FALSE(Hijo<QAction>(ventana, "acOfertas")->isChecked());
     EXPECT_EQ(Visibles().size(), 7);
     EXPECT_EQ(Busquedas(), unaBusqueda);
 
-    ventana->edTexto->setText(QStringLiteral("CABLE"));
+    Hijo<QLineEdit>(ventana, "edTexto")->setText(QStringLiteral("CABLE"));
     ventana->acOfertasExecute();
     EXPECT_EQ(Visibles(), QStringList{"ELE-2"});
-    ventana->acQuitarFiltros->trigger();
-    EXPECT_TRUE(ventana->edTexto->text().isEmpty());
-    EXPECT_FALSE(ventana->acOfertas->isChecked());
+    Hijo<QAction>(ventana, "acQuitarFiltros")->trigger();
+    EXPECT_TRUE(Hijo<QLineEdit>(ventana, "edTexto")->text().isEmpty());
+    EXPECT_FALSE(Hijo<QAction>(ventana, "acOfertas")->isChecked());
     EXPECT_EQ(Visibles().size(), 7);
     EXPECT_EQ(Estado(), QStringLiteral("Lista de Precios, 1 de 7"));
     EXPECT_EQ(Busquedas().count('\n'), 2);
@@ -284,19 +302,21 @@ TEST_F(ListaPrecios, OfertasDosVecesYLimpiar) {
 // artículo mirado más de diez segundos.
 TEST_F(ListaPrecios, RegistroDeBusquedas) {
     Abrir();
-    ventana->edTexto->setText(QStringLiteral("CABLE 2X"));
+    Hijo<QLineEdit>(ventana, "edTexto")->setText(QStringLiteral("CABLE 2X"));
     ventana->acOfertasExecute();
-    ventana->acQuitarFiltros->trigger();
+    Hijo<QAction>(ventana, "acQuitarFiltros")->trigger();
 
     ahora = ahora.addSecs(1);
-    ventana->grilla->FijarFiltroColumna(Columna("rubro"),
-                                        {QStringLiteral("FERRETERIA"), QStringLiteral("PLOMERIA")});
+    Hijo<Grilla>(ventana, "grilla")
+        ->FijarFiltroColumna(Columna("rubro"),
+                             {QStringLiteral("FERRETERIA"), QStringLiteral("PLOMERIA")});
     ahora = ahora.addSecs(1);
-    ventana->grilla->FijarFiltroColumna(Columna("marca"), {QStringLiteral("BRISCO")});
+    Hijo<Grilla>(ventana, "grilla")
+        ->FijarFiltroColumna(Columna("marca"), {QStringLiteral("BRISCO")});
     EXPECT_EQ(Visibles(), QStringList{"FER-1"});
     EXPECT_EQ(Estado(), QStringLiteral("Lista de Precios, 1 de 1 filtrado."));
-    ventana->grilla->FijarFiltroColumna(Columna("marca"), {});
-    ventana->grilla->FijarFiltroColumna(Columna("rubro"), {});
+    Hijo<Grilla>(ventana, "grilla")->FijarFiltroColumna(Columna("marca"), {});
+    Hijo<Grilla>(ventana, "grilla")->FijarFiltroColumna(Columna("rubro"), {});
     Enfocar(QStringLiteral("FER-1"));
     ahora = ahora.addSecs(25);
     ventana->tmRegistroTimer();
@@ -341,7 +361,7 @@ TEST_F(ListaPrecios, UnArticuloMiradoDiezSegundosSeRegistraUnaVez) {
 
 TEST_F(ListaPrecios, DobleClicEnElCodigoAbreLaPaginaDelArticulo) {
     Abrir();
-    Grilla* grilla = ventana->grilla;
+    Grilla* grilla = Hijo<Grilla>(ventana, "grilla");
     // QTest solo manda el evento de doble clic: antes va el primer clic.
     const auto dobleClic = [grilla](int fila, int columna) {
         const QPoint centro = grilla->visualRect(grilla->Proxy()->index(fila, columna)).center();
@@ -364,7 +384,7 @@ TEST_F(ListaPrecios, DobleClicEnElCodigoAbreLaPaginaDelArticulo) {
 
 TEST_F(ListaPrecios, FilasEnOfertaPintadasEnRojo) {
     Abrir();
-    Grilla* grilla = ventana->grilla;
+    Grilla* grilla = Hijo<Grilla>(ventana, "grilla");
     const auto estilo = [grilla](int fila, bool seleccionada) {
         return grilla->EstiloDeFila(grilla->Proxy()->FilaModelo(fila), seleccionada);
     };
@@ -386,12 +406,12 @@ TEST_F(ListaPrecios, EnElAreaSeAbreMaximizadaYUnaSolaVez) {
     QMdiArea area;
     area.resize(1000, 700);
     area.show();
-    TFormGrilla* lista = MostrarFormGrilla(&area);
+    TFormGrilla* lista = MostrarFormGrilla(&area, modulo, principal);
     ventana = lista;
     EXPECT_EQ(lista->objectName(), QStringLiteral("FormGrilla"));
     EXPECT_TRUE(area.subWindowList().first()->isMaximized());
-    EXPECT_EQ(lista->grilla->CantidadFilas(), 5);
-    EXPECT_EQ(MostrarFormGrilla(&area), lista);
+    EXPECT_EQ(Hijo<Grilla>(lista, "grilla")->CantidadFilas(), 5);
+    EXPECT_EQ(MostrarFormGrilla(&area, modulo, principal), lista);
     EXPECT_EQ(area.subWindowList().size(), 1);
     ventana = nullptr;
 }

@@ -10,14 +10,18 @@
 #include <QToolBar>
 #include <QtTest/QTest>
 #include <functional>
+#include <type_traits>
 
+#include "componentes/plataforma/ventanaPrincipal.h"
 #include "core/ModuloBase.h"
 #include "core/carpetaTemporal.h"
 #include "pruebasGrilla.h"
 #include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
+#include "support/hijo.h"
 #include "support/impresorasFalsas.h"
 #include "support/principalGrabadora.h"
+#include "ventanas/impresion/impresoras.h"
 #include "ventanas/listas/GRAcopios.h"
 #include "ventanas/listas/GRClientesCC.h"
 #include "ventanas/listas/GRCompras.h"
@@ -78,40 +82,43 @@ class Listas : public ::testing::Test {
         modulo.zcBase.Abrir(carpeta.CrearBaseDatos());
         modulo.zcBase.Ejecutar(QString::fromUtf8(kDatos));
         modulo.CodigoCliente = QStringLiteral("C01");
-        dmBase = &modulo;
-        principal->area = &area;
+        principal.area = &area;
         area.resize(1100, 700);
         area.show();
     }
     void TearDown() override {
         area.closeAllSubWindows();
         BorrarPendientes();
-        dmBase = nullptr;
     }
 
+    // Las listas de documentos abren sus documentos en la ventana principal.
     template <class Lista>
     Lista* Abrir() {
-        return MostrarFormGrilla2<Lista>(&area);
+        if constexpr (std::is_constructible_v<Lista, TdmBase&, VentanaPrincipal&>)
+            return MostrarFormGrilla2<Lista>(&area, modulo, principal);
+        else
+            return MostrarFormGrilla2<Lista>(&area, modulo);
     }
     // La ventana activa para que lleguen los atajos.
     void Activar(TFormGrilla2* lista) {
         area.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
-        lista->grilla->setFocus();
+        Hijo<Grilla>(lista, "grilla")->setFocus();
     }
     static QStringList PrimerosCampos(const TFormGrilla2& lista) {
         QStringList valores;
-        for (int fila = 0; fila < lista.grilla->CantidadFilas(); ++fila)
-            valores << lista.quGrilla->Texto(lista.grilla->Proxy()->FilaModelo(fila), 0);
+        for (int fila = 0; fila < Hijo<Grilla>(&lista, "grilla")->CantidadFilas(); ++fila)
+            valores << Hijo<ConsultaGrilla>(&lista, "quGrilla")
+                           ->Texto(Hijo<Grilla>(&lista, "grilla")->Proxy()->FilaModelo(fila), 0);
         return valores;
     }
     static QString ActualPrimerCampo(const TFormGrilla2& lista) {
-        const int fila = lista.grilla->FilaModeloEnfocada();
-        return fila < 0 ? QString() : lista.quGrilla->Texto(fila, 0);
+        const int fila = Hijo<Grilla>(&lista, "grilla")->FilaModeloEnfocada();
+        return fila < 0 ? QString() : Hijo<ConsultaGrilla>(&lista, "quGrilla")->Texto(fila, 0);
     }
     static QStringList Barra(const TFormGrilla2& lista) {
         QStringList textos;
-        for (const QAction* accion : lista.cbGrilla->actions())
+        for (const QAction* accion : Hijo<QToolBar>(&lista, "cbGrilla")->actions())
             if (accion->isVisible()) textos << (accion->isSeparator() ? "|" : accion->text());
         return textos;
     }
@@ -120,13 +127,13 @@ class Listas : public ::testing::Test {
     CarpetaPrograma carpeta;
     GrabadorInstalado mensajes;
     TdmBase modulo;
-    PrincipalInstalada principal;
+    PrincipalDePrimerNivel principal;
     QMdiArea area;
 };
 
 struct CasoLista {
     const char* titulo;
-    std::function<TFormGrilla2*(QMdiArea*)> abrir;
+    std::function<TFormGrilla2*()> abrir;
     QStringList filas;
     const char* pregunta;  // vacío: lista sin borrado
 };
@@ -134,30 +141,33 @@ struct CasoLista {
 TEST_F(Listas, CadaListaMuestraLoDelClienteYTipoPorFecha) {
     const CasoLista casos[] = {
         {"Facturas",
-         MostrarFormGrilla2<TfmGRCompras>,
+         [this] { return Abrir<TfmGRCompras>(); },
          {"222222", "111111", "999999"},
          "¿Está seguro que desea borrar la Factura seleccionada?"},
         {"Presupuestos a Terceros",
-         MostrarFormGrilla2<TfmGRPresupuestosTerceros>,
+         [this] { return Abrir<TfmGRPresupuestosTerceros>(); },
          {"555555"},
          "¿Está seguro que desea borrar el Presupuesto seleccionado?"},
         {"Pedidos",
-         MostrarFormGrilla2<TfmGRPresupuestosPropios>,
+         [this] { return Abrir<TfmGRPresupuestosPropios>(); },
          {"777777", "666666"},
          "¿Está seguro que desea borrar la Compra seleccionada?"},
-        {"Cuenta Corriente", MostrarFormGrilla2<TfmGRClientesCC>, {"C01", "C01", "C01"}, ""},
-        {"Acopios", MostrarFormGrilla2<TfmGRAcopios>, {"A-1", "A-2"}, ""},
+        {"Cuenta Corriente",
+         [this] { return Abrir<TfmGRClientesCC>(); },
+         {"C01", "C01", "C01"},
+         ""},
+        {"Acopios", [this] { return Abrir<TfmGRAcopios>(); }, {"A-1", "A-2"}, ""},
     };
     for (const CasoLista& caso : casos) {
         SCOPED_TRACE(caso.titulo);
-        TFormGrilla2* lista = caso.abrir(&area);
+        TFormGrilla2* lista = caso.abrir();
         EXPECT_EQ(lista->windowTitle(), QString::fromUtf8(caso.titulo));
         EXPECT_EQ(PrimerosCampos(*lista), caso.filas);
-        EXPECT_EQ(lista->grilla->FilasSeleccionadas(), QList<int>{0});
+        EXPECT_EQ(Hijo<Grilla>(lista, "grilla")->FilasSeleccionadas(), QList<int>{0});
         EXPECT_EQ(lista->TextoPanel(1),
                   QStringLiteral("%1, 1 de %2").arg(caso.titulo).arg(caso.filas.size()));
         if (*caso.pregunta) {
-            lista->acBorrar->trigger();  // "No": nada cambia
+            Hijo<QAction>(lista, "acBorrar")->trigger();  // "No": nada cambia
             ASSERT_EQ(mensajes->Mensajes().size(), 1);
             EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Pregunta);
             EXPECT_EQ(mensajes->Mensajes()[0].texto, QString::fromUtf8(caso.pregunta));
@@ -167,7 +177,8 @@ TEST_F(Listas, CadaListaMuestraLoDelClienteYTipoPorFecha) {
     }
     // La cuenta corriente va por fecha de comprobante.
     auto* cuenta = Abrir<TfmGRClientesCC>();
-    EXPECT_EQ(cuenta->grilla->TextoCelda(0, cuenta->grilla->IndiceColumna("nro_comprobante")),
+    EXPECT_EQ(Hijo<Grilla>(cuenta, "grilla")
+                  ->TextoCelda(0, Hijo<Grilla>(cuenta, "grilla")->IndiceColumna("nro_comprobante")),
               QStringLiteral("NC-0001"));
 
     // Sin cliente actual la lista de acopios abre vacía.
@@ -175,7 +186,7 @@ TEST_F(Listas, CadaListaMuestraLoDelClienteYTipoPorFecha) {
     BorrarPendientes();
     modulo.CodigoCliente.clear();
     auto* acopios = Abrir<TfmGRAcopios>();
-    EXPECT_EQ(acopios->grilla->CantidadFilas(), 0);
+    EXPECT_EQ(Hijo<Grilla>(acopios, "grilla")->CantidadFilas(), 0);
     EXPECT_EQ(acopios->TextoPanel(1), QStringLiteral("Acopios, 0 de 0"));
 }
 
@@ -183,7 +194,7 @@ TEST_F(Listas, CadaListaMuestraLoDelClienteYTipoPorFecha) {
 TEST_F(Listas, UnaColumnaQueFaltaVaAlRegistroDeErrores) {
     modulo.zcBase.Ejecutar(QStringLiteral("alter table clientes_cc drop column saldo"));
     auto* cuenta = Abrir<TfmGRClientesCC>();
-    EXPECT_EQ(cuenta->grilla->CantidadFilas(), 0);
+    EXPECT_EQ(Hijo<Grilla>(cuenta, "grilla")->CantidadFilas(), 0);
     EXPECT_TRUE(
         LeerArchivo(carpeta.Ruta("Errores.log")).contains("quGrilla: Field 'saldo' not found"));
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
@@ -198,10 +209,10 @@ TEST_F(Listas, ColumnasFormatosYBarraDeLasListas) {
     const auto comprobar = [](const TFormGrilla2& lista, std::initializer_list<Columna> columnas) {
         QStringList campos, titulos;
         QList<int> anchos;
-        for (const int c : lista.grilla->ColumnasEnOrden()) {
-            campos << lista.grilla->CampoColumna(c);
-            titulos << lista.grilla->TituloColumna(c);
-            anchos << lista.grilla->AnchoColumna(c);
+        for (const int c : Hijo<Grilla>(&lista, "grilla")->ColumnasEnOrden()) {
+            campos << Hijo<Grilla>(&lista, "grilla")->CampoColumna(c);
+            titulos << Hijo<Grilla>(&lista, "grilla")->TituloColumna(c);
+            anchos << Hijo<Grilla>(&lista, "grilla")->AnchoColumna(c);
         }
         QStringList camposEsperados, titulosEsperados;
         QList<int> anchosEsperados;
@@ -221,7 +232,7 @@ TEST_F(Listas, ColumnasFormatosYBarraDeLasListas) {
                           {"telefono_contacto", "Tel. Contacto", 129},
                           {"total_carro", "Total Carro", 116},
                           {"dirty", "dirty", 363}});
-    Grilla& grilla = *facturas->grilla;
+    Grilla& grilla = *Hijo<Grilla>(facturas, "grilla");
     EXPECT_FALSE(grilla.ColumnaVisible(grilla.IndiceColumna("dirty")));
     EXPECT_EQ(grilla.TextoCelda(0, grilla.IndiceColumna("fecha")), QStringLiteral("01/03/2024"));
     EXPECT_EQ(grilla.TextoCelda(0, grilla.IndiceColumna("total_carro")), QStringLiteral("-20,25"));
@@ -230,9 +241,10 @@ TEST_F(Listas, ColumnasFormatosYBarraDeLasListas) {
     EXPECT_EQ(Barra(*facturas), QStringList({"Copiar", "&Eliminar", "&Modificar", "&Consultar", "|",
                                              "&Preliminar", "&Imprimir", "&Guardar", "E-mai&l",
                                              "Camp&os", "|", "Ac&tualizar", "Ce&rrar"}));
-    EXPECT_EQ(facturas->acBorrar->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    EXPECT_EQ(facturas->acModificar->shortcut(), QKeySequence(Qt::Key_F2));
-    EXPECT_EQ(facturas->acActualizar->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(Hijo<QAction>(facturas, "acBorrar")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(Hijo<QAction>(facturas, "acModificar")->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(Hijo<QAction>(facturas, "acActualizar")->shortcut(), QKeySequence(Qt::Key_F5));
 
     comprobar(*Abrir<TfmGRPresupuestosTerceros>(), {{"fecha", "Fecha", 149},
                                                     {"codigo_pedido", "Código Pedido", 114},
@@ -263,12 +275,12 @@ TEST_F(Listas, ColumnasFormatosYBarraDeLasListas) {
                          {"entregada", "Cant. Entregada", 100},
                          {"pendiente", "Cant. Pendiente", 100}});
     EXPECT_EQ(Barra(*acopios), soloLectura);
-    EXPECT_TRUE(acopios->grilla->PieVisible());
+    EXPECT_TRUE(Hijo<Grilla>(acopios, "grilla")->PieVisible());
 }
 
 TEST_F(Listas, PieDeLaCuentaCorrienteSumaLoPendienteQueSeVe) {
     auto* cuenta = Abrir<TfmGRClientesCC>();
-    Grilla& grilla = *cuenta->grilla;
+    Grilla& grilla = *Hijo<Grilla>(cuenta, "grilla");
     const int saldo = grilla.IndiceColumna("saldo");
     EXPECT_TRUE(grilla.PieVisible());
     EXPECT_EQ(grilla.TextoPie(saldo), QStringLiteral(" 1.080,25"));
@@ -288,7 +300,7 @@ QColor FondoFila(Grilla& grilla, int fila, int columna) {
 
 TEST_F(Listas, FilasSinEnviarPintadasConLaColumnaDirtyOculta) {
     auto* facturas = Abrir<TfmGRCompras>();
-    Grilla& grilla = *facturas->grilla;
+    Grilla& grilla = *Hijo<Grilla>(facturas, "grilla");
     const QColor verde(0, 128, 0);
     ASSERT_FALSE(grilla.ColumnaVisible(grilla.IndiceColumna("dirty")));
     const auto estilo = [&grilla](int fila, bool seleccionada) {
@@ -312,7 +324,9 @@ TEST_F(Listas, FilasSinEnviarPintadasConLaColumnaDirtyOculta) {
     // Sin columna "dirty" nada se pinta aparte, aunque el campo valga "S".
     auto* acopios = Abrir<TfmGRAcopios>();
     ASSERT_EQ(PrimerosCampos(*acopios).value(1), QStringLiteral("A-2"));
-    EXPECT_FALSE(acopios->grilla->EstiloDeFila(acopios->grilla->Proxy()->FilaModelo(1), false));
+    EXPECT_FALSE(
+        Hijo<Grilla>(acopios, "grilla")
+            ->EstiloDeFila(Hijo<Grilla>(acopios, "grilla")->Proxy()->FilaModelo(1), false));
 }
 
 TEST_F(Listas, AlVolverALaListaLeeOtraVezYSigueEnElMismoDocumento) {
@@ -320,7 +334,7 @@ TEST_F(Listas, AlVolverALaListaLeeOtraVezYSigueEnElMismoDocumento) {
     QMdiSubWindow* subventana = area.activeSubWindow();
     ASSERT_EQ(subventana->widget(), facturas);
     EXPECT_TRUE(facturas->Activada());
-    facturas->grilla->SeleccionarFila(1);  // 111111
+    Hijo<Grilla>(facturas, "grilla")->SeleccionarFila(1);  // 111111
     Abrir<TfmGRClientesCC>();
     modulo.zcBase.Ejecutar(QStringLiteral(
         "insert into cd_pedidos (pedido, tipo_pedido, usuario_cd, codigo_pedido, fecha, "
@@ -331,7 +345,7 @@ TEST_F(Listas, AlVolverALaListaLeeOtraVezYSigueEnElMismoDocumento) {
     area.setActiveSubWindow(subventana);
     EXPECT_EQ(PrimerosCampos(*facturas), QStringList({"121212", "222222", "111111", "999999"}));
     EXPECT_EQ(ActualPrimerCampo(*facturas), QStringLiteral("111111"));
-    EXPECT_EQ(facturas->grilla->FilasSeleccionadas(), QList<int>{2});
+    EXPECT_EQ(Hijo<Grilla>(facturas, "grilla")->FilasSeleccionadas(), QList<int>{2});
     EXPECT_EQ(facturas->TextoPanel(1), QStringLiteral("Facturas, 3 de 4"));
 
     // Volver otra vez por la ventana principal también lee: un documento que ya no
@@ -341,35 +355,35 @@ TEST_F(Listas, AlVolverALaListaLeeOtraVezYSigueEnElMismoDocumento) {
     Abrir<TfmGRCompras>();
     EXPECT_EQ(PrimerosCampos(*facturas), QStringList({"121212", "222222", "999999"}));
     EXPECT_EQ(ActualPrimerCampo(*facturas), QStringLiteral("121212"));
-    EXPECT_EQ(facturas->grilla->FilasSeleccionadas(), QList<int>{0});
+    EXPECT_EQ(Hijo<Grilla>(facturas, "grilla")->FilasSeleccionadas(), QList<int>{0});
 }
 
 TEST_F(Listas, LaCuentaCorrienteVuelveSiempreALaPrimeraFila) {
     auto* cuenta = Abrir<TfmGRClientesCC>();
     QMdiSubWindow* subventana = area.activeSubWindow();
-    cuenta->grilla->SeleccionarFila(2);
+    Hijo<Grilla>(cuenta, "grilla")->SeleccionarFila(2);
     Abrir<TfmGRAcopios>();
     area.setActiveSubWindow(subventana);
-    EXPECT_EQ(cuenta->grilla->FilaEnfocada(), 0);
+    EXPECT_EQ(Hijo<Grilla>(cuenta, "grilla")->FilaEnfocada(), 0);
 }
 
 TEST_F(Listas, BorrarSoloUnDocumentoSinEnviar) {
     auto* facturas = Abrir<TfmGRCompras>();
     Activar(facturas);
-    facturas->grilla->SeleccionarFila(1);  // 111111, enviada
-    EXPECT_FALSE(facturas->acBorrar->isEnabled());
-    EXPECT_FALSE(facturas->acModificar->isEnabled());
-    EXPECT_TRUE(facturas->acConsultar->isEnabled());
-    EXPECT_TRUE(facturas->acCopiar->isEnabled());
+    Hijo<Grilla>(facturas, "grilla")->SeleccionarFila(1);  // 111111, enviada
+    EXPECT_FALSE(Hijo<QAction>(facturas, "acBorrar")->isEnabled());
+    EXPECT_FALSE(Hijo<QAction>(facturas, "acModificar")->isEnabled());
+    EXPECT_TRUE(Hijo<QAction>(facturas, "acConsultar")->isEnabled());
+    EXPECT_TRUE(Hijo<QAction>(facturas, "acCopiar")->isEnabled());
     mensajes->Responder(RespuestaMensaje::Si);
-    QTest::keyClick(facturas->grilla, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(Hijo<Grilla>(facturas, "grilla"), Qt::Key_Delete, Qt::ControlModifier);
     facturas->Borrar();  // tampoco llamado directamente
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
     EXPECT_EQ(Consulta("select borrado || dirty from cd_pedidos where pedido=111111"), "NN");
 
-    facturas->grilla->SeleccionarFila(2);  // 999999
-    EXPECT_TRUE(facturas->acBorrar->isEnabled());
-    QTest::keyClick(facturas->grilla, Qt::Key_Delete, Qt::ControlModifier);
+    Hijo<Grilla>(facturas, "grilla")->SeleccionarFila(2);  // 999999
+    EXPECT_TRUE(Hijo<QAction>(facturas, "acBorrar")->isEnabled());
+    QTest::keyClick(Hijo<Grilla>(facturas, "grilla"), Qt::Key_Delete, Qt::ControlModifier);
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].titulo, QStringLiteral("Pregunta"));
     EXPECT_EQ(Consulta("select borrado || dirty from cd_pedidos where pedido=999999"), "SS");
@@ -378,40 +392,40 @@ TEST_F(Listas, BorrarSoloUnDocumentoSinEnviar) {
               "2");
     EXPECT_EQ(Consulta("select count(*) from cd_detalle_pedidos where borrado='S'"), "3");
     EXPECT_EQ(PrimerosCampos(*facturas), QStringList({"222222", "111111"}));
-    EXPECT_EQ(facturas->grilla->FilasSeleccionadas(), QList<int>{0});
+    EXPECT_EQ(Hijo<Grilla>(facturas, "grilla")->FilasSeleccionadas(), QList<int>{0});
 }
 
 TEST_F(Listas, ModificarConsultarYCopiarAbrenElPedidoEnSuModo) {
     auto* facturas = Abrir<TfmGRCompras>();
     Activar(facturas);
-    Grilla& grilla = *facturas->grilla;
+    Grilla& grilla = *Hijo<Grilla>(facturas, "grilla");
     const auto dobleClic = [&grilla](int fila) { DobleClic(grilla, fila); };
     // 222222, sin enviar.
-    facturas->acModificar->trigger();
+    Hijo<QAction>(facturas, "acModificar")->trigger();
     QTest::keyClick(&grilla, Qt::Key_F2);
     dobleClic(0);
-    facturas->acConsultar->trigger();
-    facturas->acCopiar->trigger();
-    EXPECT_EQ(principal->pedidos,
+    Hijo<QAction>(facturas, "acConsultar")->trigger();
+    Hijo<QAction>(facturas, "acCopiar")->trigger();
+    EXPECT_EQ(principal.pedidos,
               (QList<QList<int>>{{2, 222222}, {2, 222222}, {2, 222222}, {3, 222222}, {4, 222222}}));
 
     // 111111, enviada: nunca se modifica.
-    principal->pedidos.clear();
+    principal.pedidos.clear();
     grilla.SeleccionarFila(1);
-    facturas->acModificar->trigger();  // deshabilitada
+    Hijo<QAction>(facturas, "acModificar")->trigger();  // deshabilitada
     QTest::keyClick(&grilla, Qt::Key_F2);
     dobleClic(1);
     facturas->Modificar();
-    facturas->acCopiar->trigger();
-    EXPECT_EQ(principal->pedidos, (QList<QList<int>>{{3, 111111}, {3, 111111}, {4, 111111}}));
+    Hijo<QAction>(facturas, "acCopiar")->trigger();
+    EXPECT_EQ(principal.pedidos, (QList<QList<int>>{{3, 111111}, {3, 111111}, {4, 111111}}));
 }
 
 TEST_F(Listas, EnLasListasDeSoloLecturaLosAtajosOcultosSoloLeenOtraVez) {
     auto* cuenta = Abrir<TfmGRClientesCC>();
     Activar(cuenta);
-    Grilla& grilla = *cuenta->grilla;
-    EXPECT_FALSE(cuenta->acBorrar->isVisible());
-    EXPECT_TRUE(TFormGrilla2::Habilitada(cuenta->acBorrar));
+    Grilla& grilla = *Hijo<Grilla>(cuenta, "grilla");
+    EXPECT_FALSE(Hijo<QAction>(cuenta, "acBorrar")->isVisible());
+    EXPECT_TRUE(TFormGrilla2::Habilitada(Hijo<QAction>(cuenta, "acBorrar")));
     grilla.SeleccionarFila(1);  // F-0002
     modulo.zcBase.Ejecutar(QStringLiteral(
         "insert into clientes_cc (codigo, nro_comprobante, tipo_comprobante, fecha_comprobante, "
@@ -436,7 +450,7 @@ TEST_F(Listas, EnLasListasDeSoloLecturaLosAtajosOcultosSoloLeenOtraVez) {
 
     grilla.SeleccionarFila(1);
     DobleClic(grilla, 1);
-    EXPECT_TRUE(principal->pedidos.isEmpty());
+    EXPECT_TRUE(principal.pedidos.isEmpty());
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
     EXPECT_EQ(grilla.FilaEnfocada(), 1);
 }
@@ -445,7 +459,7 @@ TEST_F(Listas, ImprimirYCorreoDelDocumentoSeleccionado) {
     EscritorioInstalado escritorio;
     auto* facturas = Abrir<TfmGRCompras>();
     Activar(facturas);
-    facturas->acExportarEmail->trigger();  // 222222
+    Hijo<QAction>(facturas, "acExportarEmail")->trigger();  // 222222
     ASSERT_EQ(escritorio->correos.size(), 1);
     const QString adjunto = CarpetaTemporalSistema() + QStringLiteral("COMPRA-222222.rtf");
     EXPECT_EQ(escritorio->correos[0].adjunto, adjunto);
@@ -463,7 +477,7 @@ TEST_F(Listas, ImprimirYCorreoDelDocumentoSeleccionado) {
     // "&Imprimir" (también Ctrl+P) lleva el documento a su vista previa.
     {
         SinImpresorasInstaladas impresoras;  // sin predeterminada la vista previa solo pregunta
-        QTest::keyClick(facturas->grilla, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(Hijo<Grilla>(facturas, "grilla"), Qt::Key_P, Qt::ControlModifier);
     }
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].texto,
@@ -473,10 +487,10 @@ TEST_F(Listas, ImprimirYCorreoDelDocumentoSeleccionado) {
     // En la cuenta corriente "&Imprimir" y "E-mai&l" son los de la grilla.
     PresentadorInstalado presentador;
     auto* cuenta = Abrir<TfmGRClientesCC>();
-    cuenta->acImprimir->trigger();
+    Hijo<QAction>(cuenta, "acImprimir")->trigger();
     EXPECT_EQ(presentador->llamadas,
               QStringList{"Imprimir Cuenta Corriente - " + QApplication::applicationName()});
-    cuenta->acExportarEmail->trigger();
+    Hijo<QAction>(cuenta, "acExportarEmail")->trigger();
     ASSERT_EQ(escritorio->correos.size(), 2);
     EXPECT_EQ(escritorio->correos[1].adjunto,
               CarpetaTemporalSistema() + QStringLiteral("Cuenta Corriente.xls"));

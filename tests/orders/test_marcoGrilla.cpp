@@ -23,9 +23,11 @@
 #include "componentes/plataforma/ventanaUnica.h"
 #include "core/carpetaTemporal.h"
 #include "core/generalIni.h"
+#include "core/reloj.h"
 #include "pruebasGrilla.h"
 #include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
+#include "support/hijo.h"
 #include "support/limiteArchivo.h"
 #include "support/relojInstalado.h"
 
@@ -70,26 +72,27 @@ TEST_F(MarcoDeGrilla, AccionesYBarraDelMarco) {
         EXPECT_EQ(accion->text(), QString::fromUtf8(e.texto));
         EXPECT_EQ(accion->toolTip(), QString::fromUtf8(e.ayuda));
     }
-    EXPECT_EQ(ventana->acImprimir->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
-    EXPECT_EQ(Textos(ventana->cbGrilla->actions()),
+    EXPECT_EQ(Hijo<QAction>(ventana, "acImprimir")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(Textos(Hijo<QToolBar>(ventana, "cbGrilla")->actions()),
               QStringList(
                   {"&Preliminar", "&Imprimir", "&Guardar", "E-mai&l", "Camp&os", "|", "Ce&rrar"}));
-    EXPECT_EQ(ventana->findChild<QStatusBar*>("sbGrilla"), ventana->sbGrilla);
-    EXPECT_EQ(ventana->grilla->objectName(), QStringLiteral("grilla"));
-    EXPECT_EQ(ventana->grilla->CampoClave(), QStringLiteral("articulo"));
+    EXPECT_EQ(ventana->findChild<QStatusBar*>("sbGrilla"), Hijo<QStatusBar>(ventana, "sbGrilla"));
+    EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->objectName(), QStringLiteral("grilla"));
+    EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->CampoClave(), QStringLiteral("articulo"));
     EXPECT_TRUE(QFileInfo(carpeta.Ruta("Config")).isDir());
 
     OpcionesMarco lista;
     lista.emailVisible = false;
     lista.textoPanel0 = QStringLiteral("Hacer Doble Click Sobre Código Para Ver Imágenes");
     TfmPrueba precios(QStringLiteral("Lista de Precios"), lista);
-    EXPECT_FALSE(precios.acExportarEmail->isVisible());
+    EXPECT_FALSE(Hijo<QAction>(&precios, "acExportarEmail")->isVisible());
     EXPECT_EQ(precios.TextoPanel(0), lista.textoPanel0);
 }
 
 TEST_F(MarcoDeGrilla, ReglasDeHabilitacion) {
-    QList<QAction*> reglaR{ventana->acVistaPrelim, ventana->acImprimir, ventana->acExport,
-                           ventana->acExportarEmail};
+    QList<QAction*> reglaR{Hijo<QAction>(ventana, "acVistaPrelim"),
+                           Hijo<QAction>(ventana, "acImprimir"), Hijo<QAction>(ventana, "acExport"),
+                           Hijo<QAction>(ventana, "acExportarEmail")};
     const auto habilitadas = [&reglaR] {
         QList<bool> estados;
         for (QAction* accion : reglaR) estados << accion->isEnabled();
@@ -98,8 +101,8 @@ TEST_F(MarcoDeGrilla, ReglasDeHabilitacion) {
     const QList<bool> todas{true, true, true, true};
     const QList<bool> ninguna{false, false, false, false};
     EXPECT_EQ(habilitadas(), todas);
-    EXPECT_TRUE(ventana->acCamposVisibles->isEnabled());
-    EXPECT_TRUE(ventana->acCerrar->isEnabled());
+    EXPECT_TRUE(Hijo<QAction>(ventana, "acCamposVisibles")->isEnabled());
+    EXPECT_TRUE(Hijo<QAction>(ventana, "acCerrar")->isEnabled());
 
     ventana->modelo->Vaciar();  // abierto y sin filas
     EXPECT_EQ(habilitadas(), ninguna);
@@ -110,27 +113,29 @@ TEST_F(MarcoDeGrilla, ReglasDeHabilitacion) {
 
     // Sin filas en el conjunto filtrado, también deshabilitadas.
     ventana->modelo->FijarFilas({{QStringLiteral("A1")}});
-    ventana->grilla->Proxy()->FijarFiltroRegistros([](int) { return false; });
-    ventana->grilla->Proxy()->FijarFiltrando(true);
+    Hijo<Grilla>(ventana, "grilla")->Proxy()->FijarFiltroRegistros([](int) { return false; });
+    Hijo<Grilla>(ventana, "grilla")->Proxy()->FijarFiltrando(true);
     EXPECT_EQ(habilitadas(), ninguna);
 
     MarcoGrilla unaColumna{OpcionesMarco{}};
-    unaColumna.grilla->FijarModelo(ventana->modelo);
-    unaColumna.grilla->AgregarColumna(QStringLiteral("articulo"), 50);
+    Hijo<Grilla>(&unaColumna, "grilla")->FijarModelo(ventana->modelo);
+    Hijo<Grilla>(&unaColumna, "grilla")->AgregarColumna(QStringLiteral("articulo"), 50);
     unaColumna.ActualizarAcciones();
-    EXPECT_FALSE(unaColumna.acCamposVisibles->isEnabled());
-    unaColumna.grilla->AgregarColumna(QStringLiteral("oferta"), 50, false);
-    EXPECT_TRUE(unaColumna.acCamposVisibles->isEnabled());
+    EXPECT_FALSE(Hijo<QAction>(&unaColumna, "acCamposVisibles")->isEnabled());
+    Hijo<Grilla>(&unaColumna, "grilla")->AgregarColumna(QStringLiteral("oferta"), 50, false);
+    EXPECT_TRUE(Hijo<QAction>(&unaColumna, "acCamposVisibles")->isEnabled());
 }
 
 TEST_F(MarcoDeGrilla, TextoDeEstado) {
-    ventana->grilla->EnfocarFila(2);
+    Hijo<Grilla>(ventana, "grilla")->EnfocarFila(2);
     EXPECT_EQ(ventana->TextoPanel(1), QStringLiteral("Facturas, 3 de 4"));
-    ventana->grilla->FijarFiltroColumna(4, {QStringLiteral("N")});
+    Hijo<Grilla>(ventana, "grilla")->FijarFiltroColumna(4, {QStringLiteral("N")});
     EXPECT_EQ(ventana->TextoPanel(1), QStringLiteral("Facturas, 1 de 2 filtrado."));
-    ventana->grilla->FijarFiltroColumna(4, {});
-    ventana->grilla->Proxy()->FijarFiltroRegistros([](int fila) { return fila != 0; });
-    ventana->grilla->Proxy()->FijarFiltrando(true);
+    Hijo<Grilla>(ventana, "grilla")->FijarFiltroColumna(4, {});
+    Hijo<Grilla>(ventana, "grilla")->Proxy()->FijarFiltroRegistros([](int fila) {
+        return fila != 0;
+    });
+    Hijo<Grilla>(ventana, "grilla")->Proxy()->FijarFiltrando(true);
     EXPECT_EQ(ventana->TextoPanel(1), QStringLiteral("Facturas, 1 de 3 filtrado."));
 }
 
@@ -147,8 +152,8 @@ TEST_F(MarcoDeGrilla, UbicacionDeLaVentanaEnSuArchivo) {
     };
     QMdiSubWindow* subventana = abrir(ventana);
     subventana->setGeometry(10, 20, 760, 400);
-    EXPECT_EQ(SeccionGrilla(*ventana->grilla), QStringLiteral("fmPrueba_grilla"));
-    ventana->acCerrar->trigger();
+    EXPECT_EQ(SeccionGrilla(*Hijo<Grilla>(ventana, "grilla")), QStringLiteral("fmPrueba_grilla"));
+    Hijo<QAction>(ventana, "acCerrar")->trigger();
     BorrarPendientes();
     ASSERT_TRUE(ventana.isNull());
 
@@ -168,7 +173,7 @@ TEST_F(MarcoDeGrilla, UbicacionDeLaVentanaEnSuArchivo) {
     subventana = abrir(ventana);
     EXPECT_EQ(subventana->geometry(), QRect(10, 20, 760, 400));
     subventana->showMaximized();
-    ventana->acCerrar->trigger();
+    Hijo<QAction>(ventana, "acCerrar")->trigger();
     BorrarPendientes();
     EXPECT_EQ(clave("ShowCmd"), QStringLiteral("3"));
     EXPECT_EQ(clave("NormPos"), QStringLiteral("10,20,770,420"));
@@ -201,7 +206,7 @@ TEST_F(MarcoDeGrilla, VentanasMaximizadasEnElAreaGuardanSuUbicacion) {
                        QStringLiteral("TfmPrueba"), QLatin1String(nombre), QStringLiteral("?"));
     };
     const auto cerrar = [](QPointer<TfmPrueba>& cual) {
-        cual->acCerrar->trigger();
+        Hijo<QAction>(cual, "acCerrar")->trigger();
         BorrarPendientes();
         ASSERT_TRUE(cual.isNull());
     };
@@ -272,7 +277,7 @@ TEST_P(ExportarPorFiltro, EscribeElFormatoDeLaEntradaElegida) {
     const QString archivo = carpeta.Ruta("salida.txt");
     dialogo->ResponderSiempre(archivo, GetParam().filtro);
     mensajes->Responder(RespuestaMensaje::Si);
-    ventana->acExport->trigger();
+    Hijo<QAction>(ventana, "acExport")->trigger();
     EXPECT_EQ(dialogo->Ultimo().inicial, QStringLiteral("Facturas"));
     EXPECT_EQ(dialogo->Ultimo().filtro, MarcoGrilla::kFiltroExportar);
     EXPECT_EQ(dialogo->Ultimo().extension, QStringLiteral("xls"));
@@ -287,7 +292,7 @@ TEST_P(ExportarPorFiltro, EscribeElFormatoDeLaEntradaElegida) {
 // Un nombre sin extensión recibe la de la entrada elegida, no la de omisión ("xls").
 TEST_P(ExportarPorFiltro, UnNombreSinExtensionRecibeLaDeLaEntrada) {
     dialogo->ResponderSiempre(carpeta.Ruta("Cuenta Corriente"), GetParam().filtro);
-    ventana->acExport->trigger();
+    Hijo<QAction>(ventana, "acExport")->trigger();
     const QString esperado = carpeta.Ruta("Cuenta Corriente.") + GetParam().extension;
     EXPECT_TRUE(LeerArchivo(esperado).startsWith(GetParam().comienzo));
     EXPECT_EQ(QDir(carpeta.Ruta("")).entryList({"Cuenta Corriente*"}, QDir::Files),
@@ -306,11 +311,11 @@ INSTANTIATE_TEST_SUITE_P(Entradas, ExportarPorFiltro,
 
 TEST_F(MarcoDeGrilla, ExportarSinAbrirYCancelar) {
     DialogosFalsosInstalados dialogo;
-    ventana->acExport->trigger();  // cancelado
+    Hijo<QAction>(ventana, "acExport")->trigger();  // cancelado
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
     const QString archivo = carpeta.Ruta("datos.csv");
     dialogo->ResponderSiempre(archivo, 5);
-    ventana->acExport->trigger();  // "No" a la pregunta
+    Hijo<QAction>(ventana, "acExport")->trigger();  // "No" a la pregunta
     EXPECT_TRUE(QFile::exists(archivo));
     EXPECT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_TRUE(escritorio->abiertos.isEmpty());
@@ -324,7 +329,7 @@ TEST_F(MarcoDeGrilla, ExportacionFallidaMuestraElErrorYLoRegistra) {
     for (const int filtro : {1, 5}) {
         mensajes->Limpiar();
         dialogo->ResponderSiempre(carpeta.Ruta("bloqueo/datos.xls"), filtro);
-        ventana->acExport->trigger();
+        Hijo<QAction>(ventana, "acExport")->trigger();
         ASSERT_EQ(mensajes->Mensajes().size(), 1);
         EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
         EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(carpeta.Ruta("bloqueo")));
@@ -350,7 +355,7 @@ TEST_F(MarcoDeGrilla, ExportarConElDiscoLlenoDejaElArchivoAnterior) {
         dialogo->ResponderSiempre(archivo, filtro);
         {
             LimiteTamanioArchivo limite(8);
-            ventana->acExport->trigger();
+            Hijo<QAction>(ventana, "acExport")->trigger();
         }
         ASSERT_EQ(mensajes->Mensajes().size(), 1);
         EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
@@ -382,7 +387,7 @@ class CorreoDeLaGrilla : public MarcoDeGrilla {
 };
 
 TEST_F(CorreoDeLaGrilla, AdjuntaLaHojaConElTituloComoAsuntoYCuerpo) {
-    ventana->acExportarEmail->trigger();
+    Hijo<QAction>(ventana, "acExportarEmail")->trigger();
     ASSERT_EQ(escritorio->correos.size(), 1);
     const auto& correo = escritorio->correos[0];
     EXPECT_EQ(correo.asunto, QStringLiteral("Cuenta Corriente"));
@@ -391,7 +396,7 @@ TEST_F(CorreoDeLaGrilla, AdjuntaLaHojaConElTituloComoAsuntoYCuerpo) {
     EXPECT_TRUE(correo.adjunto.startsWith(QDir(temporal.path()).canonicalPath() + "/tarvinex-"));
     EXPECT_TRUE(LeerArchivo(correo.adjunto).startsWith("PK"));
     EXPECT_EQ(QFileInfo(QFileInfo(correo.adjunto).path()).permissions() & 0x0077, 0);
-    ventana->acExportarEmail->trigger();  // el archivo anterior se reemplaza
+    Hijo<QAction>(ventana, "acExportarEmail")->trigger();  // el archivo anterior se reemplaza
     EXPECT_EQ(escritorio->correos.size(), 2);
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
@@ -402,7 +407,7 @@ TEST_F(CorreoDeLaGrilla, UnFalloSeCalla) {
     ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
     bloqueo.close();
     qputenv("TMPDIR", archivo.toLocal8Bit());
-    ventana->acExportarEmail->trigger();
+    Hijo<QAction>(ventana, "acExportarEmail")->trigger();
     EXPECT_TRUE(escritorio->correos.isEmpty());
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
@@ -412,8 +417,8 @@ TEST_F(CorreoDeLaGrilla, UnFalloSeCalla) {
 TEST_F(MarcoDeGrilla, InformeConTituloDeLaVentanaOPrecios) {
     PresentadorInstalado presentador;
     const QString aplicacion = QApplication::applicationName();
-    ventana->acVistaPrelim->trigger();
-    ventana->acImprimir->trigger();
+    Hijo<QAction>(ventana, "acVistaPrelim")->trigger();
+    Hijo<QAction>(ventana, "acImprimir")->trigger();
     EXPECT_EQ(presentador->llamadas, QStringList({"Previsualizar Facturas - " + aplicacion,
                                                   "Imprimir Facturas - " + aplicacion}));
     OpcionesMarco precios;
@@ -462,7 +467,7 @@ TEST_F(MarcoDeGrilla, InformePaginadoEnPdfConSuPie) {
 
 TEST_F(MarcoDeGrilla, SeleccionDeColumnasAplicaCadaMarcaAlInstante) {
     ventana->show();
-    Grilla* grilla = ventana->grilla;
+    Grilla* grilla = Hijo<Grilla>(ventana, "grilla");
     grilla->MoverColumna(3, 0);  // stock primero
     QPointer<TfmCamposGrilla> dialogo;
     QStringList filas;
@@ -481,7 +486,7 @@ TEST_F(MarcoDeGrilla, SeleccionDeColumnasAplicaCadaMarcaAlInstante) {
         lista->topLevelItem(4)->setCheckState(1, Qt::Checked);  // OFERTA
         dialogo->close();  // el botón de cierre conserva los cambios
     });
-    ventana->acCamposVisibles->trigger();
+    Hijo<QAction>(ventana, "acCamposVisibles")->trigger();
     ASSERT_FALSE(filas.isEmpty()) << "no se abrió el diálogo";
     EXPECT_EQ(filas, QStringList({"STOCK", "CODIGO", "DESCRIPCION", "PRECIO", "OFERTA"}));
     EXPECT_EQ(marcas, QList<bool>({true, true, true, true, false}));
@@ -501,8 +506,8 @@ TEST_F(MarcoDeGrilla, DialogoDeColumnasPermiteOcultarTodas) {
             dialogo->TLCustomize->topLevelItem(i)->setCheckState(1, Qt::Unchecked);
         dialogo->acAceptar->trigger();
     });
-    dialogo->EditarColumnas(ventana->grilla);  // se libera al cerrarse
-    EXPECT_TRUE(ventana->grilla->ColumnasVisibles().isEmpty());
+    dialogo->EditarColumnas(Hijo<Grilla>(ventana, "grilla"));  // se libera al cerrarse
+    EXPECT_TRUE(Hijo<Grilla>(ventana, "grilla")->ColumnasVisibles().isEmpty());
     EXPECT_EQ(titulo, QStringLiteral("Selección de columnas"));
     BorrarPendientes();
     EXPECT_TRUE(vigilado.isNull());
@@ -511,10 +516,10 @@ TEST_F(MarcoDeGrilla, DialogoDeColumnasPermiteOcultarTodas) {
 TEST_F(MarcoDeGrilla, BarraSinDibujosSegunLaConfiguracion) {
     carpeta.CrearCarpetaConfig();
     ventana->ConfigurarBarra();
-    EXPECT_EQ(ventana->cbGrilla->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(Hijo<QToolBar>(ventana, "cbGrilla")->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     AlternarImagenesBarra();
     ventana->ConfigurarBarra();
-    EXPECT_EQ(ventana->cbGrilla->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    EXPECT_EQ(Hijo<QToolBar>(ventana, "cbGrilla")->toolButtonStyle(), Qt::ToolButtonTextOnly);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <QMdiSubWindow>
 
 #include "componentes/plataforma/aplicacion.h"
+#include "componentes/plataforma/ventanaPrincipal.h"
 #include "componentes/plataforma/ventanaUnica.h"
+#include "core/ModuloBase.h"
 #include "core/errores.h"
 #include "pruebasVentanas.h"
 #include "support/carpetaPrograma.h"
@@ -52,12 +54,20 @@ TEST_F(ExcepcionesSinAtrapar, AntesDeLaVentanaPrincipalUnMensaje) {
 }
 
 TEST_F(ExcepcionesSinAtrapar, ConLaVentanaPrincipalSoloElRegistro) {
-    PrincipalInstalada principal;
+    PrincipalDePrimerNivel principal;
     Lanzar();
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
     const QString registro = RegistroErrores(carpeta);
     EXPECT_TRUE(registro.contains("Falla del manejador"));
     EXPECT_TRUE(registro.contains("Falla protegida"));
+}
+
+TEST_F(ExcepcionesSinAtrapar, DestruidaLaVentanaPrincipalOtraVezUnMensaje) {
+    { PrincipalDePrimerNivel principal; }
+    Lanzar();
+    ASSERT_EQ(mensajes->Mensajes().size(), 2);
+    EXPECT_EQ(mensajes->Mensajes()[0].texto, "Falla del manejador");
+    EXPECT_TRUE(RegistroErrores(carpeta).isEmpty());
 }
 
 TEST(VentanaUnica, UnaPorNombreHastaQueSeCierra) {
@@ -87,11 +97,14 @@ TEST(VentanaUnica, UnaPorNombreHastaQueSeCierra) {
 
 TEST(VentanaUnica, NombreDeLaClaseSinSuPrimeraLetra) {
     CarpetaPrograma carpeta;  // las listas escriben en su "Config/"
+    TdmBase modulo;
+    PrincipalDePrimerNivel principal;
     QMdiArea area;
-    EXPECT_EQ(MostrarFormGrilla(&area)->objectName(), "FormGrilla");
-    EXPECT_EQ(MostrarFormGrilla2<TfmGRCompras>(&area)->objectName(), "fmGRCompras");
-    EXPECT_EQ(MostrarFormGrilla2<TfmGRAcopios>(&area)->objectName(), "fmGRAcopios");
-    EXPECT_NE(MostrarFormGrilla(&area), nullptr);
+    EXPECT_EQ(MostrarFormGrilla(&area, modulo, principal)->objectName(), "FormGrilla");
+    EXPECT_EQ(MostrarFormGrilla2<TfmGRCompras>(&area, modulo, principal)->objectName(),
+              "fmGRCompras");
+    EXPECT_EQ(MostrarFormGrilla2<TfmGRAcopios>(&area, modulo)->objectName(), "fmGRAcopios");
+    EXPECT_NE(MostrarFormGrilla(&area, modulo, principal), nullptr);
     EXPECT_EQ(area.subWindowList().size(), 3);
 }
 

@@ -9,15 +9,15 @@
 #include <functional>
 #include <memory>
 
-#include "ventanas/principal/FormSeleccionCliente.h"
-#include "ventanas/principal/Login.h"
-#include "core/ModuloBase.h"
 #include "componentes/plataforma/aspectoVentanas.h"
-#include "support/carpetaPrograma.h"
 #include "componentes/plataforma/etiquetaEnlace.h"
+#include "core/ModuloBase.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
 #include "pruebasVentanas.h"
+#include "support/carpetaPrograma.h"
+#include "ventanas/principal/FormSeleccionCliente.h"
+#include "ventanas/principal/Login.h"
 #include "ventanas/principal/vistaAcercade.h"
 #include "ventanas/principal/vistaConfig.h"
 #include "ventanas/principal/vistaOfertas.h"
@@ -103,16 +103,15 @@ using DialogosFijos = EleccionInicial;  // la carpeta del programa con sus dibuj
 TEST_F(DialogosFijos, SoloConCerrarYElIconoDelPrograma) {
     TdmBase modulo;
     modulo.zcBase.Abrir(carpeta.CrearBaseDatos());
-    dmBase = &modulo;
     const auto imagen = [](const QIcon& icono) { return icono.pixmap(32, 32).toImage(); };
     const struct {
         const char* nombre;
         std::function<std::unique_ptr<QWidget>()> crear;
     } casos[] = {
-        {"login", [] { return std::make_unique<TfmLogin>(); }},
+        {"login", [&] { return std::make_unique<TfmLogin>(modulo); }},
         {"tipo de inicio", [] { return std::make_unique<TfmTipoInicio>(); }},
         {"membrete", [] { return std::make_unique<TfmConfig>(); }},
-        {"selector de clientes", [] { return std::make_unique<TfmSeleccionCliente>(); }},
+        {"selector de clientes", [&] { return std::make_unique<TfmSeleccionCliente>(modulo); }},
         {"acerca de", [] { return std::make_unique<TfmAcercade>(); }},
         {"flyers", [] { return std::make_unique<TfmOfertas>(); }},
     };
@@ -128,7 +127,6 @@ TEST_F(DialogosFijos, SoloConCerrarYElIconoDelPrograma) {
         ASSERT_FALSE(dialogo->windowIcon().isNull());
         EXPECT_EQ(imagen(dialogo->windowIcon()), imagen(IconoDelPrograma()));
     }
-    dmBase = nullptr;
 }
 
 TEST(Acercade, VersionDelEjecutableAlMostrarse) {

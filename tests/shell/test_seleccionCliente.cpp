@@ -6,9 +6,9 @@
 #include <QTableView>
 #include <QtTest/QTest>
 
-#include "ventanas/principal/FormSeleccionCliente.h"
 #include "core/ModuloBase.h"
 #include "support/carpetaPrograma.h"
+#include "ventanas/principal/FormSeleccionCliente.h"
 
 namespace {
 
@@ -16,7 +16,6 @@ class SelectorClientes : public ::testing::Test {
   protected:
     void SetUp() override {
         modulo.zcBase.Abrir(carpeta.CrearBaseDatos());
-        dmBase = &modulo;
         // Las filas entran desordenadas: el selector las muestra por nombre.
         Sentencia alta(modulo.zcBase,
                        "insert into clientes (codigo, nombre, cuit, descuento, descuento_2, "
@@ -44,8 +43,6 @@ class SelectorClientes : public ::testing::Test {
         buscador = dialogo.findChild<QLineEdit*>("edBuscador");
         grilla = dialogo.findChild<QTableView*>("grilla");
     }
-    void TearDown() override { dmBase = nullptr; }
-
     QStringList Codigos() const {
         QStringList codigos;
         for (int fila = 0; fila < grilla->model()->rowCount(); ++fila)
@@ -58,7 +55,7 @@ class SelectorClientes : public ::testing::Test {
 
     CarpetaPrograma carpeta;
     TdmBase modulo;
-    TfmSeleccionCliente dialogo;
+    TfmSeleccionCliente dialogo{modulo};
     QLineEdit* buscador = nullptr;
     QTableView* grilla = nullptr;
 };

@@ -36,15 +36,13 @@ class VentanaPrincipalPrueba : public ::testing::Test {
         carpeta.CrearCarpetaConfig();
         base.Abrir(carpeta.CrearBaseDatos());
         CopiarDibujos(carpeta);
-        dmBase = &modulo;
         GuardarTipoLogin(true);
         GuardarFechaLista(QDate(2024, 3, 5));
     }
-    void TearDown() override { dmBase = nullptr; }
 
     // La ventana con dobles que anotan los diálogos y el intercambio en `llamadas`.
     std::unique_ptr<TfmMain> Crear() {
-        auto ventana = std::make_unique<TfmMain>();
+        auto ventana = std::make_unique<TfmMain>(modulo);
         ventana->dialogos.ElegirLista = [this] {
             llamadas << "ElegirLista";
             return actualizar;
@@ -52,7 +50,7 @@ class VentanaPrincipalPrueba : public ::testing::Test {
         ventana->dialogos.Seleccionar = [this] {
             llamadas << "Seleccionar";
             if (clienteElegido.isEmpty()) return false;
-            dmBase->CodigoCliente = clienteElegido;
+            modulo.CodigoCliente = clienteElegido;
             return true;
         };
         ventana->dialogos.Sincronizar = [this](int tipo) {
@@ -199,7 +197,7 @@ TEST_F(VentanaPrincipalPrueba, DibujosQueFaltanQuedanVaciosYLaCreacionSigue) {
     basura.write("no es un bmp");
     basura.close();
     GuardarDatosUsuario("V01", "Vendedor", "20-1", "1", "2", "3", "4");
-    dmBase->DesconectarBase();
+    modulo.DesconectarBase();
 
     auto ventana = Mostrar();
     const QString registro = RegistroErrores(carpeta);
@@ -213,11 +211,11 @@ TEST_F(VentanaPrincipalPrueba, DibujosQueFaltanQuedanVaciosYLaCreacionSigue) {
     EXPECT_TRUE(ventana->findChild<QLabel*>("ImageBanner")->pixmap().isNull());
     // Los pasos que siguen a los dibujos se hicieron.
     EXPECT_EQ(ventana->windowTitle(), QApplication::applicationName());
-    EXPECT_TRUE(dmBase->zcBase.Abierta());
-    EXPECT_EQ(dmBase->CodigoLogueado, "V01");
-    EXPECT_EQ(dmBase->CuitCliente, "20-1");
-    EXPECT_EQ(dmBase->Descuento3, 3.0);
-    EXPECT_EQ(dmBase->PercepcionIngresosBrutos, 4.0);
+    EXPECT_TRUE(modulo.zcBase.Abierta());
+    EXPECT_EQ(modulo.CodigoLogueado, "V01");
+    EXPECT_EQ(modulo.CuitCliente, "20-1");
+    EXPECT_EQ(modulo.Descuento3, 3.0);
+    EXPECT_EQ(modulo.PercepcionIngresosBrutos, 4.0);
 }
 
 TEST_F(VentanaPrincipalPrueba, BannerDelMembreteCuandoExiste) {
@@ -297,7 +295,7 @@ TEST_F(VentanaPrincipalPrueba, TextosEnterosConLaFuenteEnUso) {
 
 // La ventana principal y cada ventana hija llevan el icono del programa.
 TEST_F(VentanaPrincipalPrueba, IconoDelProgramaEnLaVentanaYEnLasHijas) {
-    dmBase->CodigoCliente = "C01";
+    modulo.CodigoCliente = "C01";
     auto ventana = Mostrar();
     const QImage programa = Imagen(IconoDelPrograma());
     ASSERT_FALSE(programa.isNull());
@@ -316,18 +314,18 @@ TEST_F(VentanaPrincipalPrueba, ClienteOVendedor) {
     for (const bool vendedor : {false, true}) {
         SCOPED_TRACE(vendedor ? "vendedor" : "cliente");
         GuardarTipoLogin(vendedor);
-        dmBase->CodigoCliente.clear();
-        dmBase->NombreCliente.clear();
+        modulo.CodigoCliente.clear();
+        modulo.NombreCliente.clear();
         auto ventana = Mostrar();
         QApplication::processEvents();  // la barra acomoda sus botones
         EXPECT_EQ(Accion(*ventana, "acClientes")->isVisible(), vendedor);
         EXPECT_EQ(ventana->findChild<QToolButton*>("tbClientes")->isVisible(), vendedor);
         EXPECT_EQ(TextosBarra(*ventana).first(),
                   vendedor ? "Selector Clientes" : "Lista de Precios");
-        EXPECT_EQ(dmBase->CodigoCliente, vendedor ? "" : "C07");
-        EXPECT_EQ(dmBase->NombreCliente, vendedor ? "" : "Cabrera");
-        EXPECT_EQ(dmBase->CodigoLogueado, "C07");
-        EXPECT_EQ(dmBase->Descuento1, 10.0);
+        EXPECT_EQ(modulo.CodigoCliente, vendedor ? "" : "C07");
+        EXPECT_EQ(modulo.NombreCliente, vendedor ? "" : "Cabrera");
+        EXPECT_EQ(modulo.CodigoLogueado, "C07");
+        EXPECT_EQ(modulo.Descuento1, 10.0);
     }
 }
 
@@ -423,7 +421,7 @@ TEST_F(VentanaPrincipalPrueba, SinClienteElSelectorPrimeroYLuegoLaVentana) {
 }
 
 TEST_F(VentanaPrincipalPrueba, CadaAccionAbreSuVentanaConElTituloQueCorresponde) {
-    dmBase->CodigoCliente = "C01";
+    modulo.CodigoCliente = "C01";
     auto ventana = Mostrar();
     const std::pair<const char*, const char*> acciones[] = {
         {"acListaPrecios", "Lista de Precios"},
@@ -476,18 +474,19 @@ TEST_F(VentanaPrincipalPrueba, ConteoQueFallaVaAlRegistroYNoSigue) {
 }
 
 TEST_F(VentanaPrincipalPrueba, EnviarPedidosCierraLasHijasYSincroniza) {
-    dmBase->CodigoCliente = "C01";
+    modulo.CodigoCliente = "C01";
     auto ventana = Mostrar();
     llamadas.clear();
     Accion(*ventana, "acCompras")->trigger();
     Accion(*ventana, "acListaPrecios")->trigger();
-    fmMain->EjecutarSincronizar();
+    VentanaPrincipal& principal = *ventana;
+    principal.EjecutarSincronizar();
     EXPECT_EQ(llamadas, QStringList{"Sincronizar 3"});
     EXPECT_EQ(Hijas(*ventana), QStringList{});
 }
 
 TEST_F(VentanaPrincipalPrueba, UnaVentanaPorClase) {
-    dmBase->CodigoCliente = "C01";
+    modulo.CodigoCliente = "C01";
     auto ventana = Mostrar();
     QAction* compras = Accion(*ventana, "acCompras");
     compras->trigger();
@@ -499,10 +498,11 @@ TEST_F(VentanaPrincipalPrueba, UnaVentanaPorClase) {
     EXPECT_FALSE(marco->isMinimized());
     EXPECT_EQ(ventana->AreaMdi()->activeSubWindow(), marco);
     // AbrirPedido usa la misma lista de precios.
-    fmMain->AbrirPedido(2, 123456);
-    fmMain->AbrirPedido(3, 123456);
+    VentanaPrincipal& principal = *ventana;
+    principal.AbrirPedido(2, 123456);
+    principal.AbrirPedido(3, 123456);
     EXPECT_EQ(Hijas(*ventana).count("FormGrilla"), 1);
-    EXPECT_EQ(fmMain->AreaMdi(), ventana->AreaMdi());
+    EXPECT_EQ(principal.AreaMdi(), ventana->AreaMdi());
 }
 
 // --- Cierre y cierre de sesión ---
@@ -539,7 +539,7 @@ TEST_P(CierrePrueba, PreguntaSoloPorPedidosSinEnviar) {
                   "¿Desea enviarlos ahora?");
     }
     EXPECT_EQ(ventana->isVisible(), !caso.cierra);
-    EXPECT_EQ(dmBase->zcBase.Abierta(), !caso.cierra);
+    EXPECT_EQ(modulo.zcBase.Abierta(), !caso.cierra);
     EXPECT_EQ(llamadas, caso.cierra ? QStringList{} : QStringList{"Sincronizar 3"});
 }
 
@@ -587,7 +587,7 @@ TEST_F(SesionPrueba, SinDocumentosPendientesBorraElAccesoYTermina) {
     Accion(*ventana, "acDesloguear")->trigger();
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
     EXPECT_FALSE(ventana->isVisible());
-    EXPECT_FALSE(dmBase->zcBase.Abierta());
+    EXPECT_FALSE(modulo.zcBase.Abierta());
     EXPECT_EQ(Ini(),
               "[general]\r\n"
               "usuario_logueado=\r\n"

@@ -22,19 +22,6 @@ class PrincipalGrabadora : public VentanaPrincipal {
     QPointer<QWidget> cierraAlSincronizar;
 };
 
-// Deja una ventana principal grabadora como la del programa mientras vive; al final
-// vuelve la anterior.
-class PrincipalInstalada {
-  public:
-    PrincipalInstalada();
-    ~PrincipalInstalada();
-    PrincipalInstalada(const PrincipalInstalada&) = delete;
-    PrincipalInstalada& operator=(const PrincipalInstalada&) = delete;
-
-    PrincipalGrabadora& operator*() { return principal_; }
-    PrincipalGrabadora* operator->() { return &principal_; }
-
-  private:
-    PrincipalGrabadora principal_;
-    VentanaPrincipal* anterior_;
-};
+// La misma, como ventana de primer nivel igual que la del programa: mientras existe,
+// los errores sin atrapar van solo al registro.
+class PrincipalDePrimerNivel : public QWidget, public PrincipalGrabadora {};

@@ -121,10 +121,9 @@ PruebaSincro::PruebaSincro() {
     modulo.zcBase.Abrir(carpeta.CrearBaseDatos());
     // Las pruebas no necesitan que cada escritura llegue al disco.
     modulo.zcBase.Ejecutar("PRAGMA synchronous=OFF");
-    dmBase = &modulo;
 }
 
-PruebaSincro::~PruebaSincro() { dmBase = nullptr; }
+PruebaSincro::~PruebaSincro() = default;
 
 void PruebaSincro::Sql(const QString& sql) { modulo.zcBase.Ejecutar(sql); }
 

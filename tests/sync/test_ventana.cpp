@@ -5,9 +5,9 @@
 #include <chrono>
 #include <thread>
 
-#include "ventanas/sincronizador/animacionCopia.h"
-#include "support/dialogosFalsos.h"
 #include "pruebasSincro.h"
+#include "support/dialogosFalsos.h"
+#include "ventanas/sincronizador/animacionCopia.h"
 #include "ventanas/sincronizador/vistaSincro.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 class Ventana : public PruebaSincro {
   protected:
     void SetUp() override {
-        ventana = std::make_unique<TfmSincronizador>();
+        ventana = std::make_unique<TfmSincronizador>(modulo);
         // La corrida empieza sin esperar el medio segundo del programa.
         ventana->findChild<QTimer*>("tmShow")->setInterval(0);
         vigia.setInterval(5);

@@ -37,17 +37,6 @@ class MarcoGrilla : public QWidget {
     explicit MarcoGrilla(const OpcionesMarco& opciones, QWidget* padre = nullptr);
     ~MarcoGrilla() override;
 
-    Grilla* grilla;
-    QStatusBar* sbGrilla;
-    QToolBar* cbGrilla;
-    QActionGroup* alGrilla;
-    QAction* acVistaPrelim;
-    QAction* acImprimir;
-    QAction* acExport;
-    QAction* acExportarEmail;
-    QAction* acCamposVisibles;
-    QAction* acCerrar;
-
     QString ArchivoForm() const;     // "Config/<título>Form.ini" en la carpeta del programa
     QString ArchivoGrillas() const;  // "Config/<título>Grillas.ini"
     QString ArchivoEmail() const;    // "<temporal>/<título>.xls"; lanza sin carpeta temporal
@@ -86,6 +75,17 @@ class MarcoGrilla : public QWidget {
     void RestaurarPosicion();
 
   protected:
+    Grilla* grilla;
+    QStatusBar* sbGrilla;
+    QToolBar* cbGrilla;
+    QActionGroup* alGrilla;
+    QAction* acVistaPrelim;
+    QAction* acImprimir;
+    QAction* acExport;
+    QAction* acExportarEmail;
+    QAction* acCamposVisibles;
+    QAction* acCerrar;
+
     bool event(QEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;

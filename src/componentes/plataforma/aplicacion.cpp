@@ -1,14 +1,29 @@
 #include "componentes/plataforma/aplicacion.h"
 
+#include <QWidget>
+#include <algorithm>
+
 #include "componentes/plataforma/aspectoVentanas.h"
+#include "componentes/plataforma/ventanaPrincipal.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/registros.h"
-#include "componentes/plataforma/ventanaPrincipal.h"
+
+namespace {
+
+// La ventana principal es una ventana de primer nivel mientras existe.
+bool HayVentanaPrincipal() {
+    const QWidgetList ventanas = QApplication::topLevelWidgets();
+    return std::any_of(ventanas.begin(), ventanas.end(), [](QWidget* ventana) {
+        return dynamic_cast<VentanaPrincipal*>(ventana) != nullptr;
+    });
+}
+
+}  // namespace
 
 void ExcepcionAplicacion(const std::exception& e) {
     const QString texto = TextoExcepcion(e);
-    if (fmMain) {
+    if (HayVentanaPrincipal()) {
         RegistrarError(texto);
         return;
     }

@@ -4,7 +4,8 @@
 #include <functional>
 
 // Lo que se hace con una excepción que ningún paso atrapó: mientras la ventana principal
-// existe va solo al registro de errores; antes, a un cuadro de mensaje con su texto.
+// (la ventana de primer nivel que es una VentanaPrincipal) existe va solo al registro de
+// errores; antes, a un cuadro de mensaje con su texto.
 void ExcepcionAplicacion(const std::exception& e);
 
 // Ejecuta un manejador de eventos y pasa a ExcepcionAplicacion lo que se le escape.

@@ -13,6 +13,3 @@ class VentanaPrincipal {
     // El área de las ventanas hijas.
     virtual QMdiArea* AreaMdi() = 0;
 };
-
-// La ventana principal mientras existe; nula antes de crearla y después de destruirla.
-extern VentanaPrincipal* fmMain;

@@ -16,9 +16,11 @@ QWidget* MostrarVentanaUnica(QMdiArea* area, const QString& nombre,
 // ("TFormGrilla" da "FormGrilla", "TfmGRCompras" da "fmGRCompras").
 QString NombreVentana(const QMetaObject& clase);
 
-// La misma búsqueda para una clase de ventana con Q_OBJECT y constructor sin argumentos.
-template <class Ventana>
-Ventana* MostrarVentanaUnica(QMdiArea* area) {
-    return qobject_cast<Ventana*>(MostrarVentanaUnica(
-        area, NombreVentana(Ventana::staticMetaObject), [] { return new Ventana; }));
+// La misma búsqueda para una clase de ventana con Q_OBJECT; una ventana nueva se crea
+// con `argumentos`.
+template <class Ventana, class... Argumentos>
+Ventana* MostrarVentanaUnica(QMdiArea* area, Argumentos&... argumentos) {
+    return qobject_cast<Ventana*>(
+        MostrarVentanaUnica(area, NombreVentana(Ventana::staticMetaObject),
+                            [&argumentos...] { return new Ventana(argumentos...); }));
 }

@@ -7,11 +7,11 @@
 #include <QMdiSubWindow>
 #include <QShortcut>
 
-#include "core/ModuloBase.h"
 #include "componentes/plataforma/aplicacion.h"
+#include "componentes/plataforma/listasImagenes.h"
+#include "core/ModuloBase.h"
 #include "core/baseDatos.h"
 #include "core/errores.h"
-#include "componentes/plataforma/listasImagenes.h"
 #include "core/tablas.h"
 
 namespace {
@@ -130,8 +130,10 @@ void ConsultaGrilla::Abrir(BaseDatos& base) {
 
 // --- Ventana ---
 
-TFormGrilla2::TFormGrilla2(const QList<CampoConsulta>& campos, QWidget* padre)
-    : MarcoGrilla(OpcionesMarco{}, padre), quGrilla(new ConsultaGrilla(campos, this)) {
+TFormGrilla2::TFormGrilla2(const QList<CampoConsulta>& campos, TdmBase& modulo, QWidget* padre)
+    : MarcoGrilla(OpcionesMarco{}, padre),
+      quGrilla(new ConsultaGrilla(campos, this)),
+      modulo_(modulo) {
     CrearAcciones();
     // Hasta abrirse la consulta está cerrada: las acciones quedan como están.
     quGrilla->Cerrar();
@@ -220,10 +222,7 @@ void TFormGrilla2::OcultarOperaciones() {
     sepOperaciones->setVisible(false);
 }
 
-BaseDatos& TFormGrilla2::Base() const {
-    if (!dmBase) throw ErrorAplicacion(QStringLiteral("No hay conexión a la base de datos"));
-    return dmBase->zcBase;
-}
+BaseDatos& TFormGrilla2::Base() const { return modulo_.zcBase; }
 
 bool TFormGrilla2::HayFilas() const {
     return quGrilla->Abierto() && grilla->Proxy()->FilasConjunto() > 0;

@@ -9,6 +9,7 @@
 #include "componentes/plataforma/ventanaUnica.h"
 
 class BaseDatos;
+class TdmBase;
 class QMdiSubWindow;
 
 // Un campo de la consulta de una lista: cómo se muestra y, para un texto, cuántos
@@ -48,16 +49,7 @@ class ConsultaGrilla : public ModeloMemoria {
 class TFormGrilla2 : public MarcoGrilla {
     Q_OBJECT
   public:
-    explicit TFormGrilla2(const QList<CampoConsulta>& campos, QWidget* padre = nullptr);
-
-    ConsultaGrilla* quGrilla;
-    QAction* acAgregar = nullptr;
-    QAction* acCopiar = nullptr;
-    QAction* acBorrar = nullptr;
-    QAction* acModificar = nullptr;
-    QAction* acConsultar = nullptr;
-    QAction* acActualizar = nullptr;
-    QAction* sepOperaciones = nullptr;  // el separador que sigue a las operaciones
+    TFormGrilla2(const QList<CampoConsulta>& campos, TdmBase& modulo, QWidget* padre = nullptr);
 
     // La operación de la lista (0 agregar, 1 borrar, 2 modificar, 3 consultar): lee la
     // lista otra vez y vuelve a la misma posición. Sus fallos se callan.
@@ -91,6 +83,15 @@ class TFormGrilla2 : public MarcoGrilla {
     static bool Habilitada(const QAction* accion);
 
   protected:
+    ConsultaGrilla* quGrilla;
+    QAction* acAgregar = nullptr;
+    QAction* acCopiar = nullptr;
+    QAction* acBorrar = nullptr;
+    QAction* acModificar = nullptr;
+    QAction* acConsultar = nullptr;
+    QAction* acActualizar = nullptr;
+    QAction* sepOperaciones = nullptr;  // el separador que sigue a las operaciones
+
     // Título y nombre de la ventana según su clase, y la creación del marco.
     void Crear(const QMetaObject& clase, const QString& titulo);
     // Oculta la acción y su botón; su atajo sigue ejecutándola mientras esté habilitada.
@@ -107,6 +108,7 @@ class TFormGrilla2 : public MarcoGrilla {
     // El texto del campo en la fila actual; nada sin fila actual.
     std::optional<QString> ValorActual(const QString& campo) const;
     BaseDatos& Base() const;
+    TdmBase& Modulo() const { return modulo_; }
 
     void showEvent(QShowEvent* evento) override;
 
@@ -117,6 +119,7 @@ class TFormGrilla2 : public MarcoGrilla {
     void SubventanaActivada(QMdiSubWindow* subventana);
     void BuscarFila(const QString& valor);
 
+    TdmBase& modulo_;
     bool activada_ = false;
     bool mostrada_ = false;
     bool activa_ = false;
@@ -125,8 +128,8 @@ class TFormGrilla2 : public MarcoGrilla {
 // "dd/mm/yyyy" con el separador de fechas del idioma del sistema.
 QString FormatoFechaLista();
 
-// Muestra la ventana de lista de la clase, o la crea si no hay ninguna.
-template <class Lista>
-Lista* MostrarFormGrilla2(QMdiArea* area) {
-    return MostrarVentanaUnica<Lista>(area);
+// Muestra la ventana de lista de la clase, o la crea con `argumentos` si no hay ninguna.
+template <class Lista, class... Argumentos>
+Lista* MostrarFormGrilla2(QMdiArea* area, Argumentos&... argumentos) {
+    return MostrarVentanaUnica<Lista>(area, argumentos...);
 }

@@ -18,27 +18,27 @@
 #include <QValidator>
 #include <algorithm>
 
-#include "core/ModuloBase.h"
-#include "componentes/plataforma/aplicacion.h"
-#include "logica/catalogo/busquedaCatalogo.h"
-#include "logica/documentos/documentoEnCurso.h"
-#include "core/errores.h"
 #include "componentes/grilla/formatoNumero.h"
-#include "core/funciones.h"
 #include "componentes/grilla/funcionesGrilla.h"
 #include "componentes/grilla/grilla.h"
-#include "ventanas/listas/grillaDetalle.h"
-#include "logica/catalogo/lecturaCatalogo.h"
-#include "ventanas/listas/modeloCatalogo.h"
-#include "core/plataforma.h"
-#include "logica/catalogo/precios.h"
-#include "core/registros.h"
-#include "logica/catalogo/reglasDescuento.h"
-#include "core/reloj.h"
-#include "ventanas/listas/salidaDocumento.h"
-#include "core/tablas.h"
+#include "componentes/plataforma/aplicacion.h"
 #include "componentes/plataforma/ventanaPrincipal.h"
 #include "componentes/plataforma/ventanaUnica.h"
+#include "core/ModuloBase.h"
+#include "core/errores.h"
+#include "core/funciones.h"
+#include "core/plataforma.h"
+#include "core/registros.h"
+#include "core/reloj.h"
+#include "core/tablas.h"
+#include "logica/catalogo/busquedaCatalogo.h"
+#include "logica/catalogo/lecturaCatalogo.h"
+#include "logica/catalogo/precios.h"
+#include "logica/catalogo/reglasDescuento.h"
+#include "logica/documentos/documentoEnCurso.h"
+#include "ventanas/listas/grillaDetalle.h"
+#include "ventanas/listas/modeloCatalogo.h"
+#include "ventanas/listas/salidaDocumento.h"
 
 namespace {
 
@@ -136,17 +136,17 @@ struct TFormGrilla::Datos {
     std::vector<uint8_t> aceptadas;  // por fila del catálogo: pasa el filtro de registros
 };
 
-TFormGrilla::TFormGrilla(QWidget* padre)
-    : MarcoGrilla(Opciones(), padre), datos_(std::make_unique<Datos>()) {
+TFormGrilla::TFormGrilla(TdmBase& modulo, VentanaPrincipal& principal, QWidget* padre)
+    : MarcoGrilla(Opciones(), padre),
+      modulo_(modulo),
+      principal_(principal),
+      datos_(std::make_unique<Datos>()) {
     setObjectName(NombreVentana(staticMetaObject));
     setWindowTitle(kTitulo);
     setMinimumSize(750, 300);
     CrearComponentes();
     FormCreate();
-    if (dmBase != nullptr)
-        EstadoPedido(false, true);
-    else
-        pnDocumento->setEnabled(false);
+    EstadoPedido(false, true);
 }
 
 // Las líneas dejan de mirar el documento antes de que se libere: la grilla todavía se mide
@@ -471,11 +471,7 @@ const FilaProducto* TFormGrilla::ProductoActual() const {
 // --- Documento ---
 
 DocumentoEnCurso& TFormGrilla::Doc() {
-    if (!documento_) {
-        if (dmBase == nullptr) throw ErrorAplicacion(QStringLiteral("No hay módulo de datos"));
-        documento_ = std::make_unique<DocumentoEnCurso>(*dmBase);
-        pnDocumento->setEnabled(true);
-    }
+    if (!documento_) documento_ = std::make_unique<DocumentoEnCurso>(modulo_);
     return *documento_;
 }
 
@@ -649,8 +645,8 @@ void TFormGrilla::acSincronizarExecute() {
     const ResultadoComando resultado = Doc().Enviar();
     Resultado(resultado);
     if (resultado.enviarPedidos)
-        QTimer::singleShot(0, QCoreApplication::instance(), Proteger([] {
-                               if (fmMain) fmMain->EjecutarSincronizar();
+        QTimer::singleShot(0, QCoreApplication::instance(), Proteger([&principal = principal_] {
+                               principal.EjecutarSincronizar();
                            }));
 }
 
@@ -698,12 +694,11 @@ void TFormGrilla::FormShow() {
 }
 
 void TFormGrilla::CargarCatalogo() {
-    if (dmBase == nullptr) throw ErrorAplicacion(QStringLiteral("No hay módulo de datos"));
-    BaseDatos& base = dmBase->zcBase;
-    datos_->cliente = LeerCliente(base, dmBase->CodigoCliente);
+    BaseDatos& base = modulo_.zcBase;
+    datos_->cliente = LeerCliente(base, modulo_.CodigoCliente);
     datos_->descuentos = ReglasDescuento(LeerReglas(base, false));
     datos_->acumulados = ReglasDescuento(LeerReglas(base, true));
-    Doc().FijarCliente(LeerDatosCliente(base, dmBase->CodigoCliente));
+    Doc().FijarCliente(LeerDatosCliente(base, modulo_.CodigoCliente));
     Doc().FijarReglas(&datos_->descuentos, &datos_->acumulados);
     const int lista =
         NumeroLista(datos_->cliente ? datos_->cliente->precios.lista_precio : QString());
@@ -725,11 +720,11 @@ void TFormGrilla::CargarCatalogo() {
 }
 
 void TFormGrilla::MostrarCliente() {
-    lbLinea1->setText(QStringLiteral("Cliente: ") + dmBase->NombreCliente);
-    lbLinea2->setText(QStringLiteral("Código: ") + dmBase->CodigoCliente +
-                      QStringLiteral(", CUIT: ") + dmBase->CuitCliente);
+    lbLinea1->setText(QStringLiteral("Cliente: ") + modulo_.NombreCliente);
+    lbLinea2->setText(QStringLiteral("Código: ") + modulo_.CodigoCliente +
+                      QStringLiteral(", CUIT: ") + modulo_.CuitCliente);
     QString descuentos;
-    for (const double descuento : {dmBase->Descuento1, dmBase->Descuento2, dmBase->Descuento3}) {
+    for (const double descuento : {modulo_.Descuento1, modulo_.Descuento2, modulo_.Descuento3}) {
         if (!(descuento > 0)) continue;
         if (!descuentos.isEmpty()) descuentos += QStringLiteral(" + ");
         descuentos += TextoNumero(descuento) + QLatin1Char('%');
@@ -839,4 +834,6 @@ bool TFormGrilla::eventFilter(QObject* objeto, QEvent* evento) {
     return MarcoGrilla::eventFilter(objeto, evento);
 }
 
-TFormGrilla* MostrarFormGrilla(QMdiArea* area) { return MostrarVentanaUnica<TFormGrilla>(area); }
+TFormGrilla* MostrarFormGrilla(QMdiArea* area, TdmBase& modulo, VentanaPrincipal& principal) {
+    return MostrarVentanaUnica<TFormGrilla>(area, modulo, principal);
+}

@@ -30,6 +30,8 @@ enum class ComandoSalida;
 class QMdiArea;
 class QSplitter;
 class QTimer;
+class TdmBase;
+class VentanaPrincipal;
 
 // La lista de precios: a la izquierda el catálogo entero con los precios de la lista
 // del cliente actual, la búsqueda por palabras y el filtro de ofertas; a la derecha,
@@ -38,53 +40,8 @@ class QTimer;
 class TFormGrilla : public MarcoGrilla {
     Q_OBJECT
   public:
-    explicit TFormGrilla(QWidget* padre = nullptr);
+    TFormGrilla(TdmBase& modulo, VentanaPrincipal& principal, QWidget* padre = nullptr);
     ~TFormGrilla() override;
-
-    // Área de búsqueda.
-    QLineEdit* edTexto;
-    QAction* acBuscar;
-    QAction* acQuitarFiltros;
-    QAction* acOfertas;  // "Ofertas" está activo mientras la acción está marcada
-    QTimer* tmRegistro;  // cada segundo, desde el final de FormShow
-
-    // Lado del documento.
-    QSplitter* spPedido;
-    QLabel* lbLinea1;
-    QLabel* lbLinea2;
-    QLabel* lbLinea3;
-    QWidget* pnDocumento;  // bajo el encabezado del cliente: botones y pestañas del documento
-
-    // El documento: los tres comandos que lo empiezan, la leyenda, las pestañas
-    // "Articulos" (líneas y totales) y "Comprador" (cabecera) y los comandos de abajo.
-    QAction* acFactura;
-    QAction* acPresupuesto;
-    QAction* acPresupuestoTerceros;
-    QLabel* lbPresupuesto;
-    QTabWidget* pcPedido;
-    QWidget* tsArticulos;
-    QWidget* tsComprador;
-    QAction* acEliminarArticulo;
-    GrillaDetalle* grillaDetail;
-    ModeloDetallePedido* mtDetallePedido;
-    QLineEdit* edPesoTotal;
-    QLineEdit* edTotal;
-    QLineEdit* edSolicito;
-    QComboBox* edTipoEntrega;
-    QLineEdit* edTransporte;
-    QComboBox* cbMedioPago;
-    QLineEdit* edDomicilio;
-    QLineEdit* edLocalidad;
-    QLineEdit* edCondicionVenta;
-    QPlainTextEdit* meComentarios;
-    QAction* acImprimirPedido;
-    QAction* acEnviarPedido;
-    QAction* acExportalExcel;
-    QAction* acGuardar;
-    QAction* acSincronizar;
-    QAction* acCancelar;
-    QToolButton* btGuardar;
-    QToolButton* btSincronizar;
 
     const DocumentoEnCurso& Documento() const { return *documento_; }
 
@@ -133,6 +90,51 @@ class TFormGrilla : public MarcoGrilla {
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
+    // Área de búsqueda.
+    QLineEdit* edTexto;
+    QAction* acBuscar;
+    QAction* acQuitarFiltros;
+    QAction* acOfertas;  // "Ofertas" está activo mientras la acción está marcada
+    QTimer* tmRegistro;  // cada segundo, desde el final de FormShow
+
+    // Lado del documento.
+    QSplitter* spPedido;
+    QLabel* lbLinea1;
+    QLabel* lbLinea2;
+    QLabel* lbLinea3;
+    QWidget* pnDocumento;  // bajo el encabezado del cliente: botones y pestañas del documento
+
+    // El documento: los tres comandos que lo empiezan, la leyenda, las pestañas
+    // "Articulos" (líneas y totales) y "Comprador" (cabecera) y los comandos de abajo.
+    QAction* acFactura;
+    QAction* acPresupuesto;
+    QAction* acPresupuestoTerceros;
+    QLabel* lbPresupuesto;
+    QTabWidget* pcPedido;
+    QWidget* tsArticulos;
+    QWidget* tsComprador;
+    QAction* acEliminarArticulo;
+    GrillaDetalle* grillaDetail;
+    ModeloDetallePedido* mtDetallePedido;
+    QLineEdit* edPesoTotal;
+    QLineEdit* edTotal;
+    QLineEdit* edSolicito;
+    QComboBox* edTipoEntrega;
+    QLineEdit* edTransporte;
+    QComboBox* cbMedioPago;
+    QLineEdit* edDomicilio;
+    QLineEdit* edLocalidad;
+    QLineEdit* edCondicionVenta;
+    QPlainTextEdit* meComentarios;
+    QAction* acImprimirPedido;
+    QAction* acEnviarPedido;
+    QAction* acExportalExcel;
+    QAction* acGuardar;
+    QAction* acSincronizar;
+    QAction* acCancelar;
+    QToolButton* btGuardar;
+    QToolButton* btSincronizar;
+
     void CrearComponentes();
     // Corre el divisor para que las líneas del documento se vean enteras cuando hay lugar.
     void AjustarDivisor();
@@ -156,6 +158,8 @@ class TFormGrilla : public MarcoGrilla {
 
     struct Datos;  // cliente, reglas e índice de búsqueda del catálogo cargado
 
+    TdmBase& modulo_;
+    VentanaPrincipal& principal_;
     ModeloCatalogo* mtGrilla;
     std::unique_ptr<Datos> datos_;
     bool mostrada_ = false;
@@ -171,4 +175,4 @@ class TFormGrilla : public MarcoGrilla {
 };
 
 // Muestra la lista de precios del área, o la crea si no hay ninguna.
-TFormGrilla* MostrarFormGrilla(QMdiArea* area);
+TFormGrilla* MostrarFormGrilla(QMdiArea* area, TdmBase& modulo, VentanaPrincipal& principal);

@@ -34,7 +34,8 @@ QList<CampoConsulta> CamposAcopios() {
 
 }  // namespace
 
-TfmGRAcopios::TfmGRAcopios(QWidget* padre) : TFormGrilla2(CamposAcopios(), padre) {
+TfmGRAcopios::TfmGRAcopios(TdmBase& modulo, QWidget* padre)
+    : TFormGrilla2(CamposAcopios(), modulo, padre) {
     quGrilla->SQL = {
         QStringLiteral("select * from acopios"),
         QStringLiteral("where borrado='N' and codigo = :codigo"),
@@ -54,6 +55,6 @@ TfmGRAcopios::TfmGRAcopios(QWidget* padre) : TFormGrilla2(CamposAcopios(), padre
 }
 
 void TfmGRAcopios::FormShow() {
-    quGrilla->FijarParametro(dmBase ? dmBase->CodigoCliente : QString());
+    quGrilla->FijarParametro(Modulo().CodigoCliente);
     TFormGrilla2::FormShow();
 }

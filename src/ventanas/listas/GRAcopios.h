@@ -6,6 +6,6 @@
 class TfmGRAcopios : public TFormGrilla2 {
     Q_OBJECT
   public:
-    explicit TfmGRAcopios(QWidget* padre = nullptr);
+    explicit TfmGRAcopios(TdmBase& modulo, QWidget* padre = nullptr);
     void FormShow() override;
 };

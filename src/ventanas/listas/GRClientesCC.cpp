@@ -30,7 +30,8 @@ QList<CampoConsulta> CamposCuentaCorriente() {
 
 }  // namespace
 
-TfmGRClientesCC::TfmGRClientesCC(QWidget* padre) : TFormGrilla2(CamposCuentaCorriente(), padre) {
+TfmGRClientesCC::TfmGRClientesCC(TdmBase& modulo, QWidget* padre)
+    : TFormGrilla2(CamposCuentaCorriente(), modulo, padre) {
     quGrilla->SQL = {
         QStringLiteral("select * from clientes_cc"),
         QStringLiteral("where codigo = :codigo"),
@@ -50,6 +51,6 @@ TfmGRClientesCC::TfmGRClientesCC(QWidget* padre) : TFormGrilla2(CamposCuentaCorr
 }
 
 void TfmGRClientesCC::FormShow() {
-    quGrilla->FijarParametro(dmBase ? dmBase->CodigoCliente : QString());
+    quGrilla->FijarParametro(Modulo().CodigoCliente);
     TFormGrilla2::FormShow();
 }

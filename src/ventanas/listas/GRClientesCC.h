@@ -6,6 +6,6 @@
 class TfmGRClientesCC : public TFormGrilla2 {
     Q_OBJECT
   public:
-    explicit TfmGRClientesCC(QWidget* padre = nullptr);
+    explicit TfmGRClientesCC(TdmBase& modulo, QWidget* padre = nullptr);
     void FormShow() override;
 };

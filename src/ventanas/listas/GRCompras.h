@@ -5,5 +5,5 @@
 class TfmGRCompras : public ListaDocumentos {
     Q_OBJECT
   public:
-    explicit TfmGRCompras(QWidget* padre = nullptr);
+    TfmGRCompras(TdmBase& modulo, VentanaPrincipal& principal, QWidget* padre = nullptr);
 };

@@ -5,5 +5,6 @@
 class TfmGRPresupuestosPropios : public ListaDocumentos {
     Q_OBJECT
   public:
-    explicit TfmGRPresupuestosPropios(QWidget* padre = nullptr);
+    TfmGRPresupuestosPropios(TdmBase& modulo, VentanaPrincipal& principal,
+                             QWidget* padre = nullptr);
 };

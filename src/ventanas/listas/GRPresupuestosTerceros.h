@@ -5,5 +5,6 @@
 class TfmGRPresupuestosTerceros : public ListaDocumentos {
     Q_OBJECT
   public:
-    explicit TfmGRPresupuestosTerceros(QWidget* padre = nullptr);
+    TfmGRPresupuestosTerceros(TdmBase& modulo, VentanaPrincipal& principal,
+                              QWidget* padre = nullptr);
 };

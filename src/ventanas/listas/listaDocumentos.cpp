@@ -3,14 +3,14 @@
 #include <QAction>
 #include <algorithm>
 
-#include "core/ModuloBase.h"
 #include "componentes/plataforma/aplicacion.h"
-#include "core/cp1252.h"
-#include "logica/impreso/documentoPedido.h"
 #include "componentes/plataforma/listasImagenes.h"
-#include "core/mensajes.h"
-#include "ventanas/impresion/salidaPedido.h"
 #include "componentes/plataforma/ventanaPrincipal.h"
+#include "core/ModuloBase.h"
+#include "core/cp1252.h"
+#include "core/mensajes.h"
+#include "logica/impreso/documentoPedido.h"
+#include "ventanas/impresion/salidaPedido.h"
 
 namespace {
 
@@ -44,8 +44,9 @@ void FijarDibujo(QAction* accion, int dibujo) {
 
 }  // namespace
 
-ListaDocumentos::ListaDocumentos(const FamiliaDocumentos& familia, QWidget* padre)
-    : TFormGrilla2(CamposDocumentos(), padre), familia_(familia) {
+ListaDocumentos::ListaDocumentos(const FamiliaDocumentos& familia, TdmBase& modulo,
+                                 VentanaPrincipal& principal, QWidget* padre)
+    : TFormGrilla2(CamposDocumentos(), modulo, padre), familia_(familia), principal_(principal) {
     const int tipo = static_cast<int>(familia.tipo);
     quGrilla->SQL = {
         QStringLiteral("select * from cd_pedidos"),
@@ -70,7 +71,7 @@ ListaDocumentos::ListaDocumentos(const FamiliaDocumentos& familia, QWidget* padr
 }
 
 void ListaDocumentos::FormShow() {
-    quGrilla->FijarParametro(dmBase ? dmBase->CodigoCliente : QString());
+    quGrilla->FijarParametro(Modulo().CodigoCliente);
     TFormGrilla2::FormShow();
 }
 
@@ -89,7 +90,7 @@ void ListaDocumentos::Borrar() {
     const std::optional<int> pedido = PedidoActual();
     if (!pedido || !SinEnviar()) return;
     if (!MensajePregunta(familia_.preguntaBorrar)) return;
-    dmBase->BorrarPedido(*pedido);
+    Modulo().BorrarPedido(*pedido);
     acActualizar->trigger();
 }
 
@@ -107,7 +108,7 @@ void ListaDocumentos::acCopiarExecute() { AbrirPedido(4); }
 
 void ListaDocumentos::AbrirPedido(int modo) {
     const std::optional<int> pedido = PedidoActual();
-    if (pedido && fmMain) fmMain->AbrirPedido(modo, *pedido);
+    if (pedido) principal_.AbrirPedido(modo, *pedido);
 }
 
 void ListaDocumentos::acImprimirExecute() { EmitirSeleccionado(false); }

@@ -1,8 +1,10 @@
 #pragma once
 #include <array>
 
-#include "ventanas/listas/ABMCGRILLA2.h"
 #include "core/tablas.h"
+#include "ventanas/listas/ABMCGRILLA2.h"
+
+class VentanaPrincipal;
 
 // Lo que distingue a cada lista de documentos.
 struct FamiliaDocumentos {
@@ -18,7 +20,8 @@ struct FamiliaDocumentos {
 class ListaDocumentos : public TFormGrilla2 {
     Q_OBJECT
   public:
-    ListaDocumentos(const FamiliaDocumentos& familia, QWidget* padre = nullptr);
+    ListaDocumentos(const FamiliaDocumentos& familia, TdmBase& modulo, VentanaPrincipal& principal,
+                    QWidget* padre = nullptr);
 
     void FormShow() override;
     void Borrar() override;
@@ -36,4 +39,5 @@ class ListaDocumentos : public TFormGrilla2 {
     void EmitirSeleccionado(bool email);
 
     FamiliaDocumentos familia_;
+    VentanaPrincipal& principal_;
 };

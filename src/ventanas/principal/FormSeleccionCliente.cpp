@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <numeric>
 
-#include "core/ModuloBase.h"
 #include "componentes/plataforma/aspectoVentanas.h"
 #include "componentes/plataforma/listasImagenes.h"
+#include "core/ModuloBase.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ bool Coincide(const FilaSelectorCliente& fila, const QString& busqueda, const QS
            MinusculasAZ(fila.nombre).contains(minusculas, Qt::CaseSensitive);
 }
 
-QList<FilaSelectorCliente> LeerClientes() {
-    Sentencia consulta(dmBase->zcBase, QStringLiteral("select * from clientes\norder by nombre"));
+QList<FilaSelectorCliente> LeerClientes(BaseDatos& base) {
+    Sentencia consulta(base, QStringLiteral("select * from clientes\norder by nombre"));
     QHash<QString, int> columnas;
     for (int i = 0; i < consulta.Columnas(); ++i) columnas.insert(consulta.NombreColumna(i), i);
     auto texto = [&](const char* nombre) { return consulta.Texto(columnas.value(nombre)); };
@@ -108,7 +108,8 @@ void ModeloClientes::sort(int columna, Qt::SortOrder orden) {
     endResetModel();
 }
 
-TfmSeleccionCliente::TfmSeleccionCliente(QWidget* padre) : QDialog(padre) {
+TfmSeleccionCliente::TfmSeleccionCliente(TdmBase& modulo, QWidget* padre)
+    : QDialog(padre), modulo_(modulo) {
     setObjectName(QStringLiteral("fmSeleccionCliente"));
     setWindowTitle(QStringLiteral("Seleccionar Cliente"));
     MarcoFijoConCierre(this);
@@ -190,7 +191,7 @@ void TfmSeleccionCliente::CrearComponentes() {
     edBuscador->setFocus();
 }
 
-void TfmSeleccionCliente::AbrirClientes() { quClientes->Cargar(LeerClientes()); }
+void TfmSeleccionCliente::AbrirClientes() { quClientes->Cargar(LeerClientes(modulo_.zcBase)); }
 
 bool TfmSeleccionCliente::Seleccionar() {
     AbrirClientes();
@@ -206,13 +207,13 @@ void TfmSeleccionCliente::edBuscadorChange() { quClientes->Filtrar(edBuscador->t
 void TfmSeleccionCliente::AsignarCliente() {
     const int fila = grilla->currentIndex().isValid() ? grilla->currentIndex().row() : 0;
     const FilaSelectorCliente& cliente = quClientes->Fila(fila);
-    dmBase->CodigoCliente = cliente.codigo;
-    dmBase->NombreCliente = cliente.nombre;
-    dmBase->CuitCliente = cliente.cuit;
-    dmBase->Descuento1 = cliente.descuento;
-    dmBase->Descuento2 = cliente.descuento_2;
-    dmBase->Descuento3 = cliente.descuento_3;
-    dmBase->PercepcionIngresosBrutos = cliente.percepcion_ingresos_brutos;
+    modulo_.CodigoCliente = cliente.codigo;
+    modulo_.NombreCliente = cliente.nombre;
+    modulo_.CuitCliente = cliente.cuit;
+    modulo_.Descuento1 = cliente.descuento;
+    modulo_.Descuento2 = cliente.descuento_2;
+    modulo_.Descuento3 = cliente.descuento_3;
+    modulo_.PercepcionIngresosBrutos = cliente.percepcion_ingresos_brutos;
 }
 
 void TfmSeleccionCliente::BitBtn1Click() {

@@ -7,6 +7,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class TdmBase;
 
 // Una fila de la tabla `clientes` con lo que el selector muestra o copia.
 struct FilaSelectorCliente {
@@ -51,7 +52,7 @@ class ModeloClientes : public QAbstractTableModel {
 class TfmSeleccionCliente : public QDialog {
     Q_OBJECT
   public:
-    explicit TfmSeleccionCliente(QWidget* padre = nullptr);
+    explicit TfmSeleccionCliente(TdmBase& modulo, QWidget* padre = nullptr);
 
     // true cuando se cerró con "Aceptar" y el cliente quedó en el módulo de datos.
     bool Seleccionar();
@@ -75,4 +76,5 @@ class TfmSeleccionCliente : public QDialog {
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
     ModeloClientes* quClientes;
+    TdmBase& modulo_;
 };

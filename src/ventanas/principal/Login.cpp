@@ -10,18 +10,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/ModuloBase.h"
 #include "componentes/plataforma/aspectoVentanas.h"
 #include "componentes/plataforma/botonAccion.h"
 #include "componentes/plataforma/cargarImagen.h"
-#include "core/errores.h"
 #include "componentes/plataforma/etiquetaEnlace.h"
+#include "componentes/plataforma/listasImagenes.h"
+#include "core/ModuloBase.h"
+#include "core/errores.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
-#include "componentes/plataforma/listasImagenes.h"
 #include "core/registros.h"
 
-TfmLogin::TfmLogin(QWidget* padre) : QDialog(padre) {
+TfmLogin::TfmLogin(TdmBase& modulo, QWidget* padre) : QDialog(padre), modulo_(modulo) {
     setObjectName(QStringLiteral("fmLogin"));
     setWindowTitle(QStringLiteral("-----"));
     MarcoFijoConCierre(this);
@@ -140,7 +140,7 @@ void TfmLogin::acAceptarExecute() {
     // Mientras el servidor contesta no se puede empezar otra validación.
     validando_ = true;
     acAceptarUpdate();
-    const int resultado = dmBase->ValidarUsuario(edUsuario->text(), edClave->text(), tipo);
+    const int resultado = modulo_.ValidarUsuario(edUsuario->text(), edClave->text(), tipo);
     validando_ = false;
     acAceptarUpdate();
     if (resultado == 1) {

@@ -7,12 +7,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class EtiquetaEnlace;
+class TdmBase;
 
 // Diálogo de acceso: usuario, contraseña y si se entra como vendedor.
 class TfmLogin : public QDialog {
     Q_OBJECT
   public:
-    explicit TfmLogin(QWidget* padre = nullptr);
+    explicit TfmLogin(TdmBase& modulo, QWidget* padre = nullptr);
 
     // Muestra el diálogo modal; true cuando el servidor aceptó el acceso.
     bool Ingresar();
@@ -39,5 +40,6 @@ class TfmLogin : public QDialog {
     QPushButton* BitBtn2;
     QAction* acAceptar;
     QAction* acCancelar;
+    TdmBase& modulo_;
     bool validando_ = false;
 };

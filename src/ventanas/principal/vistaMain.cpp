@@ -16,30 +16,30 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "componentes/plataforma/aplicacion.h"
+#include "componentes/plataforma/aspectoVentanas.h"
+#include "componentes/plataforma/botonAccion.h"
+#include "componentes/plataforma/cargarImagen.h"
+#include "componentes/plataforma/mdiWindows.h"
+#include "core/ModuloBase.h"
+#include "core/errores.h"
+#include "core/funciones.h"
+#include "core/generalIni.h"
+#include "core/mensajes.h"
+#include "core/plataforma.h"
+#include "core/registros.h"
 #include "ventanas/listas/ABMCGrilla.h"
-#include "ventanas/principal/FormSeleccionCliente.h"
 #include "ventanas/listas/GRAcopios.h"
 #include "ventanas/listas/GRClientesCC.h"
 #include "ventanas/listas/GRCompras.h"
 #include "ventanas/listas/GRPresupuestosPropios.h"
 #include "ventanas/listas/GRPresupuestosTerceros.h"
-#include "core/ModuloBase.h"
-#include "componentes/plataforma/aplicacion.h"
-#include "componentes/plataforma/aspectoVentanas.h"
-#include "componentes/plataforma/botonAccion.h"
-#include "componentes/plataforma/cargarImagen.h"
-#include "core/errores.h"
-#include "core/funciones.h"
-#include "core/generalIni.h"
-#include "componentes/plataforma/mdiWindows.h"
-#include "core/mensajes.h"
-#include "core/plataforma.h"
-#include "core/registros.h"
+#include "ventanas/principal/FormSeleccionCliente.h"
 #include "ventanas/principal/vistaAcercade.h"
 #include "ventanas/principal/vistaConfig.h"
 #include "ventanas/principal/vistaOfertas.h"
-#include "ventanas/sincronizador/vistaSincro.h"
 #include "ventanas/principal/vistaTipoInicio.h"
+#include "ventanas/sincronizador/vistaSincro.h"
 
 namespace {
 
@@ -55,24 +55,23 @@ const QString kPedidosPorEnviar = QStringLiteral(
 const QString kDocumentosPorEnviar =
     QStringLiteral("select count(*) from cd_pedidos where borrado='N' and dirty='S'");
 
-int Contar(const QString& sql) { return ConsultaEscalar(dmBase->zcBase, sql).toInt(); }
+int Contar(BaseDatos& base, const QString& sql) { return ConsultaEscalar(base, sql).toInt(); }
 
 }  // namespace
 
-TfmMain::TfmMain(QWidget* padre) : QMainWindow(padre) {
-    fmMain = this;
+TfmMain::TfmMain(TdmBase& modulo, QWidget* padre) : QMainWindow(padre), modulo_(modulo) {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("----"));
     dialogos.ElegirLista = [] {
         TfmTipoInicio fmTipoInicio;
         return fmTipoInicio.ElegirLista();
     };
-    dialogos.Seleccionar = [] {
-        TfmSeleccionCliente fmSeleccionCliente;
+    dialogos.Seleccionar = [this] {
+        TfmSeleccionCliente fmSeleccionCliente(modulo_);
         return fmSeleccionCliente.Seleccionar();
     };
-    dialogos.Sincronizar = [](int tipo) {
-        TfmSincronizador fmSincronizador;
+    dialogos.Sincronizar = [this](int tipo) {
+        TfmSincronizador fmSincronizador(modulo_);
         fmSincronizador.Sincronizar(tipo);
     };
     CrearAcciones();
@@ -81,9 +80,7 @@ TfmMain::TfmMain(QWidget* padre) : QMainWindow(padre) {
     FormCreate();
 }
 
-TfmMain::~TfmMain() {
-    if (fmMain == this) fmMain = nullptr;
-}
+TfmMain::~TfmMain() = default;
 
 QAction* TfmMain::CrearAccion(const char* nombre, const QString& texto, int imagen) {
     auto* accion = new QAction(texto, this);
@@ -232,22 +229,25 @@ void TfmMain::ConectarAcciones() {
         connect(accion, &QAction::triggered, this, Proteger(manejador));
     };
     conectar(acClientes, [this] { acClientesExecute(); });
-    conectar(acListaPrecios,
-             [this] { ConCliente(acListaPrecios, [this] { MostrarFormGrilla(mdi_); }); });
-    conectar(acCompras,
-             [this] { ConCliente(acCompras, [this] { MostrarFormGrilla2<TfmGRCompras>(mdi_); }); });
+    conectar(acListaPrecios, [this] {
+        ConCliente(acListaPrecios, [this] { MostrarFormGrilla(mdi_, modulo_, *this); });
+    });
+    conectar(acCompras, [this] {
+        ConCliente(acCompras, [this] { MostrarFormGrilla2<TfmGRCompras>(mdi_, modulo_, *this); });
+    });
     conectar(acPresupuestosPropios, [this] {
         ConCliente(acPresupuestosPropios,
-                   [this] { MostrarFormGrilla2<TfmGRPresupuestosPropios>(mdi_); });
+                   [this] { MostrarFormGrilla2<TfmGRPresupuestosPropios>(mdi_, modulo_, *this); });
     });
     conectar(acPresupuestosTerceros, [this] {
         ConCliente(acPresupuestosTerceros,
-                   [this] { MostrarFormGrilla2<TfmGRPresupuestosTerceros>(mdi_); });
+                   [this] { MostrarFormGrilla2<TfmGRPresupuestosTerceros>(mdi_, modulo_, *this); });
     });
     conectar(acCuentaCorriente, [this] {
-        ConCliente(acCuentaCorriente, [this] { MostrarFormGrilla2<TfmGRClientesCC>(mdi_); });
+        ConCliente(acCuentaCorriente,
+                   [this] { MostrarFormGrilla2<TfmGRClientesCC>(mdi_, modulo_); });
     });
-    conectar(acAcopios, [this] { MostrarFormGrilla2<TfmGRAcopios>(mdi_); });
+    conectar(acAcopios, [this] { MostrarFormGrilla2<TfmGRAcopios>(mdi_, modulo_); });
     conectar(acFlyers, [this] { acFlyersExecute(); });
     conectar(acSincronizar, [this] { acSincronizarExecute(); });
     conectar(acWeb, [this] { acWebExecute(); });
@@ -267,10 +267,10 @@ void TfmMain::FormCreate() {
     ImageBanner->setToolTip(UrlSitioWeb());
     setWindowTitle(QApplication::applicationName());
     Protegido([this] {
-        dmBase->ConectarBase();
-        LeerDatosUsuario(dmBase->CodigoLogueado, dmBase->NombreLogueado, dmBase->CuitCliente,
-                         dmBase->Descuento1, dmBase->Descuento2, dmBase->Descuento3,
-                         dmBase->PercepcionIngresosBrutos);
+        modulo_.ConectarBase();
+        LeerDatosUsuario(modulo_.CodigoLogueado, modulo_.NombreLogueado, modulo_.CuitCliente,
+                         modulo_.Descuento1, modulo_.Descuento2, modulo_.Descuento3,
+                         modulo_.PercepcionIngresosBrutos);
     });
 }
 
@@ -331,8 +331,8 @@ void TfmMain::showEvent(QShowEvent* evento) {
 void TfmMain::FormShow() {
     AplicarImagenesBarra();
     if (LeerTipoLogin() == 1) {
-        dmBase->CodigoCliente = dmBase->CodigoLogueado;
-        dmBase->NombreCliente = dmBase->NombreLogueado;
+        modulo_.CodigoCliente = modulo_.CodigoLogueado;
+        modulo_.NombreCliente = modulo_.NombreLogueado;
         acClientes->setVisible(false);
     }
     QString dia, mes, anio;
@@ -356,17 +356,17 @@ void TfmMain::changeEvent(QEvent* evento) {
 // --- Acciones ---
 
 void TfmMain::ConCliente(QAction* accion, const std::function<void()>& mostrar) {
-    if (!dmBase->CodigoCliente.isEmpty()) {
+    if (!modulo_.CodigoCliente.isEmpty()) {
         mostrar();
         return;
     }
     acClientes->trigger();
-    if (!dmBase->CodigoCliente.isEmpty()) accion->trigger();
+    if (!modulo_.CodigoCliente.isEmpty()) accion->trigger();
 }
 
 void TfmMain::acClientesExecute() {
     if (!acClientes->isVisible()) return;
-    if (Contar(QStringLiteral("select count(*) from clientes")) == 0) {
+    if (Contar(modulo_.zcBase, QStringLiteral("select count(*) from clientes")) == 0) {
         MensajeInformacion(QStringLiteral(
             "No hay información de los clientes. A continuación se van a descargar los datos."));
         acSincronizar->trigger();
@@ -391,7 +391,8 @@ void TfmMain::acSincronizarExecute() {
 void TfmMain::EjecutarSincronizar() { acSincronizar->trigger(); }
 
 void TfmMain::AbrirPedido(int modo, int pedido) {
-    if (TFormGrilla* lista = MostrarFormGrilla(mdi_)) lista->CargarPedido(modo, pedido);
+    if (TFormGrilla* lista = MostrarFormGrilla(mdi_, modulo_, *this))
+        lista->CargarPedido(modo, pedido);
 }
 
 void TfmMain::acWebExecute() { EscritorioActual().Abrir(UrlSitioWeb()); }
@@ -427,7 +428,7 @@ void TfmMain::AplicarImagenesBarra() {
 }
 
 void TfmMain::acDesloguearExecute() {
-    if (Contar(kDocumentosPorEnviar) > 0) {
+    if (Contar(modulo_.zcBase, kDocumentosPorEnviar) > 0) {
         if (MensajePregunta(QStringLiteral(
                 "Antes de cerrar la sesión es necesario enviar los pedidos pendientes.\r"
                 "¿Desea enviarlos ahora?")))
@@ -471,7 +472,7 @@ void TfmMain::closeEvent(QCloseEvent* evento) {
 bool TfmMain::FormCloseQuery() {
     int pendientes = 0;
     try {
-        pendientes = Contar(kPedidosPorEnviar);
+        pendientes = Contar(modulo_.zcBase, kPedidosPorEnviar);
     } catch (const std::exception& e) {
         RegistrarError(TextoExcepcion(e));
         return true;
@@ -487,4 +488,4 @@ bool TfmMain::FormCloseQuery() {
     return false;
 }
 
-void TfmMain::FormClose() { dmBase->DesconectarBase(); }
+void TfmMain::FormClose() { modulo_.DesconectarBase(); }

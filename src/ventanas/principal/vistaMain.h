@@ -12,13 +12,14 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class TdmBase;
 
 // Ventana principal: banner, barra de botones, menús, barra de estado y el área de las
 // ventanas hijas (una por clase).
 class TfmMain : public QMainWindow, public VentanaPrincipal {
     Q_OBJECT
   public:
-    explicit TfmMain(QWidget* padre = nullptr);
+    explicit TfmMain(TdmBase& modulo, QWidget* padre = nullptr);
     ~TfmMain() override;
 
     // Los diálogos que la ventana abre y el intercambio con el servidor. Cada uno crea su
@@ -85,6 +86,7 @@ class TfmMain : public QMainWindow, public VentanaPrincipal {
     QLabel* paneles_[3];
     QMenu* mnSistema;
     QMenu* mnAyuda;
+    TdmBase& modulo_;
     QList<QPixmap> ilmain;
     QList<BotonBarra> botones_;
     QList<QAction*> acciones_;

@@ -15,21 +15,16 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/ModuloBase.h"
-#include "ventanas/sincronizador/animacionCopia.h"
 #include "componentes/plataforma/botonAccion.h"
 #include "componentes/plataforma/dialogosArchivo.h"
+#include "componentes/plataforma/listasImagenes.h"
+#include "core/ModuloBase.h"
 #include "core/errores.h"
 #include "core/funciones.h"
-#include "componentes/plataforma/listasImagenes.h"
 #include "core/registros.h"
+#include "ventanas/sincronizador/animacionCopia.h"
 
 namespace {
-
-TdmBase& ModuloActual() {
-    if (!dmBase) throw ErrorAplicacion(QStringLiteral("El módulo de datos no existe"));
-    return *dmBase;
-}
 
 int Acotar(int64_t valor) { return int(std::clamp<int64_t>(valor, 0, INT_MAX)); }
 
@@ -37,7 +32,8 @@ void Nombrar(QObject* objeto, const char* nombre) { objeto->setObjectName(QLatin
 
 }  // namespace
 
-TfmSincronizador::TfmSincronizador(QWidget* padre) : QDialog(padre), motor_(*this, ModuloActual()) {
+TfmSincronizador::TfmSincronizador(TdmBase& modulo, QWidget* padre)
+    : QDialog(padre), motor_(*this, modulo) {
     setObjectName(QStringLiteral("fmSincronizador"));
     setWindowTitle(QStringLiteral("Descargar datos"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);

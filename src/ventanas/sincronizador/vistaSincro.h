@@ -19,7 +19,7 @@ class AnimacionCopia;
 class TfmSincronizador : public QDialog, private InformeSincro {
     Q_OBJECT
   public:
-    explicit TfmSincronizador(QWidget* padre = nullptr);
+    explicit TfmSincronizador(TdmBase& modulo, QWidget* padre = nullptr);
 
     // La corrida del tipo dado; vuelve cuando la ventana se cerró. true si terminó bien.
     bool Sincronizar(int tipo);

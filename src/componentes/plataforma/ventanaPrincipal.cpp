@@ -1,3 +1,0 @@
-#include "componentes/plataforma/ventanaPrincipal.h"
-
-VentanaPrincipal* fmMain = nullptr;
