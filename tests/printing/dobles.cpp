@@ -52,7 +52,7 @@ DoblesInstalados::~DoblesInstalados() {
     InstalarDialogosArchivo(dialogoAnterior_);
 }
 
-DocumentoPedido Muestra(int tipo, int lineas) {
+DocumentoPedido Muestra(TipoPedido tipo, int lineas) {
     DocumentoPedido documento;
     documento.cabecera.tipo_pedido = tipo;
     documento.cabecera.codigo_pedido = QStringLiteral("COMPRA-123456");

@@ -43,13 +43,13 @@ constexpr int kDescuento = 9, kRecargo = 10, kImporteIva = 11, kPercepcion = 12;
 
 }  // namespace
 
-std::array<ColumnaDetalle, kColumnasDetalle> ConfigurarDetalle(int tipoPedido) {
+std::array<ColumnaDetalle, kColumnasDetalle> ConfigurarDetalle(TipoPedido tipoPedido) {
     auto columnas = kColumnas;
-    if (tipoPedido == int(TipoPedido::PresupuestoTerceros)) {
+    if (tipoPedido == TipoPedido::PresupuestoTerceros) {
         columnas[kPrecio].visible = false;
         for (int i : {kPrecioCompra, kPrecioVenta, kDescuento, kRecargo})
             columnas[i].visible = true;
-    } else if (tipoPedido == int(TipoPedido::Factura)) {
+    } else if (tipoPedido == TipoPedido::Factura) {
         for (int i : {kPrecioConIva, kImporteIva, kPercepcion}) columnas[i].visible = true;
     }
     return columnas;
@@ -63,17 +63,17 @@ const ColumnaDetalle* ColumnaEditable(const std::array<ColumnaDetalle, kColumnas
     return it == columnas.end() ? nullptr : &*it;
 }
 
-QString LeyendaPedido(int tipoPedido) {
-    const auto tipo = tipoPedido == int(TipoPedido::PresupuestoTerceros)
+QString LeyendaPedido(TipoPedido tipoPedido) {
+    const auto tipo = tipoPedido == TipoPedido::PresupuestoTerceros
                           ? TipoPedido::PresupuestoTerceros
                           : TipoPedido::Factura;
     return DatosTipoDocumento(tipo).leyendaLineas.toString();
 }
 
-std::array<CampoEntrega, kCamposEntrega> ConfigurarEntrega(int tipoPedido,
+std::array<CampoEntrega, kCamposEntrega> ConfigurarEntrega(TipoPedido tipoPedido,
                                                            const QString& tipoEntrega) {
     const bool despacha = tipoEntrega == kDespacha;
-    const bool conEntrega = tipoPedido != int(TipoPedido::PresupuestoTerceros);
+    const bool conEntrega = tipoPedido != TipoPedido::PresupuestoTerceros;
     const bool direccion = conEntrega && despacha;
     return {{
         {u"tipo_entrega", u"Tipo Entrega", conEntrega, Si},
@@ -85,7 +85,7 @@ std::array<CampoEntrega, kCamposEntrega> ConfigurarEntrega(int tipoPedido,
     }};
 }
 
-Habilitacion CalcularHabilitacion(EstadoPanel estado, int tipoPedido, int lineas,
+Habilitacion CalcularHabilitacion(EstadoPanel estado, TipoPedido tipoPedido, int lineas,
                                   const QString& dirty) {
     const bool editando = estado != EstadoPanel::Inactivo;
     const bool soloLectura = !editando || estado == EstadoPanel::Consultar;
@@ -97,7 +97,7 @@ Habilitacion CalcularHabilitacion(EstadoPanel estado, int tipoPedido, int lineas
     h.quitarArticulo = !soloLectura && lineas > 0;
     h.salidas = lineas > 0;
     h.guardar = !soloLectura;
-    h.enviar = editando && dirty == MarcaSi && tipoPedido != int(TipoPedido::PresupuestoTerceros);
+    h.enviar = editando && dirty == MarcaSi && tipoPedido != TipoPedido::PresupuestoTerceros;
     h.cancelar = editando;
     h.soloLectura = soloLectura;
     return h;

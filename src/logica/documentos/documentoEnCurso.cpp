@@ -63,7 +63,7 @@ void DocumentoEnCurso::EstadoPedido(bool editando, bool soloLectura) {
     lineasGuardadas_.clear();
 }
 
-void DocumentoEnCurso::NuevoPedido(int tipoPedido) {
+void DocumentoEnCurso::NuevoPedido(TipoPedido tipoPedido) {
     EstadoPedido(true, false);
     InicializarPedido(tipoPedido);
     cabecera_.tipo_pedido = tipoPedido;
@@ -71,7 +71,7 @@ void DocumentoEnCurso::NuevoPedido(int tipoPedido) {
     cabecera_.total_carro = 0;
 }
 
-void DocumentoEnCurso::InicializarPedido(int tipoPedido) {
+void DocumentoEnCurso::InicializarPedido(TipoPedido tipoPedido) {
     if (const TipoDocumento* tipo = BuscarTipoDocumento(tipoPedido))
         cabecera_.codigo_pedido = tipo->prefijo.toString() + NumeroAleatorio(6);
     cabecera_.pedido = 0;

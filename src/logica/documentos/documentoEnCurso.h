@@ -56,8 +56,8 @@ class DocumentoEnCurso {
 
     // Estados y aperturas.
     void EstadoPedido(bool editando, bool soloLectura);  // vacía cabecera y líneas
-    void NuevoPedido(int tipoPedido);
-    void InicializarPedido(int tipoPedido);
+    void NuevoPedido(TipoPedido tipoPedido);
+    void InicializarPedido(TipoPedido tipoPedido);
     // Modo 2 modificar, 3 consultar, 4 copiar. Deja primero el documento abierto; si
     // el pedido ya no está guardado lo avisa, deja el panel inactivo y da false. Un
     // valor guardado que no se puede leer (CopiarCampos) lanza y deja el panel inactivo.

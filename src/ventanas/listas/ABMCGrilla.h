@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "componentes/grilla/marcoGrilla.h"
+#include "core/tipoPedido.h"
 
 // Sin las filas de precios aquí: la ventana principal, que incluye este encabezado,
 // tiene otra FilaCliente (la del selector de clientes).
@@ -98,7 +99,7 @@ class TFormGrilla : public MarcoGrilla {
 
     // Abre un documento guardado: 2 modificar, 3 ver, 4 copiar como nuevo.
     void CargarPedido(int modo, int pedido);
-    void NuevoPedido(int tipoPedido);
+    void NuevoPedido(TipoPedido tipoPedido);
     void EstadoPedido(bool editando, bool soloLectura);
     void ConfigurarDetalle();
     void ConfigurarEntrega();
