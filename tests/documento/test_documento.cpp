@@ -80,7 +80,7 @@ TEST_F(DocumentoTest, SinFilaDelClienteLosDatosDeEntregaQuedanVacios) {
 TEST_F(DocumentoTest, SinDocumentoEditableNoSeAgreganArticulos) {
     EXPECT_FALSE(documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 10, 21)));
     InsertarPedido(111111, 2, QStringLiteral("S"));
-    ASSERT_TRUE(documento->CargarPedido(kModoConsultar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Consultar, 111111));
     EXPECT_FALSE(documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 10, 21)));
     EXPECT_EQ(Mensajes(), QStringList({kSinDocumento, kSinDocumento}));
     EXPECT_TRUE(documento->Lineas().empty());
@@ -170,7 +170,7 @@ TEST_F(DocumentoTest, LosIdsDeLineaSiguenDeUnDocumentoAOtro) {
     InsertarLinea(211111, 111111, QStringLiteral("C"));
     InsertarLinea(311111, 111111, QStringLiteral("A"));
     InsertarLinea(411111, 111111, QStringLiteral("B"));
-    ASSERT_TRUE(documento->CargarPedido(kModoModificar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Modificar, 111111));
     EXPECT_EQ(Ids(*documento), (std::vector<int32_t>{3, 4, 5}));
     documento->Cancelar();
     documento->NuevoPedido(TipoPedido::PresupuestoTerceros);
@@ -187,8 +187,8 @@ TEST_F(DocumentoTest, ModosDeApertura) {
     const std::optional<FilaPedido> guardada = LeerPedido(modulo->zcBase, 111111);
     ASSERT_TRUE(guardada);
 
-    for (int modo : {kModoModificar, kModoConsultar}) {
-        SCOPED_TRACE(modo);
+    for (ModoApertura modo : {ModoApertura::Modificar, ModoApertura::Consultar}) {
+        SCOPED_TRACE(static_cast<int>(modo));
         ASSERT_TRUE(documento->CargarPedido(modo, 111111));
         EXPECT_EQ(documento->Cabecera(), *guardada);
         ASSERT_EQ(documento->Lineas().size(), 2u);
@@ -196,13 +196,13 @@ TEST_F(DocumentoTest, ModosDeApertura) {
         EXPECT_EQ(documento->Lineas()[0].detalle_pedido, 333333);
         EXPECT_EQ(documento->Lineas()[1].pedido, 111111);
         EXPECT_FALSE(documento->Lineas()[0].precio_compra);
-        EXPECT_EQ(documento->SoloLectura(), modo == kModoConsultar);
+        EXPECT_EQ(documento->SoloLectura(), modo == ModoApertura::Consultar);
     }
     EXPECT_EQ(documento->Estado(), EstadoPanel::Consultar);
     EXPECT_FALSE(documento->FijarCabecera(u"persona_contacto", QStringLiteral("Otro")));
 
     Sortear({5});
-    ASSERT_TRUE(documento->CargarPedido(kModoCopiar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Copiar, 111111));
     EXPECT_EQ(documento->Estado(), EstadoPanel::Copiar);
     FilaPedido esperada = *guardada;
     esperada.pedido = 0;
@@ -228,7 +228,7 @@ TEST_F(DocumentoTest, AbrirUnPedidoQueYaNoExiste) {
     documento->NuevoPedido(TipoPedido::PresupuestoTerceros);
     documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 10, 21));
     for (int pedido : {111111, 999999}) {
-        EXPECT_FALSE(documento->CargarPedido(kModoModificar, pedido));
+        EXPECT_FALSE(documento->CargarPedido(ModoApertura::Modificar, pedido));
         EXPECT_EQ(documento->Estado(), EstadoPanel::Inactivo);
         EXPECT_TRUE(documento->Lineas().empty());
     }
@@ -253,14 +253,16 @@ TEST_F(DocumentoTest, AbrirUnPedidoConValoresIlegiblesFalla) {
          "cd_detalle_pedidos.cantidad: \"dos\" no es un número entero"},
     };
     for (const Caso& caso : casos) {
-        for (int modo : {kModoModificar, kModoConsultar, kModoCopiar}) {
-            SCOPED_TRACE(std::string(caso.cambio) + " modo " + std::to_string(modo));
+        for (ModoApertura modo :
+             {ModoApertura::Modificar, ModoApertura::Consultar, ModoApertura::Copiar}) {
+            SCOPED_TRACE(std::string(caso.cambio) + " modo " +
+                         std::to_string(static_cast<int>(modo)));
             Ejecutar(QStringLiteral("delete from cd_pedidos"));
             Ejecutar(QStringLiteral("delete from cd_detalle_pedidos"));
             InsertarPedido(111111, 2, QStringLiteral("S"));
             InsertarLinea(222222, 111111, QStringLiteral("B"));
             InsertarLinea(333333, 111111, QStringLiteral("A"));
-            ASSERT_TRUE(documento->CargarPedido(kModoModificar, 111111));
+            ASSERT_TRUE(documento->CargarPedido(ModoApertura::Modificar, 111111));
             Ejecutar(QString::fromUtf8(caso.cambio));
             try {
                 documento->CargarPedido(modo, 111111);
@@ -282,7 +284,7 @@ TEST_F(DocumentoTest, AbrirUnPedidoConFechaDeEnvioVacia) {
     InsertarPedido(111111, 2, QStringLiteral("S"));
     InsertarLinea(222222, 111111, QStringLiteral("A"));
     Ejecutar(QStringLiteral("update cd_pedidos set fec_ult_act = ''"));
-    ASSERT_TRUE(documento->CargarPedido(kModoModificar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Modificar, 111111));
     EXPECT_EQ(documento->Lineas().at(0).cantidad, 1);
     EXPECT_FALSE(documento->Cabecera().fec_ult_act.isValid());
     EXPECT_EQ(documento->Cabecera().fecha, QDateTime(QDate(2024, 1, 2), QTime(8, 0)));

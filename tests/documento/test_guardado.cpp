@@ -102,7 +102,7 @@ TEST_F(GuardadoTest, LasClavesRepetidasSeSorteanOtraVez) {
 
 TEST_F(GuardadoTest, DocumentoModificado) {
     PedidoGuardado(QStringLiteral("S"));
-    ASSERT_TRUE(documento->CargarPedido(kModoModificar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Modificar, 111111));
     ASSERT_TRUE(documento->EditarLinea(0, u"cantidad", 4));  // A cambia, B queda igual
     ASSERT_TRUE(documento->QuitarArticulo(2));               // C se quita
     Sortear({711111});
@@ -122,7 +122,7 @@ TEST_F(GuardadoTest, DocumentoModificado) {
 
 TEST_F(GuardadoTest, DocumentoVaciado) {
     PedidoGuardado(QStringLiteral("S"));
-    ASSERT_TRUE(documento->CargarPedido(kModoModificar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Modificar, 111111));
     while (!documento->Lineas().empty()) documento->QuitarArticulo(0);
     ASSERT_TRUE(documento->GuardarPedido().guardado);
     EXPECT_EQ(Filas(QStringLiteral("select pedido, round(total_carro, 6), borrado, dirty from "
@@ -137,7 +137,7 @@ TEST_F(GuardadoTest, DocumentoCopiado) {
     PedidoGuardado(QStringLiteral("N"));
     const QStringList antes = TodasLasFilas();
     Sortear({5, 811111, 911111, 922222, 933333});
-    ASSERT_TRUE(documento->CargarPedido(kModoCopiar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Copiar, 111111));
     ASSERT_TRUE(documento->GuardarPedido().guardado);
 
     QStringList despues = TodasLasFilas();
@@ -248,7 +248,7 @@ TEST_F(GuardadoTest, UnaFallaAlModificarDejaLoGuardadoComoEstaba) {
         QStringLiteral("create trigger falla before update on cd_detalle_pedidos "
                        "when new.codigo = 'C' begin select raise(abort, 'falla'); end"));
     const QStringList antes = TodasLasFilas();
-    ASSERT_TRUE(documento->CargarPedido(kModoModificar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Modificar, 111111));
     documento->FijarCabecera(u"persona_contacto", QStringLiteral("Beto"));
     documento->EditarLinea(0, u"cantidad", 3);
     documento->QuitarArticulo(1);
@@ -282,7 +282,7 @@ TEST_F(GuardadoTest, EnviarGuardaYPideEnviarPedidos) {
 TEST_F(GuardadoTest, EnviarUnDocumentoConsultadoNoLoGuardaOtraVez) {
     PedidoGuardado(QStringLiteral("S"));
     const QStringList antes = TodasLasFilas();
-    ASSERT_TRUE(documento->CargarPedido(kModoConsultar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Consultar, 111111));
     EXPECT_FALSE(documento->Guardar().guardado);
     const ResultadoComando resultado = documento->Enviar();
     EXPECT_TRUE(resultado.enviarPedidos);
@@ -291,6 +291,6 @@ TEST_F(GuardadoTest, EnviarUnDocumentoConsultadoNoLoGuardaOtraVez) {
     EXPECT_TRUE(Mensajes().isEmpty());
 
     // Ya enviado (`dirty` "N"): "Enviar" no hace nada.
-    ASSERT_TRUE(documento->CargarPedido(kModoConsultar, 555555));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Consultar, 555555));
     EXPECT_FALSE(documento->Enviar().enviarPedidos);
 }

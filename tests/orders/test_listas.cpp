@@ -74,7 +74,9 @@ void BorrarPendientes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::De
 class PrincipalGrabadora : public VentanaPrincipal {
   public:
     void EjecutarSincronizar() override {}
-    void AbrirPedido(int modo, int pedido) override { pedidos << QList<int>{modo, pedido}; }
+    void AbrirPedido(ModoApertura modo, int pedido) override {
+        pedidos << QList<int>{static_cast<int>(modo), pedido};
+    }
     QMdiArea* AreaMdi() override { return area; }
     QList<QList<int>> pedidos;
     QMdiArea* area = nullptr;

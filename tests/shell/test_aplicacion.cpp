@@ -29,7 +29,7 @@ class ManejadorQueFalla : public QObject {
 class PrincipalFalsa : public VentanaPrincipal {
   public:
     void EjecutarSincronizar() override {}
-    void AbrirPedido(int, int) override {}
+    void AbrirPedido(ModoApertura, int) override {}
     QMdiArea* AreaMdi() override { return nullptr; }
 };
 

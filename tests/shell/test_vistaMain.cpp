@@ -498,8 +498,8 @@ TEST_F(VentanaPrincipalPrueba, UnaVentanaPorClase) {
     EXPECT_FALSE(marco->isMinimized());
     EXPECT_EQ(ventana->AreaMdi()->activeSubWindow(), marco);
     // AbrirPedido usa la misma lista de precios.
-    fmMain->AbrirPedido(2, 123456);
-    fmMain->AbrirPedido(3, 123456);
+    fmMain->AbrirPedido(ModoApertura::Modificar, 123456);
+    fmMain->AbrirPedido(ModoApertura::Consultar, 123456);
     EXPECT_EQ(Hijas(*ventana).count("FormGrilla"), 1);
     EXPECT_EQ(fmMain->AreaMdi(), ventana->AreaMdi());
 }

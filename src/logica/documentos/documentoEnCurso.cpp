@@ -86,9 +86,11 @@ void DocumentoEnCurso::InicializarPedido(TipoPedido tipoPedido) {
     cabecera_.dirty = MarcaSi;
 }
 
-bool DocumentoEnCurso::CargarPedido(int modo, int32_t pedido) {
-    if (modo != kModoModificar && modo != kModoConsultar && modo != kModoCopiar)
-        throw ErrorAplicacion(QStringLiteral("Modo de apertura desconocido: %1").arg(modo));
+bool DocumentoEnCurso::CargarPedido(ModoApertura modo, int32_t pedido) {
+    if (modo != ModoApertura::Modificar && modo != ModoApertura::Consultar &&
+        modo != ModoApertura::Copiar)
+        throw ErrorAplicacion(
+            QStringLiteral("Modo de apertura desconocido: %1").arg(static_cast<int>(modo)));
     Cancelar();
     std::optional<FilaPedido> cabecera = LeerPedido(modulo_.zcBase, pedido);
     if (!cabecera) {
@@ -96,9 +98,9 @@ bool DocumentoEnCurso::CargarPedido(int modo, int32_t pedido) {
         return false;
     }
     std::vector<FilaDetallePedido> lineas = LeerDetallePedido(modulo_.zcBase, pedido);
-    const bool copia = modo == kModoCopiar;
-    EstadoPedido(true, modo == kModoConsultar);
-    if (modo == kModoModificar) estado_ = EstadoPanel::Modificar;
+    const bool copia = modo == ModoApertura::Copiar;
+    EstadoPedido(true, modo == ModoApertura::Consultar);
+    if (modo == ModoApertura::Modificar) estado_ = EstadoPanel::Modificar;
     if (copia) estado_ = EstadoPanel::Copiar;
     cabecera_ = *cabecera;
     if (copia) InicializarPedido(cabecera_.tipo_pedido);

@@ -492,7 +492,7 @@ void TFormGrilla::NuevoPedido(TipoPedido tipoPedido) {
 
 // Un documento que no se puede leer deja el panel sin documento, a la vista también, y
 // el error sigue al manejador de la aplicación.
-void TFormGrilla::CargarPedido(int modo, int pedido) {
+void TFormGrilla::CargarPedido(ModoApertura modo, int pedido) {
     try {
         Doc().CargarPedido(modo, pedido);
     } catch (...) {

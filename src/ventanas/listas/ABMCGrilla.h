@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "componentes/grilla/marcoGrilla.h"
+#include "core/modoApertura.h"
 #include "core/tipoPedido.h"
 
 // Sin las filas de precios aquí: la ventana principal, que incluye este encabezado,
@@ -98,7 +99,7 @@ class TFormGrilla : public MarcoGrilla {
     const ReglasDescuento& DescuentosAcumulados() const;
 
     // Abre un documento guardado: 2 modificar, 3 ver, 4 copiar como nuevo.
-    void CargarPedido(int modo, int pedido);
+    void CargarPedido(ModoApertura modo, int pedido);
     void NuevoPedido(TipoPedido tipoPedido);
     void EstadoPedido(bool editando, bool soloLectura);
     void ConfigurarDetalle();

@@ -3,6 +3,7 @@
 
 #include "ventanas/listas/ABMCGRILLA2.h"
 #include "core/tablas.h"
+#include "core/modoApertura.h"
 
 // Lo que distingue a cada lista de documentos.
 struct FamiliaDocumentos {
@@ -32,7 +33,7 @@ class ListaDocumentos : public TFormGrilla2 {
   private:
     std::optional<int> PedidoActual() const;
     bool SinEnviar() const;  // la fila actual tiene `dirty` "S"
-    void AbrirPedido(int modo);
+    void AbrirPedido(ModoApertura modo);
     void EmitirSeleccionado(bool email);
 
     FamiliaDocumentos familia_;
