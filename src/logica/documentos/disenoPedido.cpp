@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/columnasTablas.h"
 #include "core/tablas.h"
 
 namespace {
@@ -37,9 +38,23 @@ constexpr std::array<ColumnaDetalle, kColumnasDetalle> kColumnas = {
     Fija(u"precio_final", u"Importe Final", Si, FormatoImporte),
 };
 
-// Índices de kColumnas que cambia cada tipo.
-constexpr int kPrecio = 3, kPrecioCompra = 4, kPrecioVenta = 5, kPrecioConIva = 6;
-constexpr int kDescuento = 9, kRecargo = 10, kImporteIva = 11, kPercepcion = 12;
+// Posición en kColumnas de la columna con ese título (los títulos no se repiten;
+// los campos sí). Un título que no está no compila.
+consteval int ColumnaTitulada(QStringView titulo) {
+    for (size_t i = 0; i < kColumnas.size(); ++i)
+        if (columnas::MismoNombre(kColumnas[i].titulo, titulo)) return int(i);
+    throw "columna desconocida";
+}
+
+// Las columnas que cambia cada tipo.
+constexpr int kPrecio = ColumnaTitulada(u"Precio");
+constexpr int kPrecioCompra = ColumnaTitulada(u"Precio Compra");
+constexpr int kPrecioVenta = ColumnaTitulada(u"Precio Venta");
+constexpr int kPrecioConIva = ColumnaTitulada(u"Precio con IVA");
+constexpr int kDescuento = ColumnaTitulada(u"% Desc.");
+constexpr int kRecargo = ColumnaTitulada(u"% Inc.");
+constexpr int kImporteIva = ColumnaTitulada(u"Importe IVA");
+constexpr int kPercepcion = ColumnaTitulada(u"Percep. IIBB");
 
 }  // namespace
 
