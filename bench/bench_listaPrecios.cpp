@@ -37,7 +37,7 @@ constexpr double kMetaCarga = 1.5;
 class PrincipalQuieta : public VentanaPrincipal {
   public:
     void EjecutarSincronizar() override {}
-    void AbrirPedido(int, int) override {}
+    void AbrirPedido(ModoApertura, int) override {}
     QMdiArea* AreaMdi() override { return nullptr; }
 };
 

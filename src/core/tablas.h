@@ -5,6 +5,8 @@
 #include <QStringView>
 #include <span>
 
+#include "core/tipoPedido.h"
+
 // Las tablas de la base local y las columnas que el programa nombra, con el tipo y
 // el ancho con que las lee y escribe. El programa no crea tablas: el archivo llega
 // completo y puede tener más columnas que las de aquí.
@@ -43,8 +45,7 @@ QDateTime FechaHoraDesdeTexto(const QString& texto);  // inválida si no tiene e
 inline constexpr QLatin1StringView MarcaSi{"S", 1};
 inline constexpr QLatin1StringView MarcaNo{"N", 1};
 
-// Tipos de documento (`tipo_pedido`) y los textos que dependen de él.
-enum class TipoPedido : int { PresupuestoTerceros = 1, Factura = 2, Presupuesto = 3 };
+// Los textos que dependen del tipo de documento.
 
 struct TipoDocumento {
     TipoPedido tipo;
@@ -57,4 +58,5 @@ struct TipoDocumento {
 
 std::span<const TipoDocumento> TiposDocumento();
 const TipoDocumento& DatosTipoDocumento(TipoPedido tipo);
-const TipoDocumento* BuscarTipoDocumento(int tipoPedido);  // nullptr si no es 1, 2 ni 3
+const TipoDocumento* BuscarTipoDocumento(int tipoPedido);   // nullptr si no es 1, 2 ni 3
+const TipoDocumento* BuscarTipoDocumento(TipoPedido tipo);  // el guardado puede no ser ninguno

@@ -6,7 +6,7 @@
 
 namespace {
 
-QStringList Titulos(int tipo, bool soloEditables) {
+QStringList Titulos(TipoPedido tipo, bool soloEditables) {
     QStringList titulos;
     for (const ColumnaDetalle& c : ConfigurarDetalle(tipo))
         if (c.visible && (!soloEditables || c.editable)) titulos << c.titulo.toString();
@@ -29,32 +29,32 @@ void PrintTo(const Habilitacion& h, std::ostream* os) {
 
 TEST(ConfigurarDetalle, ColumnasVisiblesYEditablesPorTipo) {
     struct Caso {
-        int tipo;
+        TipoPedido tipo;
         QStringList visibles;
         QStringList editables;
     };
     const Caso casos[] = {
-        {1,
+        {TipoPedido::PresupuestoTerceros,
          {"Código", "Descripción", "Peso", "Precio Compra", "Precio Venta", "Cant.", "Sub Total",
           "% Desc.", "% Inc.", "Importe Final"},
          {"Precio Venta", "Cant.", "% Desc.", "% Inc."}},
-        {2,
+        {TipoPedido::Factura,
          {"Código", "Descripción", "Peso", "Precio", "Precio con IVA", "Cant.", "Sub Total",
           "Importe IVA", "Percep. IIBB", "Importe Final"},
          {"Cant."}},
-        {3,
+        {TipoPedido::Presupuesto,
          {"Código", "Descripción", "Peso", "Precio", "Cant.", "Sub Total", "Importe Final"},
          {"Cant."}},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.tipo);
+        SCOPED_TRACE(int(c.tipo));
         EXPECT_EQ(Titulos(c.tipo, false), c.visibles);
         EXPECT_EQ(Titulos(c.tipo, true), c.editables);
     }
 }
 
 TEST(ConfigurarDetalle, RangosYFormatosDeLosEditores) {
-    const auto columnas = ConfigurarDetalle(1);
+    const auto columnas = ConfigurarDetalle(TipoPedido::PresupuestoTerceros);
     struct Caso {
         const char16_t* campo;
         double minimo, maximo;
@@ -70,34 +70,34 @@ TEST(ConfigurarDetalle, RangosYFormatosDeLosEditores) {
         EXPECT_EQ(columna->formato, c.formato);
     }
     // En un pedido el precio y los porcentajes no se editan.
-    EXPECT_EQ(ColumnaEditable(ConfigurarDetalle(2), u"precio_original"), nullptr);
-    EXPECT_EQ(ColumnaEditable(ConfigurarDetalle(2), u"porcentaje_desc"), nullptr);
-    EXPECT_EQ(ConfigurarDetalle(2)[13].formato, FormatoImporte);
+    EXPECT_EQ(ColumnaEditable(ConfigurarDetalle(TipoPedido::Factura), u"precio_original"), nullptr);
+    EXPECT_EQ(ColumnaEditable(ConfigurarDetalle(TipoPedido::Factura), u"porcentaje_desc"), nullptr);
+    EXPECT_EQ(ConfigurarDetalle(TipoPedido::Factura)[13].formato, FormatoImporte);
 }
 
 TEST(ConfigurarEntrega, RequeridosYEditablesPorTipoYEntrega) {
     const QStringList direccion = {"transporte", "domicilio", "localidad"};
     const QStringList basicos = {"tipo_entrega", "medio_pago", "condicion_venta"};
     struct Caso {
-        int tipo;
+        TipoPedido tipo;
         const char* entrega;
         QStringList requeridos;
         QStringList soloLectura;
     };
     const Caso casos[] = {
-        {1, "Despacha", {}, {}},
-        {1, "Retira", {}, direccion},
-        {1, "", {}, direccion},
-        {2,
+        {TipoPedido::PresupuestoTerceros, "Despacha", {}, {}},
+        {TipoPedido::PresupuestoTerceros, "Retira", {}, direccion},
+        {TipoPedido::PresupuestoTerceros, "", {}, direccion},
+        {TipoPedido::Factura,
          "Despacha",
          {"tipo_entrega", "transporte", "medio_pago", "domicilio", "localidad", "condicion_venta"},
          {}},
-        {2, "Retira", basicos, direccion},
-        {3, "", basicos, direccion},
-        {3, "despacha", basicos, direccion},  // solo el texto exacto despacha
+        {TipoPedido::Factura, "Retira", basicos, direccion},
+        {TipoPedido::Presupuesto, "", basicos, direccion},
+        {TipoPedido::Presupuesto, "despacha", basicos, direccion},  // solo el texto exacto despacha
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(testing::Message() << c.tipo << " " << c.entrega);
+        SCOPED_TRACE(testing::Message() << int(c.tipo) << " " << c.entrega);
         const auto campos = ConfigurarEntrega(c.tipo, QString::fromUtf8(c.entrega));
         EXPECT_EQ(Campos(campos, true), c.requeridos);
         EXPECT_EQ(Campos(campos, false), c.soloLectura);
@@ -105,36 +105,38 @@ TEST(ConfigurarEntrega, RequeridosYEditablesPorTipoYEntrega) {
 }
 
 TEST(Leyenda, TercerosYPedidos) {
-    EXPECT_EQ(LeyendaPedido(1), QStringLiteral("Usted está Presupuestando a Terceros"));
-    EXPECT_EQ(LeyendaPedido(2), QStringLiteral("Usted está armando un pedido"));
-    EXPECT_EQ(LeyendaPedido(3), QStringLiteral("Usted está armando un pedido"));
+    EXPECT_EQ(LeyendaPedido(TipoPedido::PresupuestoTerceros),
+              QStringLiteral("Usted está Presupuestando a Terceros"));
+    EXPECT_EQ(LeyendaPedido(TipoPedido::Factura), QStringLiteral("Usted está armando un pedido"));
+    EXPECT_EQ(LeyendaPedido(TipoPedido::Presupuesto),
+              QStringLiteral("Usted está armando un pedido"));
 }
 
 TEST(Habilitacion, TablaDeEstadosTiposYDatos) {
     using E = EstadoPanel;
     struct Caso {
         E estado;
-        int tipo;
+        TipoPedido tipo;
         int lineas;
         const char* dirty;
         // nuevos, leyenda, grilla, agregar, quitar, salidas, guardar, enviar, cancelar, soloLectura
         Habilitacion esperado;
     };
     const Caso casos[] = {
-        {E::Inactivo, 0, 0, "", {1, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
-        {E::Nuevo, 2, 0, "S", {0, 1, 1, 1, 0, 0, 1, 1, 1, 0}},
-        {E::Nuevo, 3, 2, "S", {0, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
-        {E::Nuevo, 1, 2, "S", {0, 1, 1, 1, 1, 1, 1, 0, 1, 0}},
-        {E::Modificar, 2, 1, "S", {0, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
-        {E::Modificar, 2, 1, "N", {0, 1, 1, 1, 1, 1, 1, 0, 1, 0}},
-        {E::Copiar, 3, 1, "S", {0, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
-        {E::Copiar, 1, 0, "S", {0, 1, 1, 1, 0, 0, 1, 0, 1, 0}},
-        {E::Consultar, 2, 3, "S", {0, 1, 1, 0, 0, 1, 0, 1, 1, 1}},
-        {E::Consultar, 2, 3, "N", {0, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
-        {E::Consultar, 1, 0, "S", {0, 1, 1, 0, 0, 0, 0, 0, 1, 1}},
+        {E::Inactivo, TipoPedido{}, 0, "", {1, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {E::Nuevo, TipoPedido::Factura, 0, "S", {0, 1, 1, 1, 0, 0, 1, 1, 1, 0}},
+        {E::Nuevo, TipoPedido::Presupuesto, 2, "S", {0, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
+        {E::Nuevo, TipoPedido::PresupuestoTerceros, 2, "S", {0, 1, 1, 1, 1, 1, 1, 0, 1, 0}},
+        {E::Modificar, TipoPedido::Factura, 1, "S", {0, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
+        {E::Modificar, TipoPedido::Factura, 1, "N", {0, 1, 1, 1, 1, 1, 1, 0, 1, 0}},
+        {E::Copiar, TipoPedido::Presupuesto, 1, "S", {0, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
+        {E::Copiar, TipoPedido::PresupuestoTerceros, 0, "S", {0, 1, 1, 1, 0, 0, 1, 0, 1, 0}},
+        {E::Consultar, TipoPedido::Factura, 3, "S", {0, 1, 1, 0, 0, 1, 0, 1, 1, 1}},
+        {E::Consultar, TipoPedido::Factura, 3, "N", {0, 1, 1, 0, 0, 1, 0, 0, 1, 1}},
+        {E::Consultar, TipoPedido::PresupuestoTerceros, 0, "S", {0, 1, 1, 0, 0, 0, 0, 0, 1, 1}},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(testing::Message() << int(c.estado) << " tipo " << c.tipo << " lineas "
+        SCOPED_TRACE(testing::Message() << int(c.estado) << " tipo " << int(c.tipo) << " lineas "
                                         << c.lineas << " dirty " << c.dirty);
         EXPECT_EQ(CalcularHabilitacion(c.estado, c.tipo, c.lineas, QString::fromUtf8(c.dirty)),
                   c.esperado);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "entornoDocumento.h"
 #include "core/errores.h"
+#include "entornoDocumento.h"
 
 namespace {
 
@@ -22,13 +22,14 @@ TEST_F(DocumentoTest, NuevoPedidoTomaLosDatosDelClienteYUnNumeroDelTipo) {
     InsertarCliente(QStringLiteral("1234"), QStringLiteral("1"), 0);
     documento->FijarCliente(LeerDatosCliente(modulo->zcBase, QStringLiteral("1234")));
     struct Caso {
-        int tipo;
+        TipoPedido tipo;
         int sorteo;
         const char* codigo;
     };
-    for (const Caso& c : {Caso{1, 7, "TERCERO-000007"}, Caso{2, 48213, "COMPRA-048213"},
-                          Caso{3, 999999, "PRESUPUESTO-999999"}}) {
-        SCOPED_TRACE(c.tipo);
+    for (const Caso& c : {Caso{TipoPedido::PresupuestoTerceros, 7, "TERCERO-000007"},
+                          Caso{TipoPedido::Factura, 48213, "COMPRA-048213"},
+                          Caso{TipoPedido::Presupuesto, 999999, "PRESUPUESTO-999999"}}) {
+        SCOPED_TRACE(int(c.tipo));
         documento->Cancelar();
         Sortear({c.sorteo});
         documento->NuevoPedido(c.tipo);
@@ -70,7 +71,7 @@ TEST_F(DocumentoTest, DatosDelClienteLeidosDeLaBase) {
 
 TEST_F(DocumentoTest, SinFilaDelClienteLosDatosDeEntregaQuedanVacios) {
     documento->FijarCliente(LeerDatosCliente(modulo->zcBase, QStringLiteral("1234")));
-    documento->NuevoPedido(2);
+    documento->NuevoPedido(TipoPedido::Factura);
     EXPECT_TRUE(documento->Cabecera().telefono_contacto.isEmpty());
     EXPECT_TRUE(documento->Cabecera().transporte.isEmpty());
     EXPECT_TRUE(documento->Cabecera().condicion_venta.isEmpty());
@@ -79,7 +80,7 @@ TEST_F(DocumentoTest, SinFilaDelClienteLosDatosDeEntregaQuedanVacios) {
 TEST_F(DocumentoTest, SinDocumentoEditableNoSeAgreganArticulos) {
     EXPECT_FALSE(documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 10, 21)));
     InsertarPedido(111111, 2, QStringLiteral("S"));
-    ASSERT_TRUE(documento->CargarPedido(kModoConsultar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Consultar, 111111));
     EXPECT_FALSE(documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 10, 21)));
     EXPECT_EQ(Mensajes(), QStringList({kSinDocumento, kSinDocumento}));
     EXPECT_TRUE(documento->Lineas().empty());
@@ -88,13 +89,13 @@ TEST_F(DocumentoTest, SinDocumentoEditableNoSeAgreganArticulos) {
 TEST_F(DocumentoTest, UnClienteSinCodigoNumericoNoDejaLineaAMedias) {
     InsertarCliente(QStringLiteral("1234"), QStringLiteral("dos"), 0);
     documento->FijarCliente(LeerDatosCliente(modulo->zcBase, QStringLiteral("1234")));
-    documento->NuevoPedido(2);
+    documento->NuevoPedido(TipoPedido::Factura);
     EXPECT_FALSE(documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 10, 21)));
     EXPECT_EQ(Mensajes(), QStringList{"Error: 'dos' is not a valid integer value"});
     EXPECT_TRUE(documento->Lineas().empty());
     // Un presupuesto a terceros no necesita esos números.
     documento->Cancelar();
-    documento->NuevoPedido(1);
+    documento->NuevoPedido(TipoPedido::PresupuestoTerceros);
     EXPECT_EQ(documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 10, 21)), 0);
 }
 
@@ -102,7 +103,7 @@ TEST_F(DocumentoTest, EdicionDeLineasDentroDeLosRangosDeSusEditores) {
     InsertarCliente(QStringLiteral("1234"), QStringLiteral("1"), 0);
     documento->FijarCliente(LeerDatosCliente(modulo->zcBase, QStringLiteral("1234")));
     modulo->PercepcionIngresosBrutos = 3;
-    documento->NuevoPedido(2);
+    documento->NuevoPedido(TipoPedido::Factura);
     ASSERT_EQ(documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 100, 21, 2)), 0);
     struct Caso {
         const char16_t* campo;
@@ -131,7 +132,7 @@ TEST_F(DocumentoTest, EdicionDeLineasDentroDeLosRangosDeSusEditores) {
 }
 
 TEST_F(DocumentoTest, TercerosEditaPrecioDescuentoYRecargo) {
-    documento->NuevoPedido(1);
+    documento->NuevoPedido(TipoPedido::PresupuestoTerceros);
     ASSERT_EQ(documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 80, 21)), 0);
     EXPECT_FALSE(documento->EditarLinea(0, u"porcentaje_desc", 100.5));
     EXPECT_FALSE(documento->EditarLinea(0, u"porcentaje_inc", -1));
@@ -147,7 +148,7 @@ TEST_F(DocumentoTest, TercerosEditaPrecioDescuentoYRecargo) {
 }
 
 TEST_F(DocumentoTest, QuitarArticuloYTotales) {
-    documento->NuevoPedido(1);
+    documento->NuevoPedido(TipoPedido::PresupuestoTerceros);
     documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 10, 21, 1));
     documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 10, 21, 1));
     EXPECT_EQ(documento->Lineas().size(), 2u);  // el mismo artículo, dos líneas
@@ -162,17 +163,17 @@ TEST_F(DocumentoTest, QuitarArticuloYTotales) {
 }
 
 TEST_F(DocumentoTest, LosIdsDeLineaSiguenDeUnDocumentoAOtro) {
-    documento->NuevoPedido(1);
+    documento->NuevoPedido(TipoPedido::PresupuestoTerceros);
     documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 10, 21));
     documento->AgregarArticulo(Articulo(QStringLiteral("A2"), 10, 21));
     InsertarPedido(111111, 2, QStringLiteral("S"));
     InsertarLinea(211111, 111111, QStringLiteral("C"));
     InsertarLinea(311111, 111111, QStringLiteral("A"));
     InsertarLinea(411111, 111111, QStringLiteral("B"));
-    ASSERT_TRUE(documento->CargarPedido(kModoModificar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Modificar, 111111));
     EXPECT_EQ(Ids(*documento), (std::vector<int32_t>{3, 4, 5}));
     documento->Cancelar();
-    documento->NuevoPedido(1);
+    documento->NuevoPedido(TipoPedido::PresupuestoTerceros);
     documento->AgregarArticulo(Articulo(QStringLiteral("A3"), 10, 21));
     EXPECT_EQ(Ids(*documento), std::vector<int32_t>{6});
 }
@@ -186,8 +187,8 @@ TEST_F(DocumentoTest, ModosDeApertura) {
     const std::optional<FilaPedido> guardada = LeerPedido(modulo->zcBase, 111111);
     ASSERT_TRUE(guardada);
 
-    for (int modo : {kModoModificar, kModoConsultar}) {
-        SCOPED_TRACE(modo);
+    for (ModoApertura modo : {ModoApertura::Modificar, ModoApertura::Consultar}) {
+        SCOPED_TRACE(static_cast<int>(modo));
         ASSERT_TRUE(documento->CargarPedido(modo, 111111));
         EXPECT_EQ(documento->Cabecera(), *guardada);
         ASSERT_EQ(documento->Lineas().size(), 2u);
@@ -195,13 +196,13 @@ TEST_F(DocumentoTest, ModosDeApertura) {
         EXPECT_EQ(documento->Lineas()[0].detalle_pedido, 333333);
         EXPECT_EQ(documento->Lineas()[1].pedido, 111111);
         EXPECT_FALSE(documento->Lineas()[0].precio_compra);
-        EXPECT_EQ(documento->SoloLectura(), modo == kModoConsultar);
+        EXPECT_EQ(documento->SoloLectura(), modo == ModoApertura::Consultar);
     }
     EXPECT_EQ(documento->Estado(), EstadoPanel::Consultar);
     EXPECT_FALSE(documento->FijarCabecera(u"persona_contacto", QStringLiteral("Otro")));
 
     Sortear({5});
-    ASSERT_TRUE(documento->CargarPedido(kModoCopiar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Copiar, 111111));
     EXPECT_EQ(documento->Estado(), EstadoPanel::Copiar);
     FilaPedido esperada = *guardada;
     esperada.pedido = 0;
@@ -224,10 +225,10 @@ TEST_F(DocumentoTest, ModosDeApertura) {
 TEST_F(DocumentoTest, AbrirUnPedidoQueYaNoExiste) {
     InsertarPedido(111111, 2, QStringLiteral("S"));
     Ejecutar(QStringLiteral("update cd_pedidos set borrado='S'"));
-    documento->NuevoPedido(1);
+    documento->NuevoPedido(TipoPedido::PresupuestoTerceros);
     documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 10, 21));
     for (int pedido : {111111, 999999}) {
-        EXPECT_FALSE(documento->CargarPedido(kModoModificar, pedido));
+        EXPECT_FALSE(documento->CargarPedido(ModoApertura::Modificar, pedido));
         EXPECT_EQ(documento->Estado(), EstadoPanel::Inactivo);
         EXPECT_TRUE(documento->Lineas().empty());
     }
@@ -252,14 +253,16 @@ TEST_F(DocumentoTest, AbrirUnPedidoConValoresIlegiblesFalla) {
          "cd_detalle_pedidos.cantidad: \"dos\" no es un número entero"},
     };
     for (const Caso& caso : casos) {
-        for (int modo : {kModoModificar, kModoConsultar, kModoCopiar}) {
-            SCOPED_TRACE(std::string(caso.cambio) + " modo " + std::to_string(modo));
+        for (ModoApertura modo :
+             {ModoApertura::Modificar, ModoApertura::Consultar, ModoApertura::Copiar}) {
+            SCOPED_TRACE(std::string(caso.cambio) + " modo " +
+                         std::to_string(static_cast<int>(modo)));
             Ejecutar(QStringLiteral("delete from cd_pedidos"));
             Ejecutar(QStringLiteral("delete from cd_detalle_pedidos"));
             InsertarPedido(111111, 2, QStringLiteral("S"));
             InsertarLinea(222222, 111111, QStringLiteral("B"));
             InsertarLinea(333333, 111111, QStringLiteral("A"));
-            ASSERT_TRUE(documento->CargarPedido(kModoModificar, 111111));
+            ASSERT_TRUE(documento->CargarPedido(ModoApertura::Modificar, 111111));
             Ejecutar(QString::fromUtf8(caso.cambio));
             try {
                 documento->CargarPedido(modo, 111111);
@@ -281,14 +284,14 @@ TEST_F(DocumentoTest, AbrirUnPedidoConFechaDeEnvioVacia) {
     InsertarPedido(111111, 2, QStringLiteral("S"));
     InsertarLinea(222222, 111111, QStringLiteral("A"));
     Ejecutar(QStringLiteral("update cd_pedidos set fec_ult_act = ''"));
-    ASSERT_TRUE(documento->CargarPedido(kModoModificar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Modificar, 111111));
     EXPECT_EQ(documento->Lineas().at(0).cantidad, 1);
     EXPECT_FALSE(documento->Cabecera().fec_ult_act.isValid());
     EXPECT_EQ(documento->Cabecera().fecha, QDateTime(QDate(2024, 1, 2), QTime(8, 0)));
 }
 
 TEST_F(DocumentoTest, DatosDelCompradorSegunElTipoDeEntrega) {
-    documento->NuevoPedido(2);
+    documento->NuevoPedido(TipoPedido::Factura);
     EXPECT_FALSE(documento->FijarCabecera(u"tipo_entrega", QStringLiteral("Envío")));
     EXPECT_FALSE(documento->FijarCabecera(u"medio_pago", QStringLiteral("Cheque")));
     EXPECT_FALSE(documento->FijarCabecera(u"codigo_pedido", QStringLiteral("X")));
@@ -306,7 +309,7 @@ TEST_F(DocumentoTest, DatosDelCompradorSegunElTipoDeEntrega) {
 }
 
 TEST_F(DocumentoTest, SalidasCierranLosTotalesYDejanElDocumentoAbierto) {
-    documento->NuevoPedido(1);
+    documento->NuevoPedido(TipoPedido::PresupuestoTerceros);
     documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 10, 21));
     documento->AgregarArticulo(Articulo(QStringLiteral("A2"), 5, 21));
     struct Caso {

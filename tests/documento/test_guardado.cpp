@@ -25,7 +25,7 @@ class GuardadoTest : public EntornoDocumento {
     }
 
     // Un documento nuevo con los datos del comprador completos.
-    void NuevoCompleto(int tipo) {
+    void NuevoCompleto(TipoPedido tipo) {
         documento->NuevoPedido(tipo);
         documento->FijarCabecera(u"persona_contacto", QStringLiteral("Juan"));
         documento->FijarCabecera(u"tipo_entrega", QStringLiteral("Despacha"));
@@ -65,7 +65,7 @@ TEST(NuevoIdPedido, SeisDigitosDeUnoANueve) {
 
 TEST_F(GuardadoTest, DocumentoNuevo) {
     Sortear({48213, 102030, 234567, 345678});
-    NuevoCompleto(2);
+    NuevoCompleto(TipoPedido::Factura);
     documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 100, 21));
     documento->AgregarArticulo(Articulo(QStringLiteral("A2"), 50, 10));
     ASSERT_TRUE(documento->EditarLinea(1, u"cantidad", 2));
@@ -88,7 +88,7 @@ TEST_F(GuardadoTest, LasClavesRepetidasSeSorteanOtraVez) {
     PedidoGuardado(QStringLiteral("N"));
     // Cabecera: 111111 ya existe. Líneas: 211111 ya existe; 345678 sale dos veces.
     Sortear({1, 111111, 654321, 211111, 345678, 345678, 456789});
-    NuevoCompleto(3);
+    NuevoCompleto(TipoPedido::Presupuesto);
     documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 10, 0));
     documento->AgregarArticulo(Articulo(QStringLiteral("A2"), 10, 0));
     ASSERT_TRUE(documento->GuardarPedido().guardado);
@@ -102,7 +102,7 @@ TEST_F(GuardadoTest, LasClavesRepetidasSeSorteanOtraVez) {
 
 TEST_F(GuardadoTest, DocumentoModificado) {
     PedidoGuardado(QStringLiteral("S"));
-    ASSERT_TRUE(documento->CargarPedido(kModoModificar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Modificar, 111111));
     ASSERT_TRUE(documento->EditarLinea(0, u"cantidad", 4));  // A cambia, B queda igual
     ASSERT_TRUE(documento->QuitarArticulo(2));               // C se quita
     Sortear({711111});
@@ -122,7 +122,7 @@ TEST_F(GuardadoTest, DocumentoModificado) {
 
 TEST_F(GuardadoTest, DocumentoVaciado) {
     PedidoGuardado(QStringLiteral("S"));
-    ASSERT_TRUE(documento->CargarPedido(kModoModificar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Modificar, 111111));
     while (!documento->Lineas().empty()) documento->QuitarArticulo(0);
     ASSERT_TRUE(documento->GuardarPedido().guardado);
     EXPECT_EQ(Filas(QStringLiteral("select pedido, round(total_carro, 6), borrado, dirty from "
@@ -137,7 +137,7 @@ TEST_F(GuardadoTest, DocumentoCopiado) {
     PedidoGuardado(QStringLiteral("N"));
     const QStringList antes = TodasLasFilas();
     Sortear({5, 811111, 911111, 922222, 933333});
-    ASSERT_TRUE(documento->CargarPedido(kModoCopiar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Copiar, 111111));
     ASSERT_TRUE(documento->GuardarPedido().guardado);
 
     QStringList despues = TodasLasFilas();
@@ -152,7 +152,7 @@ TEST_F(GuardadoTest, DocumentoCopiado) {
 
 TEST_F(GuardadoTest, ValidacionConElMensajeExacto) {
     struct Caso {
-        int tipo;
+        TipoPedido tipo;
         const char* persona;
         QStringList blancos;  // campos vaciados con "Despacha" elegido
         const char* entrega;  // la entrega final; vacío: ninguna
@@ -161,23 +161,35 @@ TEST_F(GuardadoTest, ValidacionConElMensajeExacto) {
         bool comprador;
     };
     const Caso casos[] = {
-        {2, "", {"transporte"}, "Despacha", "Efectivo", "Responsable\nTransporte\n", true},
-        {2,
+        {TipoPedido::Factura,
+         "",
+         {"transporte"},
+         "Despacha",
+         "Efectivo",
+         "Responsable\nTransporte\n",
+         true},
+        {TipoPedido::Factura,
          "  ",
          {"transporte", "condicion_venta"},
          "Retira",
          "",
          "Responsable\nMedio Pago\nCondición Venta\n",
          true},
-        {2,
+        {TipoPedido::Factura,
          "Juan",
          {"domicilio", "localidad"},
          "Despacha",
          "Credito",
          "Domicilio\nLocalidad\n",
          false},
-        {3, "Juan", {}, "", "", "Tipo Entrega\nMedio Pago\n", false},
-        {1, "", {"transporte", "condicion_venta"}, "", "", "Responsable\n", true},
+        {TipoPedido::Presupuesto, "Juan", {}, "", "", "Tipo Entrega\nMedio Pago\n", false},
+        {TipoPedido::PresupuestoTerceros,
+         "",
+         {"transporte", "condicion_venta"},
+         "",
+         "",
+         "Responsable\n",
+         true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.faltantes);
@@ -205,7 +217,7 @@ TEST_F(GuardadoTest, UnaFallaEnMedioNoDejaNadaEscrito) {
         QStringLiteral("create trigger falla before insert on cd_detalle_pedidos "
                        "when (select count(*) from cd_detalle_pedidos) >= 2 "
                        "begin select raise(abort, 'falla'); end"));
-    NuevoCompleto(2);
+    NuevoCompleto(TipoPedido::Factura);
     for (const char* codigo : {"A1", "A2", "A3"})
         documento->AgregarArticulo(Articulo(QString::fromLatin1(codigo), 10, 21));
     const FilaPedido cabecera = documento->Cabecera();
@@ -236,7 +248,7 @@ TEST_F(GuardadoTest, UnaFallaAlModificarDejaLoGuardadoComoEstaba) {
         QStringLiteral("create trigger falla before update on cd_detalle_pedidos "
                        "when new.codigo = 'C' begin select raise(abort, 'falla'); end"));
     const QStringList antes = TodasLasFilas();
-    ASSERT_TRUE(documento->CargarPedido(kModoModificar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Modificar, 111111));
     documento->FijarCabecera(u"persona_contacto", QStringLiteral("Beto"));
     documento->EditarLinea(0, u"cantidad", 3);
     documento->QuitarArticulo(1);
@@ -247,7 +259,7 @@ TEST_F(GuardadoTest, UnaFallaAlModificarDejaLoGuardadoComoEstaba) {
 }
 
 TEST_F(GuardadoTest, EnviarGuardaYPideEnviarPedidos) {
-    NuevoCompleto(2);
+    NuevoCompleto(TipoPedido::Factura);
     const ResultadoComando resultado = documento->Enviar();
     EXPECT_TRUE(resultado.guardado);
     EXPECT_TRUE(resultado.enviarPedidos);
@@ -255,13 +267,13 @@ TEST_F(GuardadoTest, EnviarGuardaYPideEnviarPedidos) {
     EXPECT_EQ(Contar(QStringLiteral("select count(*) from cd_pedidos where dirty = 'S'")), 1);
 
     // Sin datos completos no se guarda ni se envía.
-    documento->NuevoPedido(3);
+    documento->NuevoPedido(TipoPedido::Presupuesto);
     const ResultadoComando invalido = documento->Enviar();
     EXPECT_FALSE(invalido.enviarPedidos);
     EXPECT_TRUE(invalido.mostrarComprador);
 
     // Un presupuesto a terceros no se envía.
-    NuevoCompleto(1);
+    NuevoCompleto(TipoPedido::PresupuestoTerceros);
     EXPECT_FALSE(documento->Comandos().enviar);
     EXPECT_FALSE(documento->Enviar().enviarPedidos);
     EXPECT_EQ(Contar(QStringLiteral("select count(*) from cd_pedidos")), 1);
@@ -270,7 +282,7 @@ TEST_F(GuardadoTest, EnviarGuardaYPideEnviarPedidos) {
 TEST_F(GuardadoTest, EnviarUnDocumentoConsultadoNoLoGuardaOtraVez) {
     PedidoGuardado(QStringLiteral("S"));
     const QStringList antes = TodasLasFilas();
-    ASSERT_TRUE(documento->CargarPedido(kModoConsultar, 111111));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Consultar, 111111));
     EXPECT_FALSE(documento->Guardar().guardado);
     const ResultadoComando resultado = documento->Enviar();
     EXPECT_TRUE(resultado.enviarPedidos);
@@ -279,6 +291,6 @@ TEST_F(GuardadoTest, EnviarUnDocumentoConsultadoNoLoGuardaOtraVez) {
     EXPECT_TRUE(Mensajes().isEmpty());
 
     // Ya enviado (`dirty` "N"): "Enviar" no hace nada.
-    ASSERT_TRUE(documento->CargarPedido(kModoConsultar, 555555));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Consultar, 555555));
     EXPECT_FALSE(documento->Enviar().enviarPedidos);
 }

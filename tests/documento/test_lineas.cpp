@@ -3,9 +3,9 @@
 #include <climits>
 
 #include "core/errores.h"
-#include "logica/documentos/lineasPedido.h"
 #include "logica/catalogo/precios.h"
 #include "logica/catalogo/reglasDescuento.h"
+#include "logica/documentos/lineasPedido.h"
 
 namespace {
 
@@ -60,17 +60,18 @@ FilaDescuento ReglaDePedidos(double descuento) {
 TEST(CalcularLinea, EjemplosDeLosTresTipos) {
     struct Caso {
         const char* nombre;
-        int tipo;
+        TipoPedido tipo;
         FilaDetallePedido linea;
         double percepcionTasa;
         double subTotal, importeIva, percepcion, precioFinal;
     };
     const Caso casos[] = {
-        {"pedido con IVA y percepción", 2, Linea(100, 21, 2), 3, 200, 42, 6, 248},
-        {"pedido sin percepción", 2, Linea(100, 21, 2), 0, 200, 42, 0, 242},
-        {"pedido de cantidad 5", 2, Linea(100, 21, 5), 3, 500, 105, 15, 620},
-        {"terceros con descuento y recargo", 1, Linea(100, 21, 3, 10, 5), 3, 300, 0, 0, 283.5},
-        {"presupuesto propio sin IVA", 3, Linea(80, 0, 4), 3, 320, 0, 0, 320},
+        {"pedido con IVA y percepción", TipoPedido::Factura, Linea(100, 21, 2), 3, 200, 42, 6, 248},
+        {"pedido sin percepción", TipoPedido::Factura, Linea(100, 21, 2), 0, 200, 42, 0, 242},
+        {"pedido de cantidad 5", TipoPedido::Factura, Linea(100, 21, 5), 3, 500, 105, 15, 620},
+        {"terceros con descuento y recargo", TipoPedido::PresupuestoTerceros,
+         Linea(100, 21, 3, 10, 5), 3, 300, 0, 0, 283.5},
+        {"presupuesto propio sin IVA", TipoPedido::Presupuesto, Linea(80, 0, 4), 3, 320, 0, 0, 320},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -85,9 +86,9 @@ TEST(CalcularLinea, EjemplosDeLosTresTipos) {
 
 TEST(CalcularLinea, SinPercepcionNoQuedaUnImporteViejo) {
     FilaDetallePedido linea = Linea(100, 21, 2);
-    CalcularLinea(linea, 2, 3);
+    CalcularLinea(linea, TipoPedido::Factura, 3);
     ASSERT_NEAR(linea.percepcion_ingresos_brutos, 6, 1e-9);
-    CalcularLinea(linea, 2, 0);
+    CalcularLinea(linea, TipoPedido::Factura, 0);
     EXPECT_EQ(linea.percepcion_ingresos_brutos, 0);
     EXPECT_NEAR(linea.precio_final, 242, 1e-9);
 }
@@ -106,16 +107,17 @@ TEST(LineaDeArticulo, PrecioSegunElTipoDeDocumento) {
     const ContextoPrecios precios{&cliente, &descuentos, &acumulados, QDate(2024, 6, 3)};
 
     struct Caso {
-        int tipo;
+        TipoPedido tipo;
         double iva, precio, precioConIva, precioFinal;
         std::optional<double> precioCompra;
     };
     const double pedido = 100 * 0.9 * 0.95 * 0.9;
     const double presupuesto = 100 * 0.9 * 0.9;
-    for (const Caso& c : {Caso{1, 21, 100, 100, 100, 100.0},
-                          Caso{2, 21, pedido, pedido * 1.21, pedido * 1.24, std::nullopt},
-                          Caso{3, 0, presupuesto, presupuesto, presupuesto, std::nullopt}}) {
-        SCOPED_TRACE(c.tipo);
+    for (const Caso& c :
+         {Caso{TipoPedido::PresupuestoTerceros, 21, 100, 100, 100, 100.0},
+          Caso{TipoPedido::Factura, 21, pedido, pedido * 1.21, pedido * 1.24, std::nullopt},
+          Caso{TipoPedido::Presupuesto, 0, presupuesto, presupuesto, presupuesto, std::nullopt}}) {
+        SCOPED_TRACE(int(c.tipo));
         const FilaDetallePedido linea =
             LineaDeArticulo(c.tipo, articulo, precios, QStringLiteral("1234"), 3);
         EXPECT_EQ(linea.codigo, QStringLiteral("A1"));
@@ -151,26 +153,29 @@ TEST(LineaDeArticulo, ClienteSinNumerosSoloFallaEnLosPreciosDelCliente) {
         cliente.codigo = QString::fromUtf8(c.codigo);
         cliente.lista_precio = QString::fromUtf8(c.lista);
         const ContextoPrecios precios{&cliente, nullptr, nullptr, QDate(2024, 6, 3)};
-        for (int tipo : {2, 3}) {
+        for (TipoPedido tipo : {TipoPedido::Factura, TipoPedido::Presupuesto}) {
             try {
                 LineaDeArticulo(tipo, articulo, precios, QString(), 0);
-                ADD_FAILURE() << "tipo " << tipo << " sin error";
+                ADD_FAILURE() << "tipo " << int(tipo) << " sin error";
             } catch (const ErrorAplicacion& e) {
                 EXPECT_EQ(e.Mensaje(), QString::fromUtf8(c.error));
             }
         }
-        EXPECT_EQ(LineaDeArticulo(1, articulo, precios, QString(), 0).precio_original, 100);
+        EXPECT_EQ(LineaDeArticulo(TipoPedido::PresupuestoTerceros, articulo, precios, QString(), 0)
+                      .precio_original,
+                  100);
     }
     // Sin fila en `clientes` el código es el texto vacío.
     const ContextoPrecios sinCliente{nullptr, nullptr, nullptr, QDate(2024, 6, 3)};
-    EXPECT_THROW(LineaDeArticulo(2, articulo, sinCliente, QString(), 0), ErrorAplicacion);
+    EXPECT_THROW(LineaDeArticulo(TipoPedido::Factura, articulo, sinCliente, QString(), 0),
+                 ErrorAplicacion);
 }
 
 TEST(Totales, ImporteYPesoDeTodasLasLineas) {
     std::vector<FilaDetallePedido> lineas = {Linea(10, 0, 3), Linea(5, 0, 2)};
     lineas[0].peso = 1.5;
     lineas[1].peso = 0.25;
-    for (auto& linea : lineas) CalcularLinea(linea, 3, 0);
+    for (auto& linea : lineas) CalcularLinea(linea, TipoPedido::Presupuesto, 0);
     EXPECT_DOUBLE_EQ(TotalImporte(lineas), 40);
     EXPECT_DOUBLE_EQ(TotalPeso(lineas), 5);
     EXPECT_EQ(TotalImporte({}), 0);

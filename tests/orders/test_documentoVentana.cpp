@@ -186,7 +186,7 @@ const QStringList kRetira{"Tipo Entrega", "Medio Pago", "Condición Venta"};
 // Los comandos, la leyenda, las columnas y los datos de entrega requeridos de cada
 // tipo de documento y de cada modo de apertura.
 TEST_F(DocumentoVentana, ComandosColumnasYEntregaPorTipoYModo) {
-    const auto cargar = [](int modo, int pedido) {
+    const auto cargar = [](ModoApertura modo, int pedido) {
         return [modo, pedido](TFormGrilla& v) { v.CargarPedido(modo, pedido); };
     };
     const Caso casos[] = {
@@ -211,23 +211,27 @@ TEST_F(DocumentoVentana, ComandosColumnasYEntregaPorTipoYModo) {
          kColumnasTerceros,
          {}},
         {"modificar sin enviar",
-         cargar(2, 111111),
+         cargar(ModoApertura::Modificar, 111111),
          {0, 1, 1, 1, 1, 1, 1, 0},
          kColumnasPedido,
          kRetira},
         {"consultar sin enviar",
-         cargar(3, 111111),
+         cargar(ModoApertura::Consultar, 111111),
          {0, 0, 1, 1, 0, 1, 1, 1},
          kColumnasPedido,
          kRetira},
         {"consultar enviado",
-         cargar(3, 222222),
+         cargar(ModoApertura::Consultar, 222222),
          {0, 0, 0, 1, 0, 1, 1, 1},
          kColumnasPedido,
          kRetira},
-        {"copiar enviado", cargar(4, 222222), {0, 1, 1, 1, 1, 1, 1, 0}, kColumnasPedido, kRetira},
+        {"copiar enviado",
+         cargar(ModoApertura::Copiar, 222222),
+         {0, 1, 1, 1, 1, 1, 1, 0},
+         kColumnasPedido,
+         kRetira},
         {"modificar presupuesto a terceros",
-         cargar(2, 333333),
+         cargar(ModoApertura::Modificar, 333333),
          {0, 1, 0, 1, 1, 1, 1, 0},
          kColumnasTerceros,
          {}},
@@ -265,7 +269,7 @@ TEST_F(DocumentoVentana, ComandosColumnasYEntregaPorTipoYModo) {
     auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
     const int cantidad = modelo->IndiceColumna(u"cantidad", true);
     EXPECT_TRUE(modelo->flags(modelo->index(0, cantidad)) & Qt::ItemIsEditable);
-    ventana->CargarPedido(3, 111111);
+    ventana->CargarPedido(ModoApertura::Consultar, 111111);
     EXPECT_FALSE(modelo->flags(modelo->index(0, cantidad)) & Qt::ItemIsEditable);
     EXPECT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 1);
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
@@ -460,21 +464,24 @@ TEST_F(DocumentoVentana, AbrirDejaLaPrimeraLineaActual) {
         "borrado, dirty) values (511111, 111111, '1001', 'FER-1', 'BISAGRA', 0.5, 21, 20, 24.2, "
         "1, 20, 0, 0, 4.2, 0, 24.2, 'N', 'S')"));
     auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
-    for (int modo : {2, 3, 4}) {
-        SCOPED_TRACE(modo);
+    for (ModoApertura modo :
+         {ModoApertura::Modificar, ModoApertura::Consultar, ModoApertura::Copiar}) {
+        SCOPED_TRACE(static_cast<int>(modo));
         ventana->CargarPedido(modo, 111111);
         ASSERT_EQ(modelo->rowCount(), 2);
         const QModelIndex actual = Hijo<GrillaDetalle>(ventana, "grillaDetail")->currentIndex();
         ASSERT_TRUE(actual.isValid());
         EXPECT_EQ(actual.row(), 0);
         EXPECT_FALSE(Hijo<GrillaDetalle>(ventana, "grillaDetail")->isColumnHidden(actual.column()));
-        EXPECT_EQ(Hijo<QAction>(ventana, "acEliminarArticulo")->isEnabled(), modo != 3);
+        EXPECT_EQ(Hijo<QAction>(ventana, "acEliminarArticulo")->isEnabled(),
+                  modo != ModoApertura::Consultar);
         Hijo<QAction>(ventana, "acEliminarArticulo")->trigger();
-        EXPECT_EQ(modelo->rowCount(), modo == 3 ? 2 : 1);
-        EXPECT_EQ(Celda(0, "codigo"),
-                  modo == 3 ? QStringLiteral("ELE-1") : QStringLiteral("FER-1"));
+        EXPECT_EQ(modelo->rowCount(), modo == ModoApertura::Consultar ? 2 : 1);
+        EXPECT_EQ(Celda(0, "codigo"), modo == ModoApertura::Consultar ? QStringLiteral("ELE-1")
+                                                                      : QStringLiteral("FER-1"));
     }
-    ventana->CargarPedido(2, 222222);  // una sola línea, y otra vez la primera
+    // Una sola línea, y otra vez la primera.
+    ventana->CargarPedido(ModoApertura::Modificar, 222222);
     EXPECT_EQ(Hijo<GrillaDetalle>(ventana, "grillaDetail")->currentIndex().row(), 0);
     Hijo<QAction>(ventana, "acEliminarArticulo")->trigger();
     EXPECT_EQ(modelo->rowCount(), 0);
@@ -484,10 +491,10 @@ TEST_F(DocumentoVentana, AbrirDejaLaPrimeraLineaActual) {
 // Un documento con una fecha ilegible no se abre: el error sigue hacia el manejador de
 // la aplicación y la ventana queda sin documento, también a la vista.
 TEST_F(DocumentoVentana, AbrirUnDocumentoIlegibleDejaElPanelSinDocumento) {
-    ventana->CargarPedido(2, 333333);
+    ventana->CargarPedido(ModoApertura::Modificar, 333333);
     ASSERT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 1);
     base.Ejecutar(QStringLiteral("update cd_pedidos set fecha = 'marzo' where pedido = 111111"));
-    EXPECT_THROW(ventana->CargarPedido(2, 111111), ErrorAplicacion);
+    EXPECT_THROW(ventana->CargarPedido(ModoApertura::Modificar, 111111), ErrorAplicacion);
     EXPECT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 0);
     EXPECT_EQ(ventana->Documento().Estado(), EstadoPanel::Inactivo);
     EXPECT_TRUE(Hijo<QAction>(ventana, "acFactura")->isEnabled());
@@ -499,7 +506,7 @@ TEST_F(DocumentoVentana, AbrirUnDocumentoIlegibleDejaElPanelSinDocumento) {
 }
 
 TEST_F(DocumentoVentana, ConsultarSinEnviarSeEnviaSinGuardar) {
-    ventana->CargarPedido(3, 111111);
+    ventana->CargarPedido(ModoApertura::Consultar, 111111);
     const QStringList antes = Consultar(QStringLiteral("select * from cd_detalle_pedidos"));
     Hijo<QAction>(ventana, "acSincronizar")->trigger();
     QCoreApplication::processEvents();

@@ -51,7 +51,7 @@ const char* const kProductos =
 class PrincipalQuieta : public VentanaPrincipal {
   public:
     void EjecutarSincronizar() override {}
-    void AbrirPedido(int, int) override {}
+    void AbrirPedido(ModoApertura, int) override {}
     QMdiArea* AreaMdi() override { return nullptr; }
 };
 

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-DocumentoPedido Muestra(int tipo, int lineas) {
+DocumentoPedido Muestra(TipoPedido tipo, int lineas) {
     DocumentoPedido documento;
     documento.cabecera.tipo_pedido = tipo;
     documento.cabecera.codigo_pedido = QStringLiteral("COMPRA-123456");

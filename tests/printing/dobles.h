@@ -22,7 +22,7 @@ class DoblesInstalados {
 };
 
 // Un documento de muestra del tipo dado con n líneas.
-DocumentoPedido Muestra(int tipo, int lineas);
+DocumentoPedido Muestra(TipoPedido tipo, int lineas);
 // Cuántas veces aparece una página en un PDF de Qt.
 int PaginasPdf(const QByteArray& pdf);
 QByteArray LeerArchivo(const QString& archivo);

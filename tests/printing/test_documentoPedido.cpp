@@ -31,7 +31,7 @@ LineaPedido Linea(const char* codigo, const char* descripcion, double peso, doub
     return linea;
 }
 
-CabeceraPedido Cabecera(int tipo, const char* comentarios, double total) {
+CabeceraPedido Cabecera(TipoPedido tipo, const char* comentarios, double total) {
     CabeceraPedido cabecera;
     cabecera.tipo_pedido = tipo;
     cabecera.codigo_pedido = QStringLiteral("COMPRA-123456");
@@ -62,7 +62,7 @@ class ArchivoTexto : public ::testing::Test {
 
 TEST_F(ArchivoTexto, PedidoConComentarioDeDosLineasYDescripcionConTab) {
     const QByteArray texto = Emitir(
-        Cabecera(2, "Primera línea\r\nSegunda", 39.255875),
+        Cabecera(TipoPedido::Factura, "Primera línea\r\nSegunda", 39.255875),
         {Linea("A1", "Tornillo", 0.375, 21, 10, 12.1, 3, 30, 6.3, 36.3),
          Linea("B2", "Tuerca\tM8", 2.5, 10.5, 2.675, 2.955875, 1, 2.675, 0.280875, 2.955875)});
     EXPECT_EQ(texto,
@@ -93,8 +93,8 @@ TEST_F(ArchivoTexto, PedidoConComentarioDeDosLineasYDescripcionConTab) {
 
 TEST_F(ArchivoTexto, PresupuestoSinComentarioEscribeElPesoComoImporte) {
     mensajes->Responder(RespuestaMensaje::Si);
-    const QByteArray texto =
-        Emitir(Cabecera(3, "", 200), {Linea("P1", "Pintura", 2.5, 0, 100, 100, 2, 200, 0, 200)});
+    const QByteArray texto = Emitir(Cabecera(TipoPedido::Presupuesto, "", 200),
+                                    {Linea("P1", "Pintura", 2.5, 0, 100, 100, 2, 200, 0, 200)});
     EXPECT_EQ(texto, QByteArray("Fecha Pedido:05/03/2024\r\n"
                                 "Nro. Pedido:COMPRA-123456\r\n"
                                 "Solicit\xf3:Jos\xe9\r\n"
@@ -113,9 +113,9 @@ TEST_F(ArchivoTexto, PresupuestoSinComentarioEscribeElPesoComoImporte) {
 
 // Cada línea lleva su IVA al total con IVA, y una cantidad 0 no da "inf" ni "nan".
 TEST_F(ArchivoTexto, TercerosSumaElIvaDeCadaLineaYToleraCantidadCero) {
-    const QByteArray texto =
-        Emitir(Cabecera(1, "  ", 150), {Linea("T1", "Lámpara", 1, 21, 0, 0, 3, 0, 0, 100),
-                                        Linea("T2", "Cable", 0.5, 10.5, 0, 0, 0, 0, 0, 50)});
+    const QByteArray texto = Emitir(Cabecera(TipoPedido::PresupuestoTerceros, "  ", 150),
+                                    {Linea("T1", "Lámpara", 1, 21, 0, 0, 3, 0, 0, 100),
+                                     Linea("T2", "Cable", 0.5, 10.5, 0, 0, 0, 0, 0, 50)});
     EXPECT_EQ(texto, QByteArray("Fecha Pedido:05/03/2024\r\n"
                                 "Nro. Pedido:COMPRA-123456\r\n"
                                 "Solicit\xf3:Jos\xe9\r\n"
@@ -135,18 +135,18 @@ TEST_F(ArchivoTexto, TercerosSumaElIvaDeCadaLineaYToleraCantidadCero) {
 }
 
 TEST_F(ArchivoTexto, TipoDesconocidoTerminaEnElTitulo) {
-    const QByteArray texto = Emitir(Cabecera(7, "", 0), {});
+    const QByteArray texto = Emitir(Cabecera(TipoPedido(7), "", 0), {});
     EXPECT_TRUE(texto.endsWith("\r\n\r\nDetalle Pedido\r\n")) << texto.constData();
 }
 
 TEST_F(ArchivoTexto, CancelarNoEscribeNadaYUnErrorDeEscrituraNoPregunta) {
     dobles.dialogos().ResponderSiempre({});
-    ImprimirPedido(Cabecera(2, "", 0), {}, false, true);
+    ImprimirPedido(Cabecera(TipoPedido::Factura, "", 0), {}, false, true);
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 
     const QString sinCarpeta = carpeta.Ruta(QStringLiteral("no-existe/salida.xls"));
     dobles.dialogos().ResponderSiempre(sinCarpeta);
-    ImprimirPedido(Cabecera(2, "", 0), {}, false, true);
+    ImprimirPedido(Cabecera(TipoPedido::Factura, "", 0), {}, false, true);
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
     EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(sinCarpeta));
@@ -158,10 +158,11 @@ TEST(ArmadoDocumento, TablasConLasColumnasYAnchosDelTipo) {
     CarpetaPrograma carpeta;
     QLocale::setDefault(QLocale::c());
     TfmImprimirPedido documento;
-    documento.Armar(Cabecera(1, "", 150), {Linea("T1", "Lámpara", 1, 21, 0, 0, 3, 0, 0, 100),
-                                           Linea("T2", "Cable", 0.5, 10.5, 0, 0, 0, 0, 0, 50)});
+    documento.Armar(Cabecera(TipoPedido::PresupuestoTerceros, "", 150),
+                    {Linea("T1", "Lámpara", 1, 21, 0, 0, 3, 0, 0, 100),
+                     Linea("T2", "Cable", 0.5, 10.5, 0, 0, 0, 0, 0, 50)});
     QLocale::setDefault(QLocale::system());
-    std::vector<const Tabla*> tablas;
+    std::vector<const TablaDocumento*> tablas;
     QStringList textos;
     for (const Elemento& elemento : documento.Exportar().elementos) {
         if (elemento.tipo == TipoElemento::Tabla) tablas.push_back(elemento.tabla.get());
@@ -169,7 +170,7 @@ TEST(ArmadoDocumento, TablasConLasColumnasYAnchosDelTipo) {
     }
     ASSERT_EQ(tablas.size(), 2u);
     EXPECT_EQ(tablas[0]->En(0, 0).fondo, QColor(192, 192, 192));
-    const Tabla& detalle = *tablas[1];
+    const TablaDocumento& detalle = *tablas[1];
     EXPECT_EQ(detalle.filas, 3);
     EXPECT_EQ(detalle.anchosColumna, (std::vector<int>{10, 40, 10, 15, 15, 10, 15, 15}));
     EXPECT_EQ(detalle.En(1, 4).contenido->elementos[0].texto, QStringLiteral(" 40.33"));
@@ -200,7 +201,7 @@ TEST(CargarDocumentoPedido, CabeceraYLineasVivasEnOrden) {
         "(4, 333333, 'W', 'de otro', 1, 0, 5, 5, 1, 5, 0, 5, 'N', 'S');"));
     const DocumentoPedido documento = CargarDocumentoPedido(base, 111111);
     EXPECT_EQ(documento.cabecera.codigo_pedido, QStringLiteral("PRESUPUESTO-1"));
-    EXPECT_EQ(documento.cabecera.tipo_pedido, 3);
+    EXPECT_EQ(documento.cabecera.tipo_pedido, TipoPedido::Presupuesto);
     EXPECT_EQ(documento.cabecera.fecha, QDateTime(QDate(2024, 3, 5), QTime(9, 15)));
     EXPECT_DOUBLE_EQ(documento.cabecera.total_carro, 30.5);
     EXPECT_EQ(documento.cabecera.comentarios, QStringLiteral("nota"));

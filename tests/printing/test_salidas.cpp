@@ -45,7 +45,7 @@ class Correo : public ::testing::Test {
         QFile::remove(destino);
         ASSERT_TRUE(QFile::copy(QStringLiteral(TARVINEX_MEMBRETE_DEMO), destino));
     }
-    void Enviar(int tipo) {
+    void Enviar(TipoPedido tipo) {
         DocumentoPedido muestra = Muestra(tipo, 2);
         muestra.cabecera.codigo_pedido = QStringLiteral("PRESUPUESTO-9/x");
         QFile::remove(Adjunto());
@@ -64,7 +64,7 @@ TEST_F(Correo, AdjuntaElRtfConElMembreteComoEncabezado) {
     carpeta.CrearCarpetaConfig();
     Copiar(carpeta.Ruta(QStringLiteral("Config/membrete.jpg")));
     const QStringList antes = QDir(carpeta.Carpeta()).entryList(QDir::AllEntries | QDir::Hidden);
-    Enviar(3);
+    Enviar(TipoPedido::Presupuesto);
 
     ASSERT_EQ(dobles.escritorio().correos.size(), 1);
     EXPECT_EQ(dobles.escritorio().correos[0],
@@ -88,7 +88,7 @@ TEST_F(Correo, AdjuntaElRtfConElMembreteComoEncabezado) {
 TEST_F(Correo, PedidoSinConfigSaleSinMembrete) {
     carpeta.CrearCarpetaConfig();
     Copiar(carpeta.Ruta(QStringLiteral("Config/membrete.jpg")));  // no es el de los pedidos
-    Enviar(2);
+    Enviar(TipoPedido::Factura);
     ASSERT_EQ(dobles.escritorio().correos.size(), 1);
     const QByteArray rtf = LeerArchivo(Adjunto());
     EXPECT_FALSE(rtf.contains("pich"));
@@ -103,13 +103,13 @@ TEST_F(Correo, PedidoConElMembreteQueNombraConfigXml) {
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write("x\r\nhttps://127.0.0.1/cd_membrete/logo.jpg\r\n");
     config.close();
-    Enviar(2);
+    Enviar(TipoPedido::Factura);
     EXPECT_TRUE(LineasCrLf(LeerArchivo(Adjunto()))[1].startsWith("{\\header "));
 }
 
 TEST_F(Correo, SinProgramaDeCorreoAvisaYRegistra) {
     dobles.escritorio().hayCorreo = false;
-    Enviar(3);
+    Enviar(TipoPedido::Presupuesto);
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
     const QString log = DesdeCp1252(LeerArchivo(carpeta.Ruta(QStringLiteral("Errores.log"))));
@@ -156,7 +156,7 @@ TEST(GuardarHTML, TituloYDibujosJuntoAlArchivo) {
     carpeta.CrearCarpetaConfig();
     QFile::copy(QStringLiteral(TARVINEX_MEMBRETE_DEMO), carpeta.Ruta("Config/membrete.jpg"));
     TfmImprimirPedido documento;
-    const DocumentoPedido muestra = Muestra(3, 1);
+    const DocumentoPedido muestra = Muestra(TipoPedido::Presupuesto, 1);
     documento.Armar(muestra.cabecera, muestra.lineas);
     TfrmPreview vista;
     const QString archivo = carpeta.CrearCarpeta(QStringLiteral("html")) + "doc.htm";
@@ -226,7 +226,7 @@ TEST(GuardarHtml, ImagenDelTamanoDeSuResolucionSinPasarLaTabla) {
         GuardarBytes(Jpeg(caso.pixeles, caso.pppX, caso.pppY, caso.unidad), dibujo);
         Documento documento;
         documento.AgregarImagen(LeerImagen(dibujo), epIzquierda);
-        Tabla& tabla = documento.AgregarTabla(1, 1);
+        TablaDocumento& tabla = documento.AgregarTabla(1, 1);
         tabla.anchoPreferido = 680;
         tabla.anchosColumna = {680};
         const QString archivo = carpeta.filePath(QStringLiteral("doc.htm"));

@@ -37,7 +37,7 @@ class VistaPrevia : public ::testing::Test {
     // El primer largo de detalle que ocupa tres páginas.
     void ArmarTresPaginas() {
         for (int lineas = 40; lineas < 400; lineas += 5) {
-            const DocumentoPedido muestra = Muestra(3, lineas);
+            const DocumentoPedido muestra = Muestra(TipoPedido::Presupuesto, lineas);
             documento.Armar(muestra.cabecera, muestra.lineas);
             if (Paginas(documento) == 3) return;
         }
@@ -103,7 +103,7 @@ TEST_F(VistaPrevia, ImprimeUnRangoComoListaYTodoComoRii) {
 }
 
 TEST_F(VistaPrevia, ElZoomSigueAlCombo) {
-    const DocumentoPedido muestra = Muestra(2, 3);
+    const DocumentoPedido muestra = Muestra(TipoPedido::Factura, 3);
     documento.Armar(muestra.cabecera, muestra.lineas);
     TfrmPreview vista;
     ASSERT_TRUE(vista.Preparar("doc", documento.Exportar(), nullptr));
@@ -122,7 +122,7 @@ TEST_F(VistaPrevia, ElZoomSigueAlCombo) {
 }
 
 TEST_F(VistaPrevia, SinImpresoraOfreceAbrirReporteRii) {
-    const DocumentoPedido muestra = Muestra(3, 2);
+    const DocumentoPedido muestra = Muestra(TipoPedido::Presupuesto, 2);
     dobles.impresoras().predeterminada = false;
     const QString reporte = carpeta.Ruta(QStringLiteral("reporte_rii.rtf"));
     QFile viejo(reporte);
@@ -148,7 +148,7 @@ TEST_F(VistaPrevia, SinImpresoraOfreceAbrirReporteRii) {
 }
 
 TEST_F(VistaPrevia, GuardarEligeElFormatoPorLaEntradaDelFiltro) {
-    const DocumentoPedido muestra = Muestra(3, 2);
+    const DocumentoPedido muestra = Muestra(TipoPedido::Presupuesto, 2);
     documento.Armar(muestra.cabecera, muestra.lineas);
     TfrmPreview vista;
     ASSERT_TRUE(vista.Preparar("COMPRA-1", documento.Exportar(), &documento.Membrete()));
@@ -187,7 +187,7 @@ TEST_F(VistaPrevia, GuardarEligeElFormatoPorLaEntradaDelFiltro) {
 
 // La vista previa se muestra modal y ImprimirPedido vuelve cuando se cierra.
 TEST_F(VistaPrevia, ImprimirPedidoMuestraLaVentanaModal) {
-    const DocumentoPedido muestra = Muestra(1, 2);
+    const DocumentoPedido muestra = Muestra(TipoPedido::PresupuestoTerceros, 2);
     QString titulo;
     QString etiqueta;
     QTimer::singleShot(0, [&] {

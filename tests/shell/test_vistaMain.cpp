@@ -499,8 +499,8 @@ TEST_F(VentanaPrincipalPrueba, UnaVentanaPorClase) {
     EXPECT_EQ(ventana->AreaMdi()->activeSubWindow(), marco);
     // AbrirPedido usa la misma lista de precios.
     VentanaPrincipal& principal = *ventana;
-    principal.AbrirPedido(2, 123456);
-    principal.AbrirPedido(3, 123456);
+    principal.AbrirPedido(ModoApertura::Modificar, 123456);
+    principal.AbrirPedido(ModoApertura::Consultar, 123456);
     EXPECT_EQ(Hijas(*ventana).count("FormGrilla"), 1);
     EXPECT_EQ(principal.AreaMdi(), ventana->AreaMdi());
 }

@@ -5,4 +5,6 @@ void PrincipalGrabadora::EjecutarSincronizar() {
     delete cierraAlSincronizar.data();
 }
 
-void PrincipalGrabadora::AbrirPedido(int modo, int pedido) { pedidos << QList<int>{modo, pedido}; }
+void PrincipalGrabadora::AbrirPedido(ModoApertura modo, int pedido) {
+    pedidos << QList<int>{static_cast<int>(modo), pedido};
+}

@@ -13,7 +13,7 @@ class QMdiArea;
 class PrincipalGrabadora : public VentanaPrincipal {
   public:
     void EjecutarSincronizar() override;
-    void AbrirPedido(int modo, int pedido) override;
+    void AbrirPedido(ModoApertura modo, int pedido) override;
     QMdiArea* AreaMdi() override { return area; }
 
     int sincronizaciones = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/modoApertura.h"
 
 class QMdiArea;
 
@@ -8,8 +9,8 @@ class VentanaPrincipal {
     virtual ~VentanaPrincipal() = default;
     // "Enviar Pedidos": cierra las ventanas hijas y hace el intercambio con el servidor.
     virtual void EjecutarSincronizar() = 0;
-    // Muestra la lista de precios con un documento guardado (2 modificar, 3 ver, 4 copiar).
-    virtual void AbrirPedido(int modo, int pedido) = 0;
+    // Muestra la lista de precios con un documento guardado.
+    virtual void AbrirPedido(ModoApertura modo, int pedido) = 0;
     // El área de las ventanas hijas.
     virtual QMdiArea* AreaMdi() = 0;
 };

@@ -8,11 +8,12 @@
 #include <unordered_map>
 
 #include "core/baseDatos.h"
+#include "core/columnasTablas.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
+#include "core/tablas.h"
 #include "logica/catalogo/precios.h"
 #include "logica/catalogo/tablaCp1252.h"
-#include "core/tablas.h"
 
 namespace {
 
@@ -107,40 +108,51 @@ int Ancho(QStringView tabla, QStringView columna) { return BuscarColumna(tabla, 
 
 // --- Productos ---
 
-// Columnas de la consulta de productos: las de la tabla, en su orden.
-enum ColumnaProducto {
-    kArticulo,
-    kCodigoProveedor,
-    kDescripcion,
-    kRubro,
-    kSubrubro,
-    kMarca,
-    kFamilia,
-    kIva,
-    kMoneda1,
-    kLista1 = kMoneda1 + 10,
-    kOferta = kLista1 + 10,
-    kDescuento,
-    kPeso,
-    kStock,
-    kNoAplicaDescGlobal,
-    kIdRubro,
-    kIdSubrubro,
-    kIdFabricante,
-    kIdProveedor,
-    kNoComprable,
-    kFecUltAct,
-    kBorrado,
-    kDirty,
-    kColumnasProducto
-};
+// Posiciones en la consulta de productos, que trae las columnas de la tabla en su
+// orden.
+consteval int ColumnaProducto(QStringView nombre) {
+    return columnas::PosicionColumna(columnas::kProductos, nombre);
+}
+constexpr int kArticulo = ColumnaProducto(u"articulo");
+constexpr int kCodigoProveedor = ColumnaProducto(u"codigo_proveedor");
+constexpr int kDescripcion = ColumnaProducto(u"descripcion");
+constexpr int kRubro = ColumnaProducto(u"rubro");
+constexpr int kSubrubro = ColumnaProducto(u"subrubro");
+constexpr int kMarca = ColumnaProducto(u"marca");
+constexpr int kFamilia = ColumnaProducto(u"familia");
+constexpr int kIva = ColumnaProducto(u"iva");
+constexpr int kMoneda1 = ColumnaProducto(u"moneda_1");
+constexpr int kLista1 = ColumnaProducto(u"lista_1");
+constexpr int kOferta = ColumnaProducto(u"oferta");
+constexpr int kDescuento = ColumnaProducto(u"descuento");
+constexpr int kPeso = ColumnaProducto(u"peso");
+constexpr int kStock = ColumnaProducto(u"stock");
+constexpr int kNoAplicaDescGlobal = ColumnaProducto(u"no_aplica_desc_global");
+constexpr int kIdRubro = ColumnaProducto(u"id_rubro");
+constexpr int kIdSubrubro = ColumnaProducto(u"id_subrubro");
+constexpr int kIdFabricante = ColumnaProducto(u"id_fabricante");
+constexpr int kIdProveedor = ColumnaProducto(u"id_proveedor");
+constexpr int kNoComprable = ColumnaProducto(u"no_comprable");
+constexpr int kFecUltAct = ColumnaProducto(u"fec_ult_act");
+constexpr int kBorrado = ColumnaProducto(u"borrado");
+constexpr int kDirty = ColumnaProducto(u"dirty");
+constexpr int kColumnasProducto = int(std::size(columnas::kProductos));
+
+// moneda_n y lista_n se leen en kMoneda1 + n - 1 y kLista1 + n - 1: las diez de
+// cada una van seguidas y en orden desde la primera.
+consteval bool DiezSeguidas(int primera, QStringView prefijo) {
+    for (int n = 1; n <= 10; ++n)
+        if (!columnas::NombreNumerado(columnas::kProductos[primera + n - 1].nombre, prefijo, n))
+            return false;
+    return true;
+}
+static_assert(DiezSeguidas(kMoneda1, u"moneda_") && DiezSeguidas(kLista1, u"lista_"));
 
 class LectorProductos {
   public:
     explicit LectorProductos(Consulta& consulta) : consulta_(consulta) {
-        const auto columnas = BuscarTabla(u"productos")->columnas;
         for (int i = 0; i < kColumnasProducto; ++i)
-            textos_[size_t(i)] = LectorTexto(columnas[size_t(i)].ancho);
+            textos_[size_t(i)] = LectorTexto(columnas::kProductos[i].ancho);
     }
 
     // La fila actual; false si no tiene `articulo`.
@@ -224,33 +236,53 @@ class LectorFechas {
     std::unordered_map<int64_t, QDateTime> leidas_;
 };
 
+// Posición en la consulta de reglas, que trae las columnas de la tabla en su orden
+// (`descuentos` y `descuentos_acumulados` tienen las mismas).
+consteval int ColumnaRegla(QStringView nombre) {
+    return columnas::PosicionColumna(columnas::kDescuentos, nombre);
+}
+
 FilaDescuento LeerRegla(const Consulta& c, LectorFechas& fechas) {
+    const auto texto = [&c](int columna) {
+        return Texto(Cortar(c.Bytes(columna), columnas::kDescuentos[columna].ancho));
+    };
+    const auto entero = [&c](int columna) { return c.Entero(columna); };
+    const auto real = [&c](int columna) { return c.Real(columna); };
+    const auto fecha = [&c, &fechas](int columna) { return fechas.Leer(c.Bytes(columna)); };
     FilaDescuento d;
-    int i = 0;
-    const auto texto = [&c, &i](int ancho) { return Texto(Cortar(c.Bytes(i++), ancho)); };
-    const auto entero = [&c, &i] { return c.Entero(i++); };
-    const auto real = [&c, &i] { return c.Real(i++); };
-    const auto fecha = [&c, &i, &fechas] { return fechas.Leer(c.Bytes(i++)); };
-    const int ancho = Ancho(u"descuentos", u"codigo");
-    d.codigo = texto(ancho);
-    d.proveedor_desde = entero(), d.proveedor_hasta = entero();
-    d.fabricante_desde = entero(), d.fabricante_hasta = entero();
-    d.rubro_desde = entero(), d.rubro_hasta = entero();
-    d.subrubro_desde = entero(), d.subrubro_hasta = entero();
-    d.articulo_desde = texto(ancho), d.articulo_hasta = texto(ancho);
-    d.cliente_desde = entero(), d.cliente_hasta = entero();
-    d.categoria_desde = entero(), d.categoria_hasta = entero();
-    d.grupo_desde = entero(), d.grupo_hasta = entero();
-    d.lista_desde = entero(), d.lista_hasta = entero();
-    d.fecha_desde = fecha(), d.fecha_hasta = fecha();
-    d.cantidad_desde = real(), d.cantidad_hasta = real();
-    d.descuento_pie_factura_desde = real(), d.descuento_pie_factura_hasta = real();
-    d.sucursal_desde = entero(), d.sucursal_hasta = entero();
-    d.iva_desde = real(), d.iva_hasta = real();
-    d.descuento_aplicar = real();
-    d.borrado = texto(1);
-    d.fec_ult_act = fecha();
-    d.dirty = texto(1);
+    d.codigo = texto(ColumnaRegla(u"codigo"));
+    d.proveedor_desde = entero(ColumnaRegla(u"proveedor_desde"));
+    d.proveedor_hasta = entero(ColumnaRegla(u"proveedor_hasta"));
+    d.fabricante_desde = entero(ColumnaRegla(u"fabricante_desde"));
+    d.fabricante_hasta = entero(ColumnaRegla(u"fabricante_hasta"));
+    d.rubro_desde = entero(ColumnaRegla(u"rubro_desde"));
+    d.rubro_hasta = entero(ColumnaRegla(u"rubro_hasta"));
+    d.subrubro_desde = entero(ColumnaRegla(u"subrubro_desde"));
+    d.subrubro_hasta = entero(ColumnaRegla(u"subrubro_hasta"));
+    d.articulo_desde = texto(ColumnaRegla(u"articulo_desde"));
+    d.articulo_hasta = texto(ColumnaRegla(u"articulo_hasta"));
+    d.cliente_desde = entero(ColumnaRegla(u"cliente_desde"));
+    d.cliente_hasta = entero(ColumnaRegla(u"cliente_hasta"));
+    d.categoria_desde = entero(ColumnaRegla(u"categoria_desde"));
+    d.categoria_hasta = entero(ColumnaRegla(u"categoria_hasta"));
+    d.grupo_desde = entero(ColumnaRegla(u"grupo_desde"));
+    d.grupo_hasta = entero(ColumnaRegla(u"grupo_hasta"));
+    d.lista_desde = entero(ColumnaRegla(u"lista_desde"));
+    d.lista_hasta = entero(ColumnaRegla(u"lista_hasta"));
+    d.fecha_desde = fecha(ColumnaRegla(u"fecha_desde"));
+    d.fecha_hasta = fecha(ColumnaRegla(u"fecha_hasta"));
+    d.cantidad_desde = real(ColumnaRegla(u"cantidad_desde"));
+    d.cantidad_hasta = real(ColumnaRegla(u"cantidad_hasta"));
+    d.descuento_pie_factura_desde = real(ColumnaRegla(u"descuento_pie_factura_desde"));
+    d.descuento_pie_factura_hasta = real(ColumnaRegla(u"descuento_pie_factura_hasta"));
+    d.sucursal_desde = entero(ColumnaRegla(u"sucursal_desde"));
+    d.sucursal_hasta = entero(ColumnaRegla(u"sucursal_hasta"));
+    d.iva_desde = real(ColumnaRegla(u"iva_desde"));
+    d.iva_hasta = real(ColumnaRegla(u"iva_hasta"));
+    d.descuento_aplicar = real(ColumnaRegla(u"descuento_aplicar"));
+    d.borrado = texto(ColumnaRegla(u"borrado"));
+    d.fec_ult_act = fecha(ColumnaRegla(u"fec_ult_act"));
+    d.dirty = texto(ColumnaRegla(u"dirty"));
     return d;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/columnasTablas.h"
 #include "core/tablas.h"
 
 namespace {
@@ -37,19 +38,33 @@ constexpr std::array<ColumnaDetalle, kColumnasDetalle> kColumnas = {
     Fija(u"precio_final", u"Importe Final", Si, FormatoImporte),
 };
 
-// Índices de kColumnas que cambia cada tipo.
-constexpr int kPrecio = 3, kPrecioCompra = 4, kPrecioVenta = 5, kPrecioConIva = 6;
-constexpr int kDescuento = 9, kRecargo = 10, kImporteIva = 11, kPercepcion = 12;
+// Posición en kColumnas de la columna con ese título (los títulos no se repiten;
+// los campos sí). Un título que no está no compila.
+consteval int ColumnaTitulada(QStringView titulo) {
+    for (size_t i = 0; i < kColumnas.size(); ++i)
+        if (columnas::MismoNombre(kColumnas[i].titulo, titulo)) return int(i);
+    throw "columna desconocida";
+}
+
+// Las columnas que cambia cada tipo.
+constexpr int kPrecio = ColumnaTitulada(u"Precio");
+constexpr int kPrecioCompra = ColumnaTitulada(u"Precio Compra");
+constexpr int kPrecioVenta = ColumnaTitulada(u"Precio Venta");
+constexpr int kPrecioConIva = ColumnaTitulada(u"Precio con IVA");
+constexpr int kDescuento = ColumnaTitulada(u"% Desc.");
+constexpr int kRecargo = ColumnaTitulada(u"% Inc.");
+constexpr int kImporteIva = ColumnaTitulada(u"Importe IVA");
+constexpr int kPercepcion = ColumnaTitulada(u"Percep. IIBB");
 
 }  // namespace
 
-std::array<ColumnaDetalle, kColumnasDetalle> ConfigurarDetalle(int tipoPedido) {
+std::array<ColumnaDetalle, kColumnasDetalle> ConfigurarDetalle(TipoPedido tipoPedido) {
     auto columnas = kColumnas;
-    if (tipoPedido == int(TipoPedido::PresupuestoTerceros)) {
+    if (tipoPedido == TipoPedido::PresupuestoTerceros) {
         columnas[kPrecio].visible = false;
         for (int i : {kPrecioCompra, kPrecioVenta, kDescuento, kRecargo})
             columnas[i].visible = true;
-    } else if (tipoPedido == int(TipoPedido::Factura)) {
+    } else if (tipoPedido == TipoPedido::Factura) {
         for (int i : {kPrecioConIva, kImporteIva, kPercepcion}) columnas[i].visible = true;
     }
     return columnas;
@@ -63,17 +78,17 @@ const ColumnaDetalle* ColumnaEditable(const std::array<ColumnaDetalle, kColumnas
     return it == columnas.end() ? nullptr : &*it;
 }
 
-QString LeyendaPedido(int tipoPedido) {
-    const auto tipo = tipoPedido == int(TipoPedido::PresupuestoTerceros)
+QString LeyendaPedido(TipoPedido tipoPedido) {
+    const auto tipo = tipoPedido == TipoPedido::PresupuestoTerceros
                           ? TipoPedido::PresupuestoTerceros
                           : TipoPedido::Factura;
     return DatosTipoDocumento(tipo).leyendaLineas.toString();
 }
 
-std::array<CampoEntrega, kCamposEntrega> ConfigurarEntrega(int tipoPedido,
+std::array<CampoEntrega, kCamposEntrega> ConfigurarEntrega(TipoPedido tipoPedido,
                                                            const QString& tipoEntrega) {
     const bool despacha = tipoEntrega == kDespacha;
-    const bool conEntrega = tipoPedido != int(TipoPedido::PresupuestoTerceros);
+    const bool conEntrega = tipoPedido != TipoPedido::PresupuestoTerceros;
     const bool direccion = conEntrega && despacha;
     return {{
         {u"tipo_entrega", u"Tipo Entrega", conEntrega, Si},
@@ -85,7 +100,7 @@ std::array<CampoEntrega, kCamposEntrega> ConfigurarEntrega(int tipoPedido,
     }};
 }
 
-Habilitacion CalcularHabilitacion(EstadoPanel estado, int tipoPedido, int lineas,
+Habilitacion CalcularHabilitacion(EstadoPanel estado, TipoPedido tipoPedido, int lineas,
                                   const QString& dirty) {
     const bool editando = estado != EstadoPanel::Inactivo;
     const bool soloLectura = !editando || estado == EstadoPanel::Consultar;
@@ -97,7 +112,7 @@ Habilitacion CalcularHabilitacion(EstadoPanel estado, int tipoPedido, int lineas
     h.quitarArticulo = !soloLectura && lineas > 0;
     h.salidas = lineas > 0;
     h.guardar = !soloLectura;
-    h.enviar = editando && dirty == MarcaSi && tipoPedido != int(TipoPedido::PresupuestoTerceros);
+    h.enviar = editando && dirty == MarcaSi && tipoPedido != TipoPedido::PresupuestoTerceros;
     h.cancelar = editando;
     h.soloLectura = soloLectura;
     return h;

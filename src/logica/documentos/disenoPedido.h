@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "core/tipoPedido.h"
+
 // Lo que la ventana de lista de precios muestra del documento según su tipo, su
 // modo y sus datos: columnas de las líneas, campos de entrega y comandos. Solo
 // datos; la ventana los aplica a sus controles.
@@ -27,14 +29,14 @@ inline constexpr double kSinLimite = std::numeric_limits<double>::infinity();
 inline constexpr int kColumnasDetalle = 14;
 
 // ConfigurarDetalle: las columnas en su orden, con la visibilidad del tipo.
-std::array<ColumnaDetalle, kColumnasDetalle> ConfigurarDetalle(int tipoPedido);
+std::array<ColumnaDetalle, kColumnasDetalle> ConfigurarDetalle(TipoPedido tipoPedido);
 
 // La columna visible y editable de ese campo para el tipo; nullptr si no hay.
 const ColumnaDetalle* ColumnaEditable(const std::array<ColumnaDetalle, kColumnasDetalle>& columnas,
                                       QStringView campo);
 
 // Título sobre las líneas (`lbPresupuesto`).
-QString LeyendaPedido(int tipoPedido);
+QString LeyendaPedido(TipoPedido tipoPedido);
 
 // Un campo de entrega de la pestaña "Comprador", en el orden en que la validación
 // los nombra.
@@ -49,7 +51,7 @@ inline constexpr int kCamposEntrega = 6;
 inline constexpr QStringView kDespacha = u"Despacha";
 
 // ConfigurarEntrega para el tipo de documento y el texto que muestra "Tipo Entrega".
-std::array<CampoEntrega, kCamposEntrega> ConfigurarEntrega(int tipoPedido,
+std::array<CampoEntrega, kCamposEntrega> ConfigurarEntrega(TipoPedido tipoPedido,
                                                            const QString& tipoEntrega);
 
 // Los estados del panel del documento.
@@ -72,5 +74,5 @@ struct Habilitacion {
 };
 
 // `lineas` es la cantidad de líneas; `dirty` la marca de la cabecera.
-Habilitacion CalcularHabilitacion(EstadoPanel estado, int tipoPedido, int lineas,
+Habilitacion CalcularHabilitacion(EstadoPanel estado, TipoPedido tipoPedido, int lineas,
                                   const QString& dirty);

@@ -6,12 +6,12 @@
 #include "core/ModuloBase.h"
 #include "core/errores.h"
 #include "core/funciones.h"
-#include "logica/documentos/guardarPedido.h"
-#include "logica/documentos/lineasPedido.h"
 #include "core/mensajes.h"
 #include "core/registros.h"
 #include "core/reloj.h"
 #include "core/tablas.h"
+#include "logica/documentos/guardarPedido.h"
+#include "logica/documentos/lineasPedido.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void DocumentoEnCurso::EstadoPedido(bool editando, bool soloLectura) {
     lineasGuardadas_.clear();
 }
 
-void DocumentoEnCurso::NuevoPedido(int tipoPedido) {
+void DocumentoEnCurso::NuevoPedido(TipoPedido tipoPedido) {
     EstadoPedido(true, false);
     InicializarPedido(tipoPedido);
     cabecera_.tipo_pedido = tipoPedido;
@@ -71,7 +71,7 @@ void DocumentoEnCurso::NuevoPedido(int tipoPedido) {
     cabecera_.total_carro = 0;
 }
 
-void DocumentoEnCurso::InicializarPedido(int tipoPedido) {
+void DocumentoEnCurso::InicializarPedido(TipoPedido tipoPedido) {
     if (const TipoDocumento* tipo = BuscarTipoDocumento(tipoPedido))
         cabecera_.codigo_pedido = tipo->prefijo.toString() + NumeroAleatorio(6);
     cabecera_.pedido = 0;
@@ -86,9 +86,11 @@ void DocumentoEnCurso::InicializarPedido(int tipoPedido) {
     cabecera_.dirty = MarcaSi;
 }
 
-bool DocumentoEnCurso::CargarPedido(int modo, int32_t pedido) {
-    if (modo != kModoModificar && modo != kModoConsultar && modo != kModoCopiar)
-        throw ErrorAplicacion(QStringLiteral("Modo de apertura desconocido: %1").arg(modo));
+bool DocumentoEnCurso::CargarPedido(ModoApertura modo, int32_t pedido) {
+    if (modo != ModoApertura::Modificar && modo != ModoApertura::Consultar &&
+        modo != ModoApertura::Copiar)
+        throw ErrorAplicacion(
+            QStringLiteral("Modo de apertura desconocido: %1").arg(static_cast<int>(modo)));
     Cancelar();
     std::optional<FilaPedido> cabecera = LeerPedido(modulo_.zcBase, pedido);
     if (!cabecera) {
@@ -96,9 +98,9 @@ bool DocumentoEnCurso::CargarPedido(int modo, int32_t pedido) {
         return false;
     }
     std::vector<FilaDetallePedido> lineas = LeerDetallePedido(modulo_.zcBase, pedido);
-    const bool copia = modo == kModoCopiar;
-    EstadoPedido(true, modo == kModoConsultar);
-    if (modo == kModoModificar) estado_ = EstadoPanel::Modificar;
+    const bool copia = modo == ModoApertura::Copiar;
+    EstadoPedido(true, modo == ModoApertura::Consultar);
+    if (modo == ModoApertura::Modificar) estado_ = EstadoPanel::Modificar;
     if (copia) estado_ = EstadoPanel::Copiar;
     cabecera_ = *cabecera;
     if (copia) InicializarPedido(cabecera_.tipo_pedido);

@@ -8,16 +8,12 @@
 #include <optional>
 #include <vector>
 
+#include "core/modoApertura.h"
 #include "logica/documentos/disenoPedido.h"
 #include "logica/documentos/filasPedido.h"
 
 class ReglasDescuento;
 class TdmBase;
-
-// Modos de CargarPedido.
-inline constexpr int kModoModificar = 2;
-inline constexpr int kModoConsultar = 3;
-inline constexpr int kModoCopiar = 4;
 
 // Lo que la ventana debe hacer después de "Guardar" o "Enviar".
 struct ResultadoComando {
@@ -56,12 +52,12 @@ class DocumentoEnCurso {
 
     // Estados y aperturas.
     void EstadoPedido(bool editando, bool soloLectura);  // vacía cabecera y líneas
-    void NuevoPedido(int tipoPedido);
-    void InicializarPedido(int tipoPedido);
+    void NuevoPedido(TipoPedido tipoPedido);
+    void InicializarPedido(TipoPedido tipoPedido);
     // Modo 2 modificar, 3 consultar, 4 copiar. Deja primero el documento abierto; si
     // el pedido ya no está guardado lo avisa, deja el panel inactivo y da false. Un
     // valor guardado que no se puede leer (CopiarCampos) lanza y deja el panel inactivo.
-    bool CargarPedido(int modo, int32_t pedido);
+    bool CargarPedido(ModoApertura modo, int32_t pedido);
     void Cancelar();  // "Cancelar": EstadoPedido(false, true)
 
     bool Editando() const { return editando_; }

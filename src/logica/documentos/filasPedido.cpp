@@ -103,8 +103,9 @@ void VerificarLegible(QStringView tabla, const CampoFila<Fila>& campo, const QVa
             QStringLiteral("%1.%2: \"%3\" no es %4")
                 .arg(tabla, campo.nombre, valor.toString(), QString::fromUtf8(tipo)));
     };
-    if (std::holds_alternative<int32_t Fila::*>(campo.miembro) && !EnteroLegible(valor))
-        falla("un número entero");
+    const bool entero = std::holds_alternative<int32_t Fila::*>(campo.miembro) ||
+                        std::holds_alternative<TipoPedido Fila::*>(campo.miembro);
+    if (entero && !EnteroLegible(valor)) falla("un número entero");
     if (std::holds_alternative<QDateTime Fila::*>(campo.miembro) && !FechaLegible(valor))
         falla("una fecha y hora válida");
 }

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/tipoPedido.h"
 #include "logica/catalogo/filasPrecios.h"
 
 class BaseDatos;
@@ -18,7 +19,7 @@ class Sentencia;
 // Una fecha inválida es una fecha vacía (NULL en la base).
 struct FilaPedido {
     int32_t pedido = 0;
-    int32_t tipo_pedido = 0;
+    TipoPedido tipo_pedido{};  // el guardado: puede no ser ninguno de los tres
     QString usuario_cd;
     QString codigo_pedido;
     QDateTime fecha;
@@ -69,8 +70,8 @@ struct FilaDetallePedido {
 // Un campo de una fila en memoria, con su nombre: las copias entre la memoria y las
 // tablas van campo por campo, por nombre igual.
 template <class Fila>
-using MiembroFila = std::variant<int32_t Fila::*, double Fila::*, QString Fila::*,
-                                 QDateTime Fila::*, std::optional<double> Fila::*>;
+using MiembroFila = std::variant<int32_t Fila::*, TipoPedido Fila::*, double Fila::*,
+                                 QString Fila::*, QDateTime Fila::*, std::optional<double> Fila::*>;
 
 template <class Fila>
 struct CampoFila {
@@ -99,6 +100,8 @@ QVariant ValorCampo(const Fila& fila, const CampoFila<Fila>& campo) {
                 return valor ? QVariant(*valor) : QVariant();
             } else if constexpr (std::is_same_v<Tipo, QDateTime>) {
                 return valor.isValid() ? QVariant(valor) : QVariant();
+            } else if constexpr (std::is_same_v<Tipo, TipoPedido>) {
+                return QVariant::fromValue(static_cast<int32_t>(valor));
             } else {
                 return QVariant::fromValue(valor);
             }
@@ -126,6 +129,8 @@ void FijarCampo(Fila& fila, const CampoFila<Fila>& campo, const QVariant& valor)
                 destino = campo.ancho > 0 ? texto.left(campo.ancho) : texto;
             } else if constexpr (std::is_same_v<Tipo, double>) {
                 destino = valor.isNull() ? 0.0 : valor.toDouble();
+            } else if constexpr (std::is_same_v<Tipo, TipoPedido>) {
+                destino = TipoPedido(valor.isNull() ? 0 : static_cast<int32_t>(valor.toLongLong()));
             } else {
                 destino = valor.isNull() ? 0 : static_cast<int32_t>(valor.toLongLong());
             }

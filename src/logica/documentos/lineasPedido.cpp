@@ -1,8 +1,8 @@
 #include "logica/documentos/lineasPedido.h"
 
+#include "core/tablas.h"
 #include "logica/catalogo/precios.h"
 #include "logica/catalogo/reglasDescuento.h"
-#include "core/tablas.h"
 
 namespace {
 
@@ -17,9 +17,9 @@ double PrecioParaCliente(const QString& tipo, const FilaProducto& articulo,
                          precios.acumulados ? *precios.acumulados : kSinReglas, precios.hoy);
 }
 
-void PonerPrecio(FilaDetallePedido& linea, int tipoPedido, const FilaProducto& articulo,
+void PonerPrecio(FilaDetallePedido& linea, TipoPedido tipoPedido, const FilaProducto& articulo,
                  const ContextoPrecios& precios) {
-    switch (TipoPedido(tipoPedido)) {
+    switch (tipoPedido) {
         case TipoPedido::PresupuestoTerceros:
             linea.iva = articulo.iva;
             linea.precio_compra = articulo.precio_bruto;
@@ -42,7 +42,7 @@ void PonerPrecio(FilaDetallePedido& linea, int tipoPedido, const FilaProducto& a
 
 }  // namespace
 
-FilaDetallePedido LineaDeArticulo(int tipoPedido, const FilaProducto& articulo,
+FilaDetallePedido LineaDeArticulo(TipoPedido tipoPedido, const FilaProducto& articulo,
                                   const ContextoPrecios& precios, const QString& usuario,
                                   double percepcion) {
     FilaDetallePedido linea;
@@ -58,17 +58,17 @@ FilaDetallePedido LineaDeArticulo(int tipoPedido, const FilaProducto& articulo,
     return linea;
 }
 
-void CalcularLinea(FilaDetallePedido& linea, int tipoPedido, double percepcion) {
+void CalcularLinea(FilaDetallePedido& linea, TipoPedido tipoPedido, double percepcion) {
     linea.sub_total = linea.precio_original * linea.cantidad;
     const double d = (100 - linea.porcentaje_desc) / 100;
     const double i = linea.porcentaje_inc / 100 + 1;
-    const bool terceros = tipoPedido == int(TipoPedido::PresupuestoTerceros);
+    const bool terceros = tipoPedido == TipoPedido::PresupuestoTerceros;
     const double factorIva = terceros ? 1 : linea.iva / 100 + 1;
     const double neto = linea.sub_total * d * i;
     linea.precio_final = neto * factorIva;
     linea.importe_iva = linea.precio_final - neto;
     linea.percepcion_ingresos_brutos = 0;
-    if (tipoPedido == int(TipoPedido::Factura) && percepcion > 0) {
+    if (tipoPedido == TipoPedido::Factura && percepcion > 0) {
         linea.percepcion_ingresos_brutos = neto * (percepcion / 100 + 1) - neto;
         linea.precio_final += linea.percepcion_ingresos_brutos;
     }

@@ -74,7 +74,7 @@ std::vector<double> Repartir(const std::vector<double>& pesos, double total) {
 // Como el reparto automático de las tablas HTML: cada columna recibe al menos su ancho
 // preferido y lo que su contenido necesita sin cortar palabras; lo que sobra se reparte
 // entre las columnas que cortarían renglones y, si nada se corta, entre todas.
-std::vector<int> Tabla::AnchosReales() const {
+std::vector<int> TablaDocumento::AnchosReales() const {
     std::vector<int> anchos(columnas, 0);
     if (columnas == 0) return anchos;
     const double margen = 2.0 * (relleno + anchoBorde) + 4;
@@ -140,8 +140,8 @@ void Documento::AgregarRegla() {
     elementos.push_back(std::move(elemento));
 }
 
-Tabla& Documento::AgregarTabla(int filas, int columnas) {
-    auto tabla = std::make_shared<Tabla>();
+TablaDocumento& Documento::AgregarTabla(int filas, int columnas) {
+    auto tabla = std::make_shared<TablaDocumento>();
     tabla->filas = filas;
     tabla->columnas = columnas;
     tabla->celdas.resize(static_cast<size_t>(filas) * columnas);

@@ -54,7 +54,7 @@ struct Celda {
 
 // Tabla con anchos en píxeles de 96 por pulgada. Los anchos preferidos de las
 // columnas son mínimos; el ancho de la tabla se reparte según el contenido.
-struct Tabla {
+struct TablaDocumento {
     int filas = 0;
     int columnas = 0;
     int anchoPreferido = 0;
@@ -79,7 +79,7 @@ struct Elemento {
     int estiloTexto = etNormal;
     QString texto;  // puede llevar TAB y saltos de línea
     Imagen imagen;
-    std::shared_ptr<Tabla> tabla;
+    std::shared_ptr<TablaDocumento> tabla;
 };
 
 // Márgenes en pulgadas; pasan a ser los de la impresión.
@@ -103,7 +103,7 @@ struct Documento {
     void AgregarImagen(const Imagen& imagen, int estiloParrafo);
     void AgregarRegla();
     // Tabla de filas x columnas con celdas vacías; devuelve la tabla para llenarla.
-    Tabla& AgregarTabla(int filas, int columnas);
+    TablaDocumento& AgregarTabla(int filas, int columnas);
 };
 
 // Párrafos del documento: tramos de elementos que empiezan con `nuevoParrafo`.

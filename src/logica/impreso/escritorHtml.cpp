@@ -129,7 +129,7 @@ QString Alineacion(int estiloParrafo) {
 
 void EscribirDocumento(const Documento& documento, Escritura& escritura);
 
-void EscribirTabla(const Tabla& tabla, Escritura& escritura) {
+void EscribirTabla(const TablaDocumento& tabla, Escritura& escritura) {
     const std::vector<int> anchos = tabla.AnchosReales();
     escritura.html += QStringLiteral(
                           "<table width=\"%1\" border=\"%2\" cellpadding=\"%3\" "

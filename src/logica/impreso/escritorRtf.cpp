@@ -4,8 +4,8 @@
 
 #include "core/archivoSeguro.h"
 #include "core/cp1252.h"
-#include "logica/impreso/documento.h"
 #include "core/errores.h"
+#include "logica/impreso/documento.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ QByteArray BordeCelda(int ancho) {
     return "\\clbrdrt" + borde + "\\clbrdrl" + borde + "\\clbrdrb" + borde + "\\clbrdrr" + borde;
 }
 
-void EscribirTabla(const Tabla& tabla, QByteArray& rtf) {
+void EscribirTabla(const TablaDocumento& tabla, QByteArray& rtf) {
     const std::vector<int> anchos = tabla.AnchosReales();
     const int relleno = tabla.relleno * kTwipsPorPixel;
     for (int fila = 0; fila < tabla.filas; ++fila) {

@@ -96,7 +96,7 @@ void InsertarImagen(QTextCursor& cursor, const Imagen& imagen, Armado& armado) {
     cursor.insertImage(formato);
 }
 
-void InsertarTabla(QTextCursor& cursor, const Tabla& tabla, Armado& armado) {
+void InsertarTabla(QTextCursor& cursor, const TablaDocumento& tabla, Armado& armado) {
     QTextTableFormat formato;
     formato.setWidth(QTextLength(QTextLength::FixedLength, tabla.anchoPreferido));
     QList<QTextLength> anchos;

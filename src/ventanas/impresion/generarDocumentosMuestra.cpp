@@ -11,6 +11,7 @@
 #include "core/errores.h"
 #include "core/funciones.h"
 #include "core/reloj.h"
+#include "core/tablas.h"
 #include "ventanas/impresion/salidaPedido.h"
 #include "ventanas/impresion/vistaImprimirPedido.h"
 
@@ -32,21 +33,21 @@ LineaPedido Linea(const char* codigo, const char* descripcion, double peso, doub
     return linea;
 }
 
-DocumentoPedido Muestra(int tipo) {
+DocumentoPedido Muestra(TipoPedido tipo) {
     DocumentoPedido documento;
     CabeceraPedido& c = documento.cabecera;
     c.tipo_pedido = tipo;
-    const char* prefijos[] = {"", "TERCERO-", "COMPRA-", "PRESUPUESTO-"};
-    c.codigo_pedido = QString::fromLatin1(prefijos[tipo]) + QStringLiteral("482913");
+    c.codigo_pedido = DatosTipoDocumento(tipo).prefijo.toString() + QStringLiteral("482913");
     c.fecha = QDateTime(QDate(2024, 3, 5), QTime(10, 30));
     c.persona_contacto = QStringLiteral("Martín Gómez");
     c.telefono_contacto = QStringLiteral("0341 455-1200");
     c.comentarios = QStringLiteral("Entregar por la mañana.");
-    const bool conIva = tipo == 2;
-    const double iva = tipo == 3 ? 0 : 21;
+    const bool conIva = tipo == TipoPedido::Factura;
+    const double iva = tipo == TipoPedido::Presupuesto ? 0 : 21;
     documento.lineas = {
         Linea("TX-1001", "Tornillo autoperforante 8x1\" (caja x100)", 0.45, iva, 1520.5, 4, conIva),
-        Linea("TX-2040", "Cinta métrica 5 m", 0.2, tipo == 1 ? 10.5 : iva, 3890, 2, conIva),
+        Linea("TX-2040", "Cinta métrica 5 m", 0.2,
+              tipo == TipoPedido::PresupuestoTerceros ? 10.5 : iva, 3890, 2, conIva),
         Linea("TX-3310", "Llave francesa 10\"", 0.6, iva, 7425.75, 1, conIva),
         Linea("TX-4102", "Guantes de trabajo (par)", 0.1, iva, 980, 12, conIva),
     };
@@ -87,13 +88,14 @@ int main(int argc, char** argv) {
         // Fecha fija: las muestras salen iguales cualquier día.
         InstalarReloj([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 30)); });
         QDir().mkpath(salida);
-        for (int tipo = 1; tipo <= 3; ++tipo) {
-            const DocumentoPedido muestra = Muestra(tipo);
+        for (const TipoDocumento& tipo : TiposDocumento()) {
+            const DocumentoPedido muestra = Muestra(tipo.tipo);
             TfmImprimirPedido documento;
             documento.Armar(muestra.cabecera, muestra.lineas);
             GuardarRTFConMembrete(
                 documento.Exportar(), &documento.Membrete(),
-                QDir(salida).filePath(QStringLiteral("documento-tipo%1.rtf").arg(tipo)));
+                QDir(salida).filePath(
+                    QStringLiteral("documento-tipo%1.rtf").arg(static_cast<int>(tipo.tipo))));
         }
         FijarDirectorioAplicacion(QString());
     } catch (const std::exception& e) {

@@ -4,7 +4,6 @@
 #include <QRegularExpression>
 #include <functional>
 
-#include "ventanas/impresion/PreviewFrm.h"
 #include "componentes/plataforma/dialogosArchivo.h"
 #include "core/errores.h"
 #include "core/funciones.h"
@@ -12,6 +11,7 @@
 #include "core/plataforma.h"
 #include "core/registros.h"
 #include "core/reloj.h"
+#include "ventanas/impresion/PreviewFrm.h"
 #include "ventanas/impresion/salidaPedido.h"
 
 struct TfmImprimirPedido::ColumnaDetalle {
@@ -92,13 +92,13 @@ void TfmImprimirPedido::Construir() {
     AgregarLineaTexto(QString());
     AgregarLineaTexto(QStringLiteral("Detalle Pedido"));
     switch (cabecera_.tipo_pedido) {
-        case 2:
+        case TipoPedido::Factura:
             ArmarDetalleFactura();
             break;
-        case 3:
+        case TipoPedido::Presupuesto:
             ArmarDetallePresupuesto();
             break;
-        case 1:
+        case TipoPedido::PresupuestoTerceros:
             ArmarDetalleTerceros();
             break;
         default:
@@ -108,7 +108,7 @@ void TfmImprimirPedido::Construir() {
 
 void TfmImprimirPedido::CargarMembrete() {
     QString archivo;
-    if (cabecera_.tipo_pedido == 2) {
+    if (cabecera_.tipo_pedido == TipoPedido::Factura) {
         // Sin config.xml, o sin su línea del membrete, el documento sale sin membrete.
         try {
             archivo = ArchivoMembreteServidor();
@@ -138,14 +138,14 @@ void TfmImprimirPedido::AgregarLineaTexto(const QString& linea) {
 
 void TfmImprimirPedido::ArmarDetalle(const std::vector<ColumnaDetalle>& columnas,
                                      const QString& encabezado) {
-    Tabla& titulo = rvExportar.AgregarTabla(1, 1);
+    TablaDocumento& titulo = rvExportar.AgregarTabla(1, 1);
     titulo.anchoPreferido = kAnchoTabla;
     titulo.En(0, 0).fondo = QColor(192, 192, 192);
     titulo.En(0, 0).contenido->AgregarParrafo(QStringLiteral("Detalle Pedido"), etTitulo,
                                               epCentrado);
 
     const int cantidadColumnas = static_cast<int>(columnas.size());
-    Tabla& detalle =
+    TablaDocumento& detalle =
         rvExportar.AgregarTabla(static_cast<int>(lineas_.size()) + 1, cantidadColumnas);
     detalle.anchoPreferido = kAnchoTabla;
     detalle.anchoBorde = 1;

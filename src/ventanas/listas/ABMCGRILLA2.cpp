@@ -251,7 +251,7 @@ void TFormGrilla2::Reabrir() {
 
 void TFormGrilla2::acActualizarExecute() { Reabrir(); }
 
-void TFormGrilla2::EjecutarOperacion(int) {
+void TFormGrilla2::EjecutarOperacion(Operacion) {
     const int posicion = grilla->FilaEnfocada();
     try {
         if (HayFilas()) {
@@ -263,10 +263,10 @@ void TFormGrilla2::EjecutarOperacion(int) {
     }
 }
 
-void TFormGrilla2::Agregar() { EjecutarOperacion(0); }
-void TFormGrilla2::Borrar() { EjecutarOperacion(1); }
-void TFormGrilla2::Modificar() { EjecutarOperacion(2); }
-void TFormGrilla2::Consultar() { EjecutarOperacion(3); }
+void TFormGrilla2::Agregar() { EjecutarOperacion(Operacion::Agregar); }
+void TFormGrilla2::Borrar() { EjecutarOperacion(Operacion::Borrar); }
+void TFormGrilla2::Modificar() { EjecutarOperacion(Operacion::Modificar); }
+void TFormGrilla2::Consultar() { EjecutarOperacion(Operacion::Consultar); }
 
 // --- Mostrar y activar ---
 

@@ -51,9 +51,10 @@ class TFormGrilla2 : public MarcoGrilla {
   public:
     TFormGrilla2(const QList<CampoConsulta>& campos, TdmBase& modulo, QWidget* padre = nullptr);
 
-    // La operación de la lista (0 agregar, 1 borrar, 2 modificar, 3 consultar): lee la
-    // lista otra vez y vuelve a la misma posición. Sus fallos se callan.
-    virtual void EjecutarOperacion(int modo);
+    enum class Operacion { Agregar, Borrar, Modificar, Consultar };
+    // La operación de la lista: lee la lista otra vez y vuelve a la misma posición. Sus
+    // fallos se callan.
+    virtual void EjecutarOperacion(Operacion operacion);
     // Abre la consulta otra vez y selecciona su primera fila.
     virtual void AbrirConsulta();
     void Reabrir();

@@ -281,12 +281,12 @@ QWidget* TFormGrilla::CrearDocumento() {
     columna->setContentsMargins(0, 0, 0, 0);
 
     acFactura = Accion("acFactura", QStringLiteral("Factura"),
-                       [this] { NuevoPedido(int(TipoPedido::Factura)); });
+                       [this] { NuevoPedido(TipoPedido::Factura); });
     acPresupuesto = Accion("acPresupuesto", QStringLiteral("Presupuesto"),
-                           [this] { NuevoPedido(int(TipoPedido::Presupuesto)); });
+                           [this] { NuevoPedido(TipoPedido::Presupuesto); });
     acPresupuestoTerceros =
         Accion("acPresupuestoTerceros", QStringLiteral("Presupuesto a Terceros"),
-               [this] { NuevoPedido(int(TipoPedido::PresupuestoTerceros)); });
+               [this] { NuevoPedido(TipoPedido::PresupuestoTerceros); });
     auto* nuevos = new QHBoxLayout;
     nuevos->addWidget(Boton(acFactura, "btFactura"));
     nuevos->addWidget(Boton(acPresupuesto, "btPresupuesto"));
@@ -381,7 +381,7 @@ QWidget* TFormGrilla::CrearComprador() {
     edCondicionVenta = Edicion("edCondicionVenta");
     QWidget* const controles[] = {edTipoEntrega, edTransporte, cbMedioPago,
                                   edDomicilio,   edLocalidad,  edCondicionVenta};
-    const auto campos = ::ConfigurarEntrega(0, QString());
+    const auto campos = ::ConfigurarEntrega(TipoPedido{}, QString());
     for (size_t i = 0; i < campos.size(); ++i) {
         QWidget* control = controles[i];
         QLabel* etiqueta = rotulo(campos[i].etiqueta.toString());
@@ -480,7 +480,7 @@ void TFormGrilla::EstadoPedido(bool editando, bool soloLectura) {
     MostrarPedido();
 }
 
-void TFormGrilla::NuevoPedido(int tipoPedido) {
+void TFormGrilla::NuevoPedido(TipoPedido tipoPedido) {
     Doc().NuevoPedido(tipoPedido);
     MostrarPedido();
     pcPedido->setCurrentWidget(tsArticulos);
@@ -488,7 +488,7 @@ void TFormGrilla::NuevoPedido(int tipoPedido) {
 
 // Un documento que no se puede leer deja el panel sin documento, a la vista también, y
 // el error sigue al manejador de la aplicación.
-void TFormGrilla::CargarPedido(int modo, int pedido) {
+void TFormGrilla::CargarPedido(ModoApertura modo, int pedido) {
     try {
         Doc().CargarPedido(modo, pedido);
     } catch (...) {

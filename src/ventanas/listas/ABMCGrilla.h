@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "componentes/grilla/marcoGrilla.h"
+#include "core/modoApertura.h"
+#include "core/tipoPedido.h"
 
 // Sin las filas de precios aquí: la ventana principal, que incluye este encabezado,
 // tiene otra FilaCliente (la del selector de clientes).
@@ -54,8 +56,8 @@ class TFormGrilla : public MarcoGrilla {
     const ReglasDescuento& DescuentosAcumulados() const;
 
     // Abre un documento guardado: 2 modificar, 3 ver, 4 copiar como nuevo.
-    void CargarPedido(int modo, int pedido);
-    void NuevoPedido(int tipoPedido);
+    void CargarPedido(ModoApertura modo, int pedido);
+    void NuevoPedido(TipoPedido tipoPedido);
     void EstadoPedido(bool editando, bool soloLectura);
     void ConfigurarDetalle();
     void ConfigurarEntrega();

@@ -7,8 +7,8 @@
 #include <QSpinBox>
 #include <algorithm>
 
-#include "logica/documentos/documentoEnCurso.h"
 #include "componentes/grilla/formatoNumero.h"
+#include "logica/documentos/documentoEnCurso.h"
 
 namespace {
 
@@ -54,12 +54,12 @@ double ValorEditor(QWidget* editor) {
 // --- Modelo ---
 
 ModeloDetallePedido::ModeloDetallePedido(QObject* padre)
-    : QAbstractTableModel(padre), columnas_(ConfigurarDetalle(0)) {}
+    : QAbstractTableModel(padre), columnas_(ConfigurarDetalle(TipoPedido{})) {}
 
 void ModeloDetallePedido::Reiniciar(DocumentoEnCurso* documento) {
     beginResetModel();
     documento_ = documento;
-    columnas_ = documento ? documento->Columnas() : ConfigurarDetalle(0);
+    columnas_ = documento ? documento->Columnas() : ConfigurarDetalle(TipoPedido{});
     endResetModel();
 }
 

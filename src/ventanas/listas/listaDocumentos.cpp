@@ -99,14 +99,14 @@ void ListaDocumentos::Modificar() {
         acConsultar->trigger();
         return;
     }
-    AbrirPedido(2);
+    AbrirPedido(ModoApertura::Modificar);
 }
 
-void ListaDocumentos::Consultar() { AbrirPedido(3); }
+void ListaDocumentos::Consultar() { AbrirPedido(ModoApertura::Consultar); }
 
-void ListaDocumentos::acCopiarExecute() { AbrirPedido(4); }
+void ListaDocumentos::acCopiarExecute() { AbrirPedido(ModoApertura::Copiar); }
 
-void ListaDocumentos::AbrirPedido(int modo) {
+void ListaDocumentos::AbrirPedido(ModoApertura modo) {
     const std::optional<int> pedido = PedidoActual();
     if (pedido) principal_.AbrirPedido(modo, *pedido);
 }

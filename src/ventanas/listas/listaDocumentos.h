@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 
+#include "core/modoApertura.h"
 #include "core/tablas.h"
 #include "ventanas/listas/ABMCGRILLA2.h"
 
@@ -35,7 +36,7 @@ class ListaDocumentos : public TFormGrilla2 {
   private:
     std::optional<int> PedidoActual() const;
     bool SinEnviar() const;  // la fila actual tiene `dirty` "S"
-    void AbrirPedido(int modo);
+    void AbrirPedido(ModoApertura modo);
     void EmitirSeleccionado(bool email);
 
     FamiliaDocumentos familia_;

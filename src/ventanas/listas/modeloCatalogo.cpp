@@ -1,36 +1,142 @@
 #include "ventanas/listas/modeloCatalogo.h"
 
+#include "core/columnasTablas.h"
+
 namespace {
 
-// Los campos en el orden del catálogo.
-enum Campo {
-    kArticulo,
-    kCodigoProveedor,
-    kDescripcion,
-    kRubro,
-    kSubrubro,
-    kMarca,
-    kFamilia,
-    kIva,
-    kMoneda1,  // moneda_n en kMoneda1 + 2 (n - 1), lista_n en el siguiente
-    kOferta = kMoneda1 + 20,
-    kDescuento,
-    kPeso,
-    kStock,
-    kNoAplicaDescGlobal,
-    kIdRubro,
-    kIdSubrubro,
-    kIdFabricante,
-    kIdProveedor,
-    kNoComprable,
-    kFecUltAct,
-    kBorrado,
-    kDirty,
-    kMoneda,
-    kPrecioBruto,
-    kPrecio,
-    kPrecioConIva,
+// Un campo del catálogo. `importe` lo muestra con el formato de dinero.
+struct DefinicionCampo {
+    QStringView nombre;
+    QStringView rotulo;
+    TipoCampo tipo;
+    bool importe = false;
 };
+
+constexpr DefinicionCampo DeTexto(QStringView nombre, QStringView rotulo = u"") {
+    return {nombre, rotulo, TipoCampo::Texto};
+}
+constexpr DefinicionCampo DeReal(QStringView nombre, QStringView rotulo = u"",
+                                 bool importe = false) {
+    return {nombre, rotulo, TipoCampo::Real, importe};
+}
+constexpr DefinicionCampo DeEntero(QStringView nombre) { return {nombre, {}, TipoCampo::Entero}; }
+constexpr bool Importe = true;
+
+// Los campos en el orden del catálogo: las columnas de `productos` (moneda_n y
+// lista_n alternadas) y los cuatro calculados.
+constexpr DefinicionCampo kCampos[] = {
+    DeTexto(u"articulo", u"CODIGO"),
+    DeTexto(u"codigo_proveedor"),
+    DeTexto(u"descripcion", u"DESCRIPCION"),
+    DeTexto(u"rubro", u"RUBRO"),
+    DeTexto(u"subrubro", u"SUBRUBRO"),
+    DeTexto(u"marca", u"MARCA"),
+    DeTexto(u"familia", u"FAMILIA"),
+    DeReal(u"iva", u"IVA", Importe),
+    DeTexto(u"moneda_1"),
+    DeReal(u"lista_1"),
+    DeTexto(u"moneda_2"),
+    DeReal(u"lista_2"),
+    DeTexto(u"moneda_3"),
+    DeReal(u"lista_3"),
+    DeTexto(u"moneda_4"),
+    DeReal(u"lista_4"),
+    DeTexto(u"moneda_5"),
+    DeReal(u"lista_5"),
+    DeTexto(u"moneda_6"),
+    DeReal(u"lista_6"),
+    DeTexto(u"moneda_7"),
+    DeReal(u"lista_7"),
+    DeTexto(u"moneda_8"),
+    DeReal(u"lista_8"),
+    DeTexto(u"moneda_9"),
+    DeReal(u"lista_9"),
+    DeTexto(u"moneda_10"),
+    DeReal(u"lista_10"),
+    DeTexto(u"oferta", u"OFERTA"),
+    DeReal(u"descuento", u"DESCUENTO"),
+    DeReal(u"peso", u"PESO"),
+    DeReal(u"stock", u"STOCK"),
+    DeTexto(u"no_aplica_desc_global"),
+    DeEntero(u"id_rubro"),
+    DeEntero(u"id_subrubro"),
+    DeEntero(u"id_fabricante"),
+    DeEntero(u"id_proveedor"),
+    DeTexto(u"no_comprable"),
+    DeTexto(u"fec_ult_act", u"FECHA"),
+    DeTexto(u"borrado"),
+    DeTexto(u"dirty"),
+    DeTexto(u"moneda", u"MONEDA"),
+    DeReal(u"precio_bruto", u"PRECIO BRUTO", Importe),
+    DeReal(u"precio", u"PRECIO SIN IVA", Importe),
+    DeReal(u"precio_con_iva", u"PRECIO CON IVA", Importe),
+};
+
+consteval int Campo(QStringView nombre) {
+    for (size_t i = 0; i < std::size(kCampos); ++i)
+        if (columnas::MismoNombre(kCampos[i].nombre, nombre)) return int(i);
+    throw "campo desconocido";
+}
+
+constexpr int kArticulo = Campo(u"articulo");
+constexpr int kCodigoProveedor = Campo(u"codigo_proveedor");
+constexpr int kDescripcion = Campo(u"descripcion");
+constexpr int kRubro = Campo(u"rubro");
+constexpr int kSubrubro = Campo(u"subrubro");
+constexpr int kMarca = Campo(u"marca");
+constexpr int kFamilia = Campo(u"familia");
+constexpr int kIva = Campo(u"iva");
+constexpr int kMoneda1 = Campo(u"moneda_1");  // moneda_n en kMoneda1 + 2 (n - 1), lista_n después
+constexpr int kOferta = Campo(u"oferta");
+constexpr int kDescuento = Campo(u"descuento");
+constexpr int kPeso = Campo(u"peso");
+constexpr int kStock = Campo(u"stock");
+constexpr int kNoAplicaDescGlobal = Campo(u"no_aplica_desc_global");
+constexpr int kIdRubro = Campo(u"id_rubro");
+constexpr int kIdSubrubro = Campo(u"id_subrubro");
+constexpr int kIdFabricante = Campo(u"id_fabricante");
+constexpr int kIdProveedor = Campo(u"id_proveedor");
+constexpr int kNoComprable = Campo(u"no_comprable");
+constexpr int kFecUltAct = Campo(u"fec_ult_act");
+constexpr int kBorrado = Campo(u"borrado");
+constexpr int kDirty = Campo(u"dirty");
+constexpr int kMoneda = Campo(u"moneda");
+constexpr int kPrecioBruto = Campo(u"precio_bruto");
+constexpr int kPrecio = Campo(u"precio");
+constexpr int kPrecioConIva = Campo(u"precio_con_iva");
+
+consteval bool MonedasYListasAlternadas() {
+    for (int n = 1; n <= 10; ++n) {
+        const int moneda = kMoneda1 + 2 * (n - 1);
+        if (!columnas::NombreNumerado(kCampos[moneda].nombre, u"moneda_", n) ||
+            !columnas::NombreNumerado(kCampos[moneda + 1].nombre, u"lista_", n))
+            return false;
+    }
+    return kOferta == kMoneda1 + 20;
+}
+static_assert(MonedasYListasAlternadas());
+
+constexpr TipoCampo TipoDeColumna(TipoColumna tipo) {
+    switch (tipo) {
+        case TipoColumna::Entero:
+            return TipoCampo::Entero;
+        case TipoColumna::Real:
+            return TipoCampo::Real;
+        case TipoColumna::FechaHora:
+            return TipoCampo::FechaHora;
+        default:
+            return TipoCampo::Texto;
+    }
+}
+
+// Cada columna de `productos` es un campo del catálogo, con su tipo, y los demás
+// campos son los cuatro calculados.
+consteval bool UnCampoPorColumna() {
+    for (const Columna& columna : columnas::kProductos)
+        if (kCampos[Campo(columna.nombre)].tipo != TipoDeColumna(columna.tipo)) return false;
+    return std::size(kCampos) == std::size(columnas::kProductos) + 4;
+}
+static_assert(UnCampoPorColumna());
 
 const QString kFormatoDinero = QStringLiteral(" ,0.00;- ,0.00");
 
@@ -109,38 +215,15 @@ double CampoNumero(const FilaProducto& p, int campo) {
     }
 }
 
-CampoGrilla DeTexto(const char* nombre, const char* rotulo = "") {
-    return {QString::fromLatin1(nombre), QString::fromLatin1(rotulo), TipoCampo::Texto, {}};
-}
-CampoGrilla DeReal(const char* nombre, const char* rotulo = "", const QString& formato = {}) {
-    return {QString::fromLatin1(nombre), QString::fromLatin1(rotulo), TipoCampo::Real, formato};
-}
-CampoGrilla DeEntero(const char* nombre) {
-    return {QString::fromLatin1(nombre), {}, TipoCampo::Entero, {}};
-}
-
 }  // namespace
 
 ModeloCatalogo::ModeloCatalogo(QObject* padre) : ModeloGrilla(CamposCatalogo(), padre) {}
 
 QList<CampoGrilla> ModeloCatalogo::CamposCatalogo() {
-    QList<CampoGrilla> campos{
-        DeTexto("articulo", "CODIGO"),         DeTexto("codigo_proveedor"),
-        DeTexto("descripcion", "DESCRIPCION"), DeTexto("rubro", "RUBRO"),
-        DeTexto("subrubro", "SUBRUBRO"),       DeTexto("marca", "MARCA"),
-        DeTexto("familia", "FAMILIA"),         DeReal("iva", "IVA", kFormatoDinero)};
-    for (int n = 1; n <= 10; ++n) {
-        campos << DeTexto(QStringLiteral("moneda_%1").arg(n).toLatin1().constData());
-        campos << DeReal(QStringLiteral("lista_%1").arg(n).toLatin1().constData());
-    }
-    campos << DeTexto("oferta", "OFERTA") << DeReal("descuento", "DESCUENTO")
-           << DeReal("peso", "PESO") << DeReal("stock", "STOCK") << DeTexto("no_aplica_desc_global")
-           << DeEntero("id_rubro") << DeEntero("id_subrubro") << DeEntero("id_fabricante")
-           << DeEntero("id_proveedor") << DeTexto("no_comprable") << DeTexto("fec_ult_act", "FECHA")
-           << DeTexto("borrado") << DeTexto("dirty") << DeTexto("moneda", "MONEDA")
-           << DeReal("precio_bruto", "PRECIO BRUTO", kFormatoDinero)
-           << DeReal("precio", "PRECIO SIN IVA", kFormatoDinero)
-           << DeReal("precio_con_iva", "PRECIO CON IVA", kFormatoDinero);
+    QList<CampoGrilla> campos;
+    for (const DefinicionCampo& campo : kCampos)
+        campos.append({campo.nombre.toString(), campo.rotulo.toString(), campo.tipo,
+                       campo.importe ? kFormatoDinero : QString()});
     return campos;
 }
 

@@ -390,7 +390,7 @@ void TfmMain::acSincronizarExecute() {
 
 void TfmMain::EjecutarSincronizar() { acSincronizar->trigger(); }
 
-void TfmMain::AbrirPedido(int modo, int pedido) {
+void TfmMain::AbrirPedido(ModoApertura modo, int pedido) {
     if (TFormGrilla* lista = MostrarFormGrilla(mdi_, modulo_, *this))
         lista->CargarPedido(modo, pedido);
 }

@@ -32,7 +32,7 @@ class TfmMain : public QMainWindow, public VentanaPrincipal {
     Dialogos dialogos;
 
     void EjecutarSincronizar() override;
-    void AbrirPedido(int modo, int pedido) override;
+    void AbrirPedido(ModoApertura modo, int pedido) override;
     QMdiArea* AreaMdi() override { return mdi_; }
 
     // Pide cerrarse a cada ventana hija presente al empezar.
