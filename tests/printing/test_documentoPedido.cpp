@@ -5,12 +5,13 @@
 #include <QLocale>
 
 #include "core/baseDatos.h"
-#include "support/carpetaPrograma.h"
-#include "dobles.h"
 #include "core/errores.h"
+#include "dobles.h"
+#include "logica/impreso/armadoPedido.h"
+#include "logica/impreso/rtfConMembrete.h"
+#include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
 #include "ventanas/impresion/salidaPedido.h"
-#include "ventanas/impresion/vistaImprimirPedido.h"
 
 namespace {
 
@@ -156,13 +157,13 @@ TEST_F(ArchivoTexto, CancelarNoEscribeNadaYUnErrorDeEscrituraNoPregunta) {
 TEST(ArmadoDocumento, TablasConLasColumnasYAnchosDelTipo) {
     CarpetaPrograma carpeta;
     QLocale::setDefault(QLocale::c());
-    TfmImprimirPedido documento;
-    documento.Armar(Cabecera(1, "", 150), {Linea("T1", "Lámpara", 1, 21, 0, 0, 3, 0, 0, 100),
-                                           Linea("T2", "Cable", 0.5, 10.5, 0, 0, 0, 0, 0, 50)});
+    const PedidoArmado documento = ArmarDocumentoPedido(
+        Cabecera(1, "", 150), {Linea("T1", "Lámpara", 1, 21, 0, 0, 3, 0, 0, 100),
+                               Linea("T2", "Cable", 0.5, 10.5, 0, 0, 0, 0, 0, 50)});
     QLocale::setDefault(QLocale::system());
     std::vector<const Tabla*> tablas;
     QStringList textos;
-    for (const Elemento& elemento : documento.Exportar().elementos) {
+    for (const Elemento& elemento : documento.documento.elementos) {
         if (elemento.tipo == TipoElemento::Tabla) tablas.push_back(elemento.tabla.get());
         if (elemento.tipo == TipoElemento::Texto) textos << elemento.texto;
     }
@@ -178,7 +179,7 @@ TEST(ArmadoDocumento, TablasConLasColumnasYAnchosDelTipo) {
     EXPECT_EQ(detalle.En(2, 2).contenido->elementos[0].texto, QStringLiteral("0.5"));
     EXPECT_TRUE(textos.contains(QStringLiteral("Total Con IVA: ")));
     EXPECT_EQ(textos.back(), QStringLiteral(" 176.25"));
-    EXPECT_TRUE(RichViewVacio(documento.Membrete()));  // no hay Config/membrete.jpg
+    EXPECT_TRUE(RichViewVacio(documento.membrete));  // no hay Config/membrete.jpg
 }
 
 TEST(CargarDocumentoPedido, CabeceraYLineasVivasEnOrden) {

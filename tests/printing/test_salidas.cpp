@@ -7,17 +7,18 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "ventanas/impresion/PreviewFrm.h"
-#include "support/carpetaPrograma.h"
 #include "core/cp1252.h"
-#include "dobles.h"
 #include "core/errores.h"
+#include "core/reloj.h"
+#include "dobles.h"
+#include "logica/impreso/armadoPedido.h"
 #include "logica/impreso/escritorHtml.h"
 #include "logica/impreso/escritorRtf.h"
+#include "logica/impreso/rtfConMembrete.h"
+#include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
-#include "core/reloj.h"
+#include "ventanas/impresion/PreviewFrm.h"
 #include "ventanas/impresion/salidaPedido.h"
-#include "ventanas/impresion/vistaImprimirPedido.h"
 
 namespace {
 
@@ -154,12 +155,11 @@ TEST(GuardarHTML, TituloYDibujosJuntoAlArchivo) {
     InstalarAzar([] { return 0.5; });
     carpeta.CrearCarpetaConfig();
     QFile::copy(QStringLiteral(TARVINEX_MEMBRETE_DEMO), carpeta.Ruta("Config/membrete.jpg"));
-    TfmImprimirPedido documento;
     const DocumentoPedido muestra = Muestra(3, 1);
-    documento.Armar(muestra.cabecera, muestra.lineas);
+    const PedidoArmado documento = ArmarDocumentoPedido(muestra.cabecera, muestra.lineas);
     TfrmPreview vista;
     const QString archivo = carpeta.CrearCarpeta(QStringLiteral("html")) + "doc.htm";
-    vista.GuardarHTML(documento.Exportar(), &documento.Membrete(), archivo);
+    vista.GuardarHTML(documento.documento, &documento.membrete, archivo);
     InstalarAzar({});
 
     const QString html = DesdeCp1252(LeerArchivo(archivo));

@@ -9,20 +9,20 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "ventanas/impresion/PreviewFrm.h"
-#include "support/carpetaPrograma.h"
 #include "dobles.h"
-#include "ventanas/impresion/documentoQt.h"
+#include "logica/impreso/armadoPedido.h"
+#include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
+#include "ventanas/impresion/PreviewFrm.h"
+#include "ventanas/impresion/documentoQt.h"
 #include "ventanas/impresion/salidaPedido.h"
-#include "ventanas/impresion/vistaImprimirPedido.h"
 
 namespace {
 
-int Paginas(const TfmImprimirPedido& documento) {
+int Paginas(const PedidoArmado& documento) {
     ImpresorasPdf impresoras;
     auto impresora = impresoras.Crear();
-    PaginasDocumento paginas(documento.Exportar(), &documento.Membrete());
+    PaginasDocumento paginas(documento.documento, &documento.membrete);
     return paginas.Preparar(*impresora);
 }
 
@@ -38,7 +38,7 @@ class VistaPrevia : public ::testing::Test {
     void ArmarTresPaginas() {
         for (int lineas = 40; lineas < 400; lineas += 5) {
             const DocumentoPedido muestra = Muestra(3, lineas);
-            documento.Armar(muestra.cabecera, muestra.lineas);
+            documento = ArmarDocumentoPedido(muestra.cabecera, muestra.lineas);
             if (Paginas(documento) == 3) return;
         }
         FAIL() << "ningún largo da tres páginas";
@@ -54,13 +54,13 @@ class VistaPrevia : public ::testing::Test {
     CarpetaPrograma carpeta;
     GrabadorInstalado mensajes;
     DoblesInstalados dobles;
-    TfmImprimirPedido documento;
+    PedidoArmado documento;
 };
 
 TEST_F(VistaPrevia, NavegaEntreLasTresPaginasSinPasarseDeLosLimites) {
     ArmarTresPaginas();
     TfrmPreview vista;
-    ASSERT_TRUE(vista.Preparar("doc", documento.Exportar(), &documento.Membrete()));
+    ASSERT_TRUE(vista.Preparar("doc", documento.documento, &documento.membrete));
     EXPECT_EQ(vista.windowTitle(), QStringLiteral("Vista Preliminar"));
     EXPECT_EQ(Etiqueta(vista), QStringLiteral("1 de 3"));
     EXPECT_EQ(vista.findChild<QPrintPreviewWidget*>("rvpp")->pageCount(), 3);
@@ -81,7 +81,7 @@ TEST_F(VistaPrevia, NavegaEntreLasTresPaginasSinPasarseDeLosLimites) {
 TEST_F(VistaPrevia, ImprimeUnRangoComoListaYTodoComoRii) {
     ArmarTresPaginas();
     TfrmPreview vista;
-    ASSERT_TRUE(vista.Preparar("doc", documento.Exportar(), &documento.Membrete()));
+    ASSERT_TRUE(vista.Preparar("doc", documento.documento, &documento.membrete));
     dobles.impresoras().desde = 2;
     dobles.impresoras().hasta = 2;
     vista.acimprimirExecute();
@@ -104,9 +104,9 @@ TEST_F(VistaPrevia, ImprimeUnRangoComoListaYTodoComoRii) {
 
 TEST_F(VistaPrevia, ElZoomSigueAlCombo) {
     const DocumentoPedido muestra = Muestra(2, 3);
-    documento.Armar(muestra.cabecera, muestra.lineas);
+    documento = ArmarDocumentoPedido(muestra.cabecera, muestra.lineas);
     TfrmPreview vista;
-    ASSERT_TRUE(vista.Preparar("doc", documento.Exportar(), nullptr));
+    ASSERT_TRUE(vista.Preparar("doc", documento.documento, nullptr));
     auto* cmb = vista.findChild<QComboBox*>(QStringLiteral("cmb"));
     auto* rvpp = vista.findChild<QPrintPreviewWidget*>(QStringLiteral("rvpp"));
     EXPECT_EQ(rvpp->zoomMode(), QPrintPreviewWidget::FitInView);
@@ -149,9 +149,9 @@ TEST_F(VistaPrevia, SinImpresoraOfreceAbrirReporteRii) {
 
 TEST_F(VistaPrevia, GuardarEligeElFormatoPorLaEntradaDelFiltro) {
     const DocumentoPedido muestra = Muestra(3, 2);
-    documento.Armar(muestra.cabecera, muestra.lineas);
+    documento = ArmarDocumentoPedido(muestra.cabecera, muestra.lineas);
     TfrmPreview vista;
-    ASSERT_TRUE(vista.Preparar("COMPRA-1", documento.Exportar(), &documento.Membrete()));
+    ASSERT_TRUE(vista.Preparar("COMPRA-1", documento.documento, &documento.membrete));
 
     dobles.archivoGuardar = carpeta.Ruta(QStringLiteral("salida.rtf"));
     dobles.entradaFiltro = 2;  // "Archivos HTML"

@@ -21,7 +21,7 @@
 #include "ventanas/impresion/impresoras.h"
 #include "core/mensajes.h"
 #include "core/plataforma.h"
-#include "ventanas/impresion/salidaPedido.h"
+#include "logica/impreso/rtfConMembrete.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "core/errores.h"
 #include "core/funciones.h"
 #include "core/reloj.h"
-#include "ventanas/impresion/salidaPedido.h"
-#include "ventanas/impresion/vistaImprimirPedido.h"
+#include "logica/impreso/armadoPedido.h"
+#include "logica/impreso/rtfConMembrete.h"
 
 namespace {
 
@@ -89,10 +89,9 @@ int main(int argc, char** argv) {
         QDir().mkpath(salida);
         for (int tipo = 1; tipo <= 3; ++tipo) {
             const DocumentoPedido muestra = Muestra(tipo);
-            TfmImprimirPedido documento;
-            documento.Armar(muestra.cabecera, muestra.lineas);
+            const PedidoArmado documento = ArmarDocumentoPedido(muestra.cabecera, muestra.lineas);
             GuardarRTFConMembrete(
-                documento.Exportar(), &documento.Membrete(),
+                documento.documento, &documento.membrete,
                 QDir(salida).filePath(QStringLiteral("documento-tipo%1.rtf").arg(tipo)));
         }
         FijarDirectorioAplicacion(QString());
