@@ -23,7 +23,7 @@
 #include "support/grabadorMensajes.h"
 #include "logica/actualizacion/instalador.h"
 #include "logica/sincro/motorSincro.h"
-#include "pruebasLanzador.h"
+#include "support/pruebasLanzador.h"
 #include "demo/servidorDemo.h"
 #include "core/tablas.h"
 #include "ventanas/principal/vistaOfertas.h"

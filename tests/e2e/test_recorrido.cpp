@@ -36,7 +36,7 @@
 #include "ventanas/listas/grillaDetalle.h"
 #include "logica/catalogo/lecturaCatalogo.h"
 #include "logica/catalogo/precios.h"
-#include "pruebasLanzador.h"
+#include "support/pruebasLanzador.h"
 #include "logica/catalogo/reglasDescuento.h"
 #include "core/reloj.h"
 #include "demo/servidorDemo.h"
