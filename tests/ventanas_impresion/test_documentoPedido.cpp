@@ -1,14 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QLocale>
 
-#include "core/baseDatos.h"
-#include "core/errores.h"
 #include "dobles.h"
-#include "logica/impreso/armadoPedido.h"
-#include "logica/impreso/rtfConMembrete.h"
 #include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
 #include "support/pedidosPrueba.h"

@@ -1,20 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "core/cp1252.h"
-#include "core/errores.h"
 #include "core/reloj.h"
 #include "dobles.h"
 #include "logica/impreso/armadoPedido.h"
-#include "logica/impreso/escritorHtml.h"
-#include "logica/impreso/escritorRtf.h"
-#include "logica/impreso/rtfConMembrete.h"
 #include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
 #include "ventanas/impresion/PreviewFrm.h"
