@@ -23,9 +23,9 @@
 #include "demo/servidorDemo.h"
 #include "logica/actualizacion/instalador.h"
 #include "logica/sincro/motorSincro.h"
-#include "pruebasLanzador.h"
 #include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
+#include "support/pruebasLanzador.h"
 #include "ventanas/principal/vistaOfertas.h"
 
 // Para que gtest muestre los textos al fallar.

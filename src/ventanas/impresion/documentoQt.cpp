@@ -10,7 +10,7 @@
 #include <QUrl>
 
 #include "logica/impreso/documento.h"
-#include "ventanas/impresion/salidaPedido.h"
+#include "logica/impreso/rtfConMembrete.h"
 
 namespace {
 

@@ -10,35 +10,8 @@
 #include "core/mensajes.h"
 #include "core/plataforma.h"
 #include "core/registros.h"
-#include "core/reloj.h"
+#include "logica/impreso/rtfConMembrete.h"
 #include "ventanas/impresion/PreviewFrm.h"
-#include "ventanas/impresion/salidaPedido.h"
-
-struct TfmImprimirPedido::ColumnaDetalle {
-    QString titulo;
-    int ancho;
-    bool texto;  // columna de texto: alineada a la izquierda
-    std::function<QString(const LineaPedido&)> celda;
-    // En el texto del archivo; vacío: el mismo de la celda.
-    std::function<QString(const LineaPedido&)> archivo;
-};
-
-namespace {
-
-constexpr int kAnchoTabla = 680;
-
-using Columna = std::function<QString(const LineaPedido&)>;
-
-QString Entero(int n) { return QString::number(n); }
-
-// Precio unitario de una línea de presupuesto a terceros, cuyo `precio_final` no lleva IVA.
-double Unitario(const LineaPedido& linea) {
-    return linea.cantidad == 0 ? 0.0 : linea.precio_final / linea.cantidad;
-}
-
-double FactorIva(const LineaPedido& linea) { return linea.iva / 100 + 1; }
-
-}  // namespace
 
 void TfmImprimirPedido::EmitirPedido(const CabeceraPedido& cabecera,
                                      const std::vector<LineaPedido>& lineas, bool email,
@@ -50,15 +23,8 @@ void TfmImprimirPedido::EmitirPedido(const CabeceraPedido& cabecera,
     ArmarDocumento();
 }
 
-void TfmImprimirPedido::Armar(const CabeceraPedido& cabecera,
-                              const std::vector<LineaPedido>& lineas) {
-    cabecera_ = cabecera;
-    lineas_ = lineas;
-    Construir();
-}
-
 void TfmImprimirPedido::ArmarDocumento() {
-    Construir();
+    armado_ = ArmarDocumentoPedido(cabecera_, lineas_);
     if (email_)
         EnviarCorreo();
     else if (archivoTexto_)
@@ -67,220 +33,13 @@ void TfmImprimirPedido::ArmarDocumento() {
         MostrarVistaPrevia();
 }
 
-void TfmImprimirPedido::Construir() {
-    rvExportar.Limpiar();
-    rvHeader.Limpiar();
-    meExcel.clear();
-    CargarMembrete();
-    rvExportar.AgregarParrafo(QStringLiteral("Fecha: "), etCampo, epIzquierda);
-    rvExportar.Agregar(TextoFecha(AhoraLocal().date()), etDato);
-    rvExportar.AgregarRegla();
-    rvExportar.AgregarParrafo(QString(), etTitulo, epIzquierda);
-
-    const auto campo = [this](const QString& etiqueta, const QString& valor) {
-        AgregarCampo(etiqueta, valor);
-        AgregarLineaTexto(etiqueta + QLatin1Char(':') + valor);
-    };
-    campo(QStringLiteral("Fecha Pedido"), TextoFecha(cabecera_.fecha.date()));
-    campo(QStringLiteral("Nro. Pedido"), cabecera_.codigo_pedido);
-    campo(QStringLiteral("Solicitó"), cabecera_.persona_contacto);
-    campo(QStringLiteral("Teléfono"), cabecera_.telefono_contacto);
-    if (!cabecera_.comentarios.isEmpty())
-        campo(QStringLiteral("Observaciones"), cabecera_.comentarios);
-
-    rvExportar.AgregarParrafo(QString(), etTitulo, epIzquierda);
-    AgregarLineaTexto(QString());
-    AgregarLineaTexto(QStringLiteral("Detalle Pedido"));
-    switch (cabecera_.tipo_pedido) {
-        case TipoPedido::Factura:
-            ArmarDetalleFactura();
-            break;
-        case TipoPedido::Presupuesto:
-            ArmarDetallePresupuesto();
-            break;
-        case TipoPedido::PresupuestoTerceros:
-            ArmarDetalleTerceros();
-            break;
-        default:
-            break;
-    }
-}
-
-void TfmImprimirPedido::CargarMembrete() {
-    QString archivo;
-    if (cabecera_.tipo_pedido == TipoPedido::Factura) {
-        // Sin config.xml, o sin su línea del membrete, el documento sale sin membrete.
-        try {
-            archivo = ArchivoMembreteServidor();
-        } catch (const ErrorAplicacion&) {
-            return;
-        }
-    } else {
-        archivo = ArchivoMembrete();
-    }
-    if (!QFileInfo(archivo).isFile()) return;
-    const Imagen imagen = LeerImagen(archivo);
-    rvHeader.Limpiar();
-    rvHeader.AgregarImagen(imagen, epIzquierda);
-}
-
-void TfmImprimirPedido::AgregarCampo(const QString& etiqueta, const QString& valor) {
-    rvExportar.AgregarParrafo(QString(), etCampo, epIzquierda);
-    rvExportar.Agregar(etiqueta + QStringLiteral(": "), etCampo);
-    rvExportar.Agregar(valor, etDato);
-}
-
-// Como las líneas de un memo: un texto con saltos de línea ocupa varias líneas.
-void TfmImprimirPedido::AgregarLineaTexto(const QString& linea) {
-    static const QRegularExpression salto(QStringLiteral("\r\n|\r|\n"));
-    meExcel << linea.split(salto);
-}
-
-void TfmImprimirPedido::ArmarDetalle(const std::vector<ColumnaDetalle>& columnas,
-                                     const QString& encabezado) {
-    TablaDocumento& titulo = rvExportar.AgregarTabla(1, 1);
-    titulo.anchoPreferido = kAnchoTabla;
-    titulo.En(0, 0).fondo = QColor(192, 192, 192);
-    titulo.En(0, 0).contenido->AgregarParrafo(QStringLiteral("Detalle Pedido"), etTitulo,
-                                              epCentrado);
-
-    const int cantidadColumnas = static_cast<int>(columnas.size());
-    TablaDocumento& detalle =
-        rvExportar.AgregarTabla(static_cast<int>(lineas_.size()) + 1, cantidadColumnas);
-    detalle.anchoPreferido = kAnchoTabla;
-    detalle.anchoBorde = 1;
-    detalle.relleno = 1;
-    for (int c = 0; c < cantidadColumnas; ++c) {
-        detalle.anchosColumna.push_back(columnas[c].ancho);
-        detalle.En(0, c).contenido->AgregarParrafo(columnas[c].titulo, etDato, epCentrado);
-    }
-    AgregarLineaTexto(encabezado);
-    for (size_t k = 0; k < lineas_.size(); ++k) {
-        QStringList fila;
-        for (int c = 0; c < cantidadColumnas; ++c) {
-            const ColumnaDetalle& columna = columnas[c];
-            detalle.En(static_cast<int>(k) + 1, c)
-                .contenido->AgregarParrafo(columna.celda(lineas_[k]), etDato,
-                                           columna.texto ? epIzquierda : epDerecha);
-            fila << (columna.archivo ? columna.archivo : columna.celda)(lineas_[k]);
-        }
-        AgregarLineaTexto(fila.join(QLatin1Char('\t')));
-    }
-    rvExportar.AgregarParrafo(QString(), etTitulo, epIzquierda);
-    AgregarLineaTexto(QString());
-}
-
-void TfmImprimirPedido::ArmarDetalleFactura() {
-    const std::vector<ColumnaDetalle> columnas{
-        {QStringLiteral("Código"), 10, true, [](auto& l) { return l.codigo; }, {}},
-        {QStringLiteral("Descripción"), 30, true, [](auto& l) { return l.descripcion; }, {}},
-        {QStringLiteral("Peso"), 8, false, [](auto& l) { return TextoNumero(l.peso); }, {}},
-        {QStringLiteral("IVA"), 8, false, [](auto& l) { return TextoNumero(l.iva); }, {}},
-        {QStringLiteral("Precio"),
-         15,
-         false,
-         [](auto& l) { return TextoImporte(l.precio_original); },
-         {}},
-        {QStringLiteral("Precio con IVA"),
-         15,
-         false,
-         [](auto& l) { return TextoImporte(l.precio_con_iva); },
-         {}},
-        {QStringLiteral("Cantidad"), 15, false, [](auto& l) { return Entero(l.cantidad); }, {}},
-        {QStringLiteral("Sub Total"),
-         15,
-         false,
-         [](auto& l) { return TextoImporte(l.sub_total); },
-         {}},
-        {QStringLiteral("Importe IVA"),
-         15,
-         false,
-         [](auto& l) { return TextoImporte(l.importe_iva); },
-         {}},
-        {QStringLiteral("Precio Final"),
-         15,
-         false,
-         [](auto& l) { return TextoImporte(l.precio_final); },
-         {}},
-    };
-    ArmarDetalle(columnas, QStringLiteral("Código\tDescripción\tPeso\tIVA\tPrecio\tPrecio con "
-                                          "IVA\tCantidad\tSub Total\tImporte IVA\tPrecio Final"));
-    AgregarCampo(QStringLiteral("Total"), TextoImporte(cabecera_.total_carro));
-    AgregarLineaTexto(QStringLiteral("Total: ") + TextoNumero(cabecera_.total_carro));
-}
-
-void TfmImprimirPedido::ArmarDetallePresupuesto() {
-    const Columna pesoImporte = [](auto& l) { return TextoImporte(l.peso); };
-    const std::vector<ColumnaDetalle> columnas{
-        {QStringLiteral("Código"), 10, true, [](auto& l) { return l.codigo; }, {}},
-        {QStringLiteral("Descripción"), 40, true, [](auto& l) { return l.descripcion; }, {}},
-        {QStringLiteral("Peso"), 10, false, [](auto& l) { return TextoNumero(l.peso); },
-         pesoImporte},
-        {QStringLiteral("Precio"),
-         15,
-         false,
-         [](auto& l) { return TextoImporte(l.precio_original); },
-         {}},
-        {QStringLiteral("Cantidad"), 10, false, [](auto& l) { return Entero(l.cantidad); }, {}},
-        {QStringLiteral("Precio Final"),
-         15,
-         false,
-         [](auto& l) { return TextoImporte(l.precio_final); },
-         {}},
-    };
-    ArmarDetalle(columnas, QStringLiteral("Código\tDescripción\tPeso\tPrecio\tCantidad\tPrecio "
-                                          "Final"));
-    AgregarCampo(QStringLiteral("Total"), TextoImporte(cabecera_.total_carro));
-    AgregarLineaTexto(QStringLiteral("Total: ") + TextoNumero(cabecera_.total_carro));
-}
-
-void TfmImprimirPedido::ArmarDetalleTerceros() {
-    const Columna pesoImporte = [](auto& l) { return TextoImporte(l.peso); };
-    const std::vector<ColumnaDetalle> columnas{
-        {QStringLiteral("Código"), 10, true, [](auto& l) { return l.codigo; }, {}},
-        {QStringLiteral("Descripción"), 40, true, [](auto& l) { return l.descripcion; }, {}},
-        {QStringLiteral("Peso"), 10, false, [](auto& l) { return TextoNumero(l.peso); },
-         pesoImporte},
-        {QStringLiteral("Precio Sin IVA"),
-         15,
-         false,
-         [](auto& l) { return TextoImporte(Unitario(l)); },
-         {}},
-        {QStringLiteral("Precio Con IVA"),
-         15,
-         false,
-         [](auto& l) { return TextoImporte(Unitario(l) * FactorIva(l)); },
-         {}},
-        {QStringLiteral("Cantidad"), 10, false, [](auto& l) { return Entero(l.cantidad); }, {}},
-        {QStringLiteral("Total Sin IVA"),
-         15,
-         false,
-         [](auto& l) { return TextoImporte(l.precio_final); },
-         {}},
-        {QStringLiteral("Total Con IVA"),
-         15,
-         false,
-         [](auto& l) { return TextoImporte(l.precio_final * FactorIva(l)); },
-         {}},
-    };
-    ArmarDetalle(columnas, QStringLiteral("Código\tDescripción\tPeso\tPrecio Sin IVA\tPrecio Con "
-                                          "IVA\tCantidad\tTotal Sin IVA\tTotal Con Iva"));
-    // Cada línea con su propio IVA: el total con IVA es la suma de la última columna.
-    double totalConIva = 0;
-    for (const LineaPedido& linea : lineas_) totalConIva += linea.precio_final * FactorIva(linea);
-    AgregarCampo(QStringLiteral("Total Sin IVA"), TextoImporte(cabecera_.total_carro));
-    AgregarCampo(QStringLiteral("Total Con IVA"), TextoImporte(totalConIva));
-    AgregarLineaTexto(QStringLiteral("Total Sin IVA: ") + TextoNumero(cabecera_.total_carro));
-    AgregarLineaTexto(QStringLiteral("Total Con IVA: ") + TextoNumero(totalConIva));
-}
-
 void TfmImprimirPedido::EnviarCorreo() {
     QString error;
     try {
         const QString archivo = CarpetaTemporalSistema() +
                                 NombreArchivoPedido(cabecera_.codigo_pedido) +
                                 QStringLiteral(".rtf");
-        GuardarRTFConMembrete(rvExportar, &rvHeader, archivo);
+        GuardarRTFConMembrete(armado_.documento, &armado_.membrete, archivo);
         const QString asunto = QStringLiteral("Pedido Nro: ") + cabecera_.codigo_pedido;
         if (!EscritorioActual().ComponerCorreo(asunto, QString(), archivo))
             error = QStringLiteral("No se pudo abrir el programa de correo para enviar \"%1\"")
@@ -300,7 +59,7 @@ void TfmImprimirPedido::GuardarArchivoTexto() {
     if (!eleccion) return;
     const QString archivo = eleccion->archivo;
     try {
-        EscribirLineas(archivo, meExcel);
+        EscribirLineas(archivo, armado_.texto);
     } catch (const ErrorAplicacion& e) {
         MensajeError(e.Mensaje());
         return;
@@ -311,5 +70,6 @@ void TfmImprimirPedido::GuardarArchivoTexto() {
 
 void TfmImprimirPedido::MostrarVistaPrevia() {
     TfrmPreview vista;
-    vista.MostrarVistaPrevia(NombreArchivoPedido(cabecera_.codigo_pedido), rvExportar, &rvHeader);
+    vista.MostrarVistaPrevia(NombreArchivoPedido(cabecera_.codigo_pedido), armado_.documento,
+                             &armado_.membrete);
 }

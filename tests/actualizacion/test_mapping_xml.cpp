@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/errores.h"
+#include "demo/configXml.h"
+#include "logica/actualizacion/mapping_xml.h"
+
+namespace {
+
+class MappingXml : public ::testing::Test {
+  protected:
+    QString Archivo(const QByteArray& contenido) {
+        const QString ruta = carpeta_.filePath(QStringLiteral("config.xml.temp"));
+        QFile archivo(ruta);
+        EXPECT_TRUE(archivo.open(QIODevice::WriteOnly));
+        archivo.write(contenido);
+        return ruta;
+    }
+
+  private:
+    QTemporaryDir carpeta_;
+};
+
+TEST_F(MappingXml, LeeElLanzadorYLosArchivosEnSuOrden) {
+    const QList<ArchivoListado> listados{
+        {"https://h/a/uno.txt", "", "10", "0123456789abcdef0123456789ABCDEF"},
+        {"https://h/b/dos.db", "sub\\", "2048", ""},
+        {"https://h/c/tres.jpg", "iconos", "7", "X"},
+    };
+    const IXMLDatosType datos = CargarXMLDatos(Archivo(DocumentoConfig(
+        QStringLiteral("Tarvinex Compañía"), QStringLiteral("Tarvinex_CD"), listados)));
+    const IXMLLanzadorType lanzador = datos.lanzador();
+    // Cada valor en su línea: el texto leído trae los saltos que lo rodean.
+    EXPECT_EQ(lanzador.nomAplicacion(), QStringLiteral("\nTarvinex Compañía\n"));
+    EXPECT_EQ(lanzador.Ejecutable().trimmed(), QStringLiteral("Tarvinex_CD"));
+    EXPECT_EQ(lanzador.nomBaseDatos().trimmed(), QStringLiteral("datos.db"));
+    ASSERT_EQ(lanzador.archivos().Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const IXMLArchivoType archivo = lanzador.archivos().Get_archivo(i);
+        EXPECT_EQ(archivo.nombre().trimmed(), listados[i].nombre);
+        EXPECT_EQ(archivo.path().trimmed(), listados[i].path);
+        EXPECT_EQ(archivo.tamanio().trimmed(), listados[i].tamanio);
+        EXPECT_EQ(archivo.valor_MD5().trimmed(), listados[i].md5);
+    }
+    EXPECT_THROW(lanzador.archivos().Get_archivo(3), ErrorAplicacion);
+}
+
+TEST_F(MappingXml, LoQueFaltaSeLeeVacio) {
+    const IXMLDatosType datos = CargarXMLDatos(
+        Archivo("<datos version=\"2\"><lanzador><archivos><archivo><nombre>u</nombre></archivo>"
+                "</archivos></lanzador></datos>"));
+    const IXMLArchivoType archivo = datos.lanzador().archivos().Get_archivo(0);
+    EXPECT_EQ(archivo.nombre(), QStringLiteral("u"));
+    EXPECT_EQ(archivo.valor_MD5(), QString());
+    EXPECT_EQ(datos.lanzador().nomAplicacion(), QString());
+    EXPECT_EQ(datos.subidor().header(), QString());
+    EXPECT_EQ(CargarXMLDatos(Archivo("<datos/>")).lanzador().archivos().Count(), 0);
+}
+
+TEST_F(MappingXml, FallaSinArchivoConXmlMalFormadoOtraRaizOUnValorQueNoEsTexto) {
+    EXPECT_THROW(CargarXMLDatos(QStringLiteral("/no/existe/config.xml")), ErrorAplicacion);
+    EXPECT_THROW(CargarXMLDatos(Archivo("<datos><lanzador></datos>")), ErrorAplicacion);
+    EXPECT_THROW(CargarXMLDatos(Archivo("<otro/>")), ErrorAplicacion);
+    const IXMLDatosType datos = CargarXMLDatos(
+        Archivo("<datos><lanzador><nomAplicacion><b/></nomAplicacion></lanzador></datos>"));
+    EXPECT_THROW(datos.lanzador().nomAplicacion(), ErrorAplicacion);
+}
+
+TEST_F(MappingXml, LeeUtf8SinDeclaracion) {
+    const IXMLDatosType datos =
+        CargarXMLDatos(Archivo("<datos><lanzador><nomAplicacion>Compa\xC3\xB1\xC3\xAD"
+                               "a</nomAplicacion></lanzador></datos>"));
+    EXPECT_EQ(datos.lanzador().nomAplicacion(), QStringLiteral("Compañía"));
+}
+
+TEST_F(MappingXml, EscribeAgregaEInsertaEnLaCopiaCargada) {
+    const IXMLDatosType datos = CargarXMLDatos(
+        Archivo("<datos><lanzador><archivos><archivo><nombre>b</nombre></archivo></archivos>"
+                "</lanzador></datos>"));
+    IXMLArchivosType archivos = datos.lanzador().archivos();
+    archivos.Add().Set_nombre(QStringLiteral("c"));
+    archivos.Insert(0).Set_nombre(QStringLiteral("a"));
+    IXMLLanzadorType lanzador = datos.lanzador();
+    lanzador.Set_nomAplicacion(QStringLiteral("T"));
+    ASSERT_EQ(archivos.Count(), 3);
+    EXPECT_EQ(archivos.Get_archivo(0).nombre(), QStringLiteral("a"));
+    EXPECT_EQ(archivos.Get_archivo(1).nombre(), QStringLiteral("b"));
+    EXPECT_EQ(archivos.Get_archivo(2).nombre(), QStringLiteral("c"));
+    EXPECT_EQ(datos.lanzador().nomAplicacion(), QStringLiteral("T"));
+}
+
+}  // namespace

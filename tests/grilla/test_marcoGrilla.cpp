@@ -1,0 +1,525 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "componentes/grilla/funcionesGrilla.h"
+#include "componentes/grilla/grilla.h"
+#include "componentes/grilla/vistaCamposGrilla.h"
+#include "componentes/plataforma/ventanaUnica.h"
+#include "core/carpetaTemporal.h"
+#include "core/generalIni.h"
+#include "core/reloj.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
+#include "support/hijo.h"
+#include "support/limiteArchivo.h"
+#include "support/pruebasGrilla.h"
+#include "support/relojInstalado.h"
+
+namespace {
+
+void BorrarPendientes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class MarcoDeGrilla : public ::testing::Test {
+  protected:
+    void SetUp() override { ventana = new TfmPrueba; }
+    void TearDown() override {
+        delete ventana.data();
+        BorrarPendientes();
+    }
+    QStringList Textos(const QList<QAction*>& acciones) const {
+        QStringList textos;
+        for (const QAction* accion : acciones)
+            textos << (accion->isSeparator() ? QStringLiteral("|") : accion->text());
+        return textos;
+    }
+
+    CarpetaPrograma carpeta;
+    GrabadorInstalado mensajes;
+    EscritorioInstalado escritorio;
+    QPointer<TfmPrueba> ventana;
+};
+
+TEST_F(MarcoDeGrilla, AccionesYBarraDelMarco) {
+    struct Esperada {
+        const char* nombre;
+        const char* texto;
+        const char* ayuda;
+    };
+    for (const Esperada& e : {Esperada{"acVistaPrelim", "&Preliminar", "Vista Preliminar"},
+                              Esperada{"acImprimir", "&Imprimir", "Imprimir"},
+                              Esperada{"acExport", "&Guardar", "Guardar"},
+                              Esperada{"acExportarEmail", "E-mai&l", "Email"},
+                              Esperada{"acCamposVisibles", "Camp&os", "Campos"},
+                              Esperada{"acCerrar", "Ce&rrar", "Cerrar"}}) {
+        auto* accion = ventana->findChild<QAction*>(QLatin1String(e.nombre));
+        ASSERT_NE(accion, nullptr) << e.nombre;
+        EXPECT_EQ(accion->text(), QString::fromUtf8(e.texto));
+        EXPECT_EQ(accion->toolTip(), QString::fromUtf8(e.ayuda));
+    }
+    EXPECT_EQ(Hijo<QAction>(ventana, "acImprimir")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(Textos(Hijo<QToolBar>(ventana, "cbGrilla")->actions()),
+              QStringList(
+                  {"&Preliminar", "&Imprimir", "&Guardar", "E-mai&l", "Camp&os", "|", "Ce&rrar"}));
+    EXPECT_EQ(ventana->findChild<QStatusBar*>("sbGrilla"), Hijo<QStatusBar>(ventana, "sbGrilla"));
+    EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->objectName(), QStringLiteral("grilla"));
+    EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->CampoClave(), QStringLiteral("articulo"));
+    EXPECT_TRUE(QFileInfo(carpeta.Ruta("Config")).isDir());
+
+    OpcionesMarco lista;
+    lista.emailVisible = false;
+    lista.textoPanel0 = QStringLiteral("Hacer Doble Click Sobre Código Para Ver Imágenes");
+    TfmPrueba precios(QStringLiteral("Lista de Precios"), lista);
+    EXPECT_FALSE(Hijo<QAction>(&precios, "acExportarEmail")->isVisible());
+    EXPECT_EQ(precios.TextoPanel(0), lista.textoPanel0);
+}
+
+TEST_F(MarcoDeGrilla, ReglasDeHabilitacion) {
+    QList<QAction*> reglaR{Hijo<QAction>(ventana, "acVistaPrelim"),
+                           Hijo<QAction>(ventana, "acImprimir"), Hijo<QAction>(ventana, "acExport"),
+                           Hijo<QAction>(ventana, "acExportarEmail")};
+    const auto habilitadas = [&reglaR] {
+        QList<bool> estados;
+        for (QAction* accion : reglaR) estados << accion->isEnabled();
+        return estados;
+    };
+    const QList<bool> todas{true, true, true, true};
+    const QList<bool> ninguna{false, false, false, false};
+    EXPECT_EQ(habilitadas(), todas);
+    EXPECT_TRUE(Hijo<QAction>(ventana, "acCamposVisibles")->isEnabled());
+    EXPECT_TRUE(Hijo<QAction>(ventana, "acCerrar")->isEnabled());
+
+    ventana->modelo->Vaciar();  // abierto y sin filas
+    EXPECT_EQ(habilitadas(), ninguna);
+    ventana->modelo->AgregarFila({QStringLiteral("Z9")});
+    EXPECT_EQ(habilitadas(), todas);
+    ventana->modelo->Cerrar();  // cerrado: queda como estaba
+    EXPECT_EQ(habilitadas(), todas);
+
+    // Sin filas en el conjunto filtrado, también deshabilitadas.
+    ventana->modelo->FijarFilas({{QStringLiteral("A1")}});
+    Hijo<Grilla>(ventana, "grilla")->Proxy()->FijarFiltroRegistros([](int) { return false; });
+    Hijo<Grilla>(ventana, "grilla")->Proxy()->FijarFiltrando(true);
+    EXPECT_EQ(habilitadas(), ninguna);
+
+    MarcoGrilla unaColumna{OpcionesMarco{}};
+    Hijo<Grilla>(&unaColumna, "grilla")->FijarModelo(ventana->modelo);
+    Hijo<Grilla>(&unaColumna, "grilla")->AgregarColumna(QStringLiteral("articulo"), 50);
+    unaColumna.ActualizarAcciones();
+    EXPECT_FALSE(Hijo<QAction>(&unaColumna, "acCamposVisibles")->isEnabled());
+    Hijo<Grilla>(&unaColumna, "grilla")->AgregarColumna(QStringLiteral("oferta"), 50, false);
+    EXPECT_TRUE(Hijo<QAction>(&unaColumna, "acCamposVisibles")->isEnabled());
+}
+
+TEST_F(MarcoDeGrilla, TextoDeEstado) {
+    Hijo<Grilla>(ventana, "grilla")->EnfocarFila(2);
+    EXPECT_EQ(ventana->TextoPanel(1), QStringLiteral("Facturas, 3 de 4"));
+    Hijo<Grilla>(ventana, "grilla")->FijarFiltroColumna(4, {QStringLiteral("N")});
+    EXPECT_EQ(ventana->TextoPanel(1), QStringLiteral("Facturas, 1 de 2 filtrado."));
+    Hijo<Grilla>(ventana, "grilla")->FijarFiltroColumna(4, {});
+    Hijo<Grilla>(ventana, "grilla")->Proxy()->FijarFiltroRegistros([](int fila) {
+        return fila != 0;
+    });
+    Hijo<Grilla>(ventana, "grilla")->Proxy()->FijarFiltrando(true);
+    EXPECT_EQ(ventana->TextoPanel(1), QStringLiteral("Facturas, 1 de 3 filtrado."));
+}
+
+TEST_F(MarcoDeGrilla, UbicacionDeLaVentanaEnSuArchivo) {
+    delete ventana.data();
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    auto abrir = [&area](QPointer<TfmPrueba>& nueva) {
+        nueva = new TfmPrueba;
+        QMdiSubWindow* subventana = area.addSubWindow(nueva);
+        subventana->show();
+        return subventana;
+    };
+    QMdiSubWindow* subventana = abrir(ventana);
+    subventana->setGeometry(10, 20, 760, 400);
+    EXPECT_EQ(SeccionGrilla(*Hijo<Grilla>(ventana, "grilla")), QStringLiteral("fmPrueba_grilla"));
+    Hijo<QAction>(ventana, "acCerrar")->trigger();
+    BorrarPendientes();
+    ASSERT_TRUE(ventana.isNull());
+
+    const QString archivo = carpeta.Ruta("Config/FacturasForm.ini");
+    const auto clave = [&archivo](const char* nombre) {
+        return LeerIni(archivo, QStringLiteral("TfmPrueba"), QLatin1String(nombre),
+                       QStringLiteral("?"));
+    };
+    EXPECT_EQ(clave("FormVersion"), QStringLiteral("0"));
+    EXPECT_EQ(clave("ShowCmd"), QStringLiteral("1"));
+    EXPECT_EQ(clave("Flags"), QStringLiteral("0"));
+    EXPECT_GT(clave("PixelsPerInch").toInt(), 0);
+    EXPECT_EQ(clave("MinMaxPos"), QStringLiteral("-1,-1,-1,-1"));
+    EXPECT_EQ(clave("NormPos"), QStringLiteral("10,20,770,420"));
+    EXPECT_TRUE(QFile::exists(carpeta.Ruta("Config/FacturasGrillas.ini")));
+
+    subventana = abrir(ventana);
+    EXPECT_EQ(subventana->geometry(), QRect(10, 20, 760, 400));
+    subventana->showMaximized();
+    Hijo<QAction>(ventana, "acCerrar")->trigger();
+    BorrarPendientes();
+    EXPECT_EQ(clave("ShowCmd"), QStringLiteral("3"));
+    EXPECT_EQ(clave("NormPos"), QStringLiteral("10,20,770,420"));
+
+    subventana = abrir(ventana);
+    EXPECT_TRUE(subventana->isMaximized());
+    subventana->showNormal();
+    EXPECT_EQ(subventana->geometry(), QRect(10, 20, 760, 400));
+    subventana->close();
+    BorrarPendientes();
+}
+
+// Dos ventanas del marco en un área que se porta como Windows: con la primera maximizada
+// la segunda se abre maximizada aunque su archivo diga normal, las dos guardan lo que el
+// usuario dejó (maximizada, con su rectángulo normal) y restaurar una restaura las dos.
+TEST_F(MarcoDeGrilla, VentanasMaximizadasEnElAreaGuardanSuUbicacion) {
+    delete ventana.data();
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    QPointer<TfmPrueba> precios, facturas;
+    auto abrir = [&area](QPointer<TfmPrueba>& nueva, const char* titulo) {
+        return qobject_cast<QMdiSubWindow*>(
+            MostrarVentanaUnica(&area, QLatin1String(titulo), [&nueva, titulo] {
+                return nueva = new TfmPrueba(titulo);
+            })->parentWidget());
+    };
+    const auto clave = [this](const char* titulo, const char* nombre) {
+        return LeerIni(carpeta.Ruta(QStringLiteral("Config/%1Form.ini").arg(titulo)),
+                       QStringLiteral("TfmPrueba"), QLatin1String(nombre), QStringLiteral("?"));
+    };
+    const auto cerrar = [](QPointer<TfmPrueba>& cual) {
+        Hijo<QAction>(cual, "acCerrar")->trigger();
+        BorrarPendientes();
+        ASSERT_TRUE(cual.isNull());
+    };
+    carpeta.CrearCarpetaConfig();
+    const QString archivoFacturas = carpeta.Ruta("Config/FacturasForm.ini");
+    EscribirIni(archivoFacturas, QStringLiteral("TfmPrueba"), QStringLiteral("ShowCmd"),
+                QStringLiteral("1"));
+    EscribirIni(archivoFacturas, QStringLiteral("TfmPrueba"), QStringLiteral("NormPos"),
+                QStringLiteral("10,20,770,420"));
+
+    QMdiSubWindow* marcoPrecios = abrir(precios, "Lista");
+    marcoPrecios->setGeometry(30, 40, 600, 350);
+    marcoPrecios->showMaximized();
+    QMdiSubWindow* marcoFacturas = abrir(facturas, "Facturas");
+    EXPECT_TRUE(marcoFacturas->isMaximized());
+    EXPECT_TRUE(marcoPrecios->isMaximized());
+    abrir(precios, "Lista");
+    EXPECT_EQ(area.activeSubWindow(), marcoPrecios);
+    EXPECT_TRUE(marcoFacturas->isMaximized());
+    cerrar(facturas);
+    EXPECT_EQ(clave("Facturas", "ShowCmd"), QStringLiteral("3"));
+    EXPECT_EQ(clave("Facturas", "NormPos"), QStringLiteral("10,20,770,420"));
+    EXPECT_TRUE(marcoPrecios->isMaximized());
+
+    // Sin archivo también se abre maximizada; su rectángulo normal es el de su creación,
+    // no el del área.
+    QPointer<TfmPrueba> acopios;
+    QMdiSubWindow* marcoAcopios = abrir(acopios, "Acopios");
+    EXPECT_TRUE(marcoAcopios->isMaximized());
+    cerrar(acopios);
+    EXPECT_EQ(clave("Acopios", "ShowCmd"), QStringLiteral("3"));
+    const QRect hueco = area.viewport()->rect();
+    EXPECT_NE(clave("Acopios", "NormPos"), QStringLiteral("%1,%2,%3,%4")
+                                               .arg(hueco.left())
+                                               .arg(hueco.top())
+                                               .arg(hueco.right() + 1)
+                                               .arg(hueco.bottom() + 1));
+
+    // Otra vez: maximizada por su archivo; restaurarla restaura también la otra.
+    marcoFacturas = abrir(facturas, "Facturas");
+    ASSERT_TRUE(marcoFacturas->isMaximized());
+    marcoFacturas->showNormal();
+    EXPECT_EQ(marcoFacturas->geometry(), QRect(10, 20, 760, 400));
+    EXPECT_FALSE(marcoPrecios->isMaximized());
+    EXPECT_EQ(marcoPrecios->geometry(), QRect(30, 40, 600, 350));
+    cerrar(facturas);
+    cerrar(precios);
+    EXPECT_EQ(clave("Facturas", "ShowCmd"), QStringLiteral("1"));
+    EXPECT_EQ(clave("Lista", "ShowCmd"), QStringLiteral("1"));
+    EXPECT_EQ(clave("Lista", "NormPos"), QStringLiteral("30,40,630,390"));
+}
+
+// --- Exportación ---
+
+struct CasoExportar {
+    int filtro;
+    QByteArray comienzo;
+    QString extension;  // la que recibe un nombre escrito sin extensión
+};
+
+class ExportarPorFiltro : public MarcoDeGrilla, public ::testing::WithParamInterface<CasoExportar> {
+  protected:
+    DialogosFalsosInstalados dialogo;
+};
+
+// La entrada del filtro decide el formato, aunque el nombre diga otra cosa.
+TEST_P(ExportarPorFiltro, EscribeElFormatoDeLaEntradaElegida) {
+    const QString archivo = carpeta.Ruta("salida.txt");
+    dialogo->ResponderSiempre(archivo, GetParam().filtro);
+    mensajes->Responder(RespuestaMensaje::Si);
+    Hijo<QAction>(ventana, "acExport")->trigger();
+    EXPECT_EQ(dialogo->Ultimo().inicial, QStringLiteral("Facturas"));
+    EXPECT_EQ(dialogo->Ultimo().filtro, MarcoGrilla::kFiltroExportar);
+    EXPECT_EQ(dialogo->Ultimo().extension, QStringLiteral("xls"));
+    EXPECT_TRUE(LeerArchivo(archivo).startsWith(GetParam().comienzo))
+        << LeerArchivo(archivo).left(40).toStdString();
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Confirmacion);
+    EXPECT_EQ(mensajes->Mensajes()[0].texto, QStringLiteral("¿Desea abrir el archivo generado?"));
+    EXPECT_EQ(escritorio->abiertos, QStringList({archivo}));
+}
+
+// Un nombre sin extensión recibe la de la entrada elegida, no la de omisión ("xls").
+TEST_P(ExportarPorFiltro, UnNombreSinExtensionRecibeLaDeLaEntrada) {
+    dialogo->ResponderSiempre(carpeta.Ruta("Cuenta Corriente"), GetParam().filtro);
+    Hijo<QAction>(ventana, "acExport")->trigger();
+    const QString esperado = carpeta.Ruta("Cuenta Corriente.") + GetParam().extension;
+    EXPECT_TRUE(LeerArchivo(esperado).startsWith(GetParam().comienzo));
+    EXPECT_EQ(QDir(carpeta.Ruta("")).entryList({"Cuenta Corriente*"}, QDir::Files),
+              QStringList{QFileInfo(esperado).fileName()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Entradas, ExportarPorFiltro,
+                         ::testing::Values(CasoExportar{1, "PK", "xls"},
+                                           CasoExportar{2, "CODIGO\tDESCRIPCION\tPRECIO", "txt"},
+                                           CasoExportar{3, "<html>", "htm"},
+                                           CasoExportar{4, "<?xml", "xml"},
+                                           CasoExportar{5, "\"CODIGO\";\"DESCRIPCION\";", "csv"}),
+                         [](const auto& info) {
+                             return "Entrada" + std::to_string(info.param.filtro);
+                         });
+
+TEST_F(MarcoDeGrilla, ExportarSinAbrirYCancelar) {
+    DialogosFalsosInstalados dialogo;
+    Hijo<QAction>(ventana, "acExport")->trigger();  // cancelado
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+    const QString archivo = carpeta.Ruta("datos.csv");
+    dialogo->ResponderSiempre(archivo, 5);
+    Hijo<QAction>(ventana, "acExport")->trigger();  // "No" a la pregunta
+    EXPECT_TRUE(QFile::exists(archivo));
+    EXPECT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_TRUE(escritorio->abiertos.isEmpty());
+}
+
+TEST_F(MarcoDeGrilla, ExportacionFallidaMuestraElErrorYLoRegistra) {
+    QFile bloqueo(carpeta.Ruta("bloqueo"));
+    ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
+    bloqueo.close();
+    DialogosFalsosInstalados dialogo;
+    for (const int filtro : {1, 5}) {
+        mensajes->Limpiar();
+        dialogo->ResponderSiempre(carpeta.Ruta("bloqueo/datos.xls"), filtro);
+        Hijo<QAction>(ventana, "acExport")->trigger();
+        ASSERT_EQ(mensajes->Mensajes().size(), 1);
+        EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+        EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(carpeta.Ruta("bloqueo")));
+    }
+    EXPECT_TRUE(escritorio->abiertos.isEmpty());
+    EXPECT_TRUE(LeerArchivo(carpeta.Ruta("Errores.log")).contains("bloqueo"));
+}
+
+// Con el disco lleno cada formato informa el fallo con el nombre del archivo, y el
+// archivo que ya estaba queda entero y sin temporales al lado.
+TEST_F(MarcoDeGrilla, ExportarConElDiscoLlenoDejaElArchivoAnterior) {
+    const QString archivo = carpeta.Ruta("datos.xls");
+    QFile anterior(archivo);
+    ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+    anterior.write("anterior");
+    anterior.close();
+    const QStringList entradas =
+        QDir(carpeta.Carpeta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    DialogosFalsosInstalados dialogo;
+    for (const int filtro : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(filtro);
+        mensajes->Limpiar();
+        dialogo->ResponderSiempre(archivo, filtro);
+        {
+            LimiteTamanioArchivo limite(8);
+            Hijo<QAction>(ventana, "acExport")->trigger();
+        }
+        ASSERT_EQ(mensajes->Mensajes().size(), 1);
+        EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+        EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(archivo))
+            << mensajes->Mensajes()[0].texto.toStdString();
+        EXPECT_EQ(LeerArchivo(archivo), "anterior");
+        EXPECT_EQ(QDir(carpeta.Carpeta())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  entradas);
+    }
+    EXPECT_TRUE(escritorio->abiertos.isEmpty());
+}
+
+// --- Correo ---
+
+class CorreoDeLaGrilla : public MarcoDeGrilla {
+  protected:
+    void SetUp() override {
+        anterior = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporal.path().toLocal8Bit());
+        ventana = new TfmPrueba(QStringLiteral("Cuenta Corriente"));
+    }
+    void TearDown() override {
+        qputenv("TMPDIR", anterior);
+        MarcoDeGrilla::TearDown();
+    }
+    QTemporaryDir temporal;
+    QByteArray anterior;
+};
+
+TEST_F(CorreoDeLaGrilla, AdjuntaLaHojaConElTituloComoAsuntoYCuerpo) {
+    Hijo<QAction>(ventana, "acExportarEmail")->trigger();
+    ASSERT_EQ(escritorio->correos.size(), 1);
+    const auto& correo = escritorio->correos[0];
+    EXPECT_EQ(correo.asunto, QStringLiteral("Cuenta Corriente"));
+    EXPECT_EQ(correo.cuerpo, QStringLiteral("Cuenta Corriente"));
+    EXPECT_EQ(correo.adjunto, CarpetaTemporalSistema() + QStringLiteral("Cuenta Corriente.xls"));
+    EXPECT_TRUE(correo.adjunto.startsWith(QDir(temporal.path()).canonicalPath() + "/tarvinex-"));
+    EXPECT_TRUE(LeerArchivo(correo.adjunto).startsWith("PK"));
+    EXPECT_EQ(QFileInfo(QFileInfo(correo.adjunto).path()).permissions() & 0x0077, 0);
+    Hijo<QAction>(ventana, "acExportarEmail")->trigger();  // el archivo anterior se reemplaza
+    EXPECT_EQ(escritorio->correos.size(), 2);
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
+TEST_F(CorreoDeLaGrilla, UnFalloSeCalla) {
+    const QString archivo = temporal.filePath("no-es-carpeta");
+    QFile bloqueo(archivo);
+    ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
+    bloqueo.close();
+    qputenv("TMPDIR", archivo.toLocal8Bit());
+    Hijo<QAction>(ventana, "acExportarEmail")->trigger();
+    EXPECT_TRUE(escritorio->correos.isEmpty());
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
+// --- Informe ---
+
+TEST_F(MarcoDeGrilla, InformeConTituloDeLaVentanaOPrecios) {
+    PresentadorInstalado presentador;
+    const QString aplicacion = QApplication::applicationName();
+    Hijo<QAction>(ventana, "acVistaPrelim")->trigger();
+    Hijo<QAction>(ventana, "acImprimir")->trigger();
+    EXPECT_EQ(presentador->llamadas, QStringList({"Previsualizar Facturas - " + aplicacion,
+                                                  "Imprimir Facturas - " + aplicacion}));
+    OpcionesMarco precios;
+    precios.tituloInformeConCaption = false;
+    TfmPrueba lista(QStringLiteral("Lista de Precios"), precios);
+    EXPECT_EQ(lista.Informe()->Titulo(), aplicacion);
+}
+
+TEST_F(MarcoDeGrilla, InformePaginadoEnPdfConSuPie) {
+    RelojInstalado reloj([] { return QDateTime(QDate(2024, 5, 6), QTime(14, 30)); });
+    QList<QList<QVariant>> filas;
+    for (int i = 0; i < 200; ++i)
+        filas.append({QStringLiteral("ART%1").arg(i, 3, 10, QLatin1Char('0')),
+                      QStringLiteral("Artículo %1").arg(i), i * 1.5, i});
+    ventana->modelo->FijarFilas(filas);
+    const QString pdf = carpeta.Ruta("informe.pdf");
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    const InformeGrilla* informe = ventana->Informe();
+    ASSERT_NE(informe, nullptr);
+    informe->Preparar(impresora);
+    EXPECT_EQ(impresora.pageLayout().orientation(), QPageLayout::Landscape);
+    const QList<PaginaInforme> paginas = informe->Paginar(impresora);
+    ASSERT_GT(paginas.size(), 1);
+    int siguiente = 0;
+    for (int i = 0; i < paginas.size(); ++i) {
+        EXPECT_EQ(paginas[i].primeraFila, siguiente);
+        EXPECT_GT(paginas[i].cantidadFilas, 0);
+        siguiente += paginas[i].cantidadFilas;
+        EXPECT_EQ(paginas[i].pieCentro,
+                  QStringLiteral("Página %1 de %2").arg(i + 1).arg(paginas.size()));
+        EXPECT_TRUE(paginas[i].pieIzquierda.contains(QStringLiteral("14:30")));
+    }
+    EXPECT_EQ(siguiente, 200);
+    informe->Imprimir(&impresora);
+    const QByteArray contenido = LeerArchivo(pdf);
+    ASSERT_TRUE(contenido.startsWith("%PDF"));
+    const auto conteo = QRegularExpression(QStringLiteral("/Type\\s*/Pages[^>]*/Count\\s+(\\d+)"))
+                            .match(QString::fromLatin1(contenido));
+    ASSERT_TRUE(conteo.hasMatch());
+    EXPECT_EQ(conteo.captured(1).toInt(), paginas.size());
+}
+
+// --- Columnas ---
+
+TEST_F(MarcoDeGrilla, SeleccionDeColumnasAplicaCadaMarcaAlInstante) {
+    ventana->show();
+    Grilla* grilla = Hijo<Grilla>(ventana, "grilla");
+    grilla->MoverColumna(3, 0);  // stock primero
+    QPointer<TfmCamposGrilla> dialogo;
+    QStringList filas;
+    QList<bool> marcas;
+    bool ocultaAlInstante = false;
+    QTimer::singleShot(0, [&] {
+        dialogo = qobject_cast<TfmCamposGrilla*>(QApplication::activeModalWidget());
+        if (!dialogo) return;
+        QTreeWidget* lista = dialogo->TLCustomize;
+        for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+            filas << lista->topLevelItem(i)->text(0);
+            marcas << (lista->topLevelItem(i)->checkState(1) == Qt::Checked);
+        }
+        lista->topLevelItem(2)->setCheckState(1, Qt::Unchecked);  // DESCRIPCION
+        ocultaAlInstante = !grilla->ColumnaVisible(1);
+        lista->topLevelItem(4)->setCheckState(1, Qt::Checked);  // OFERTA
+        dialogo->close();  // el botón de cierre conserva los cambios
+    });
+    Hijo<QAction>(ventana, "acCamposVisibles")->trigger();
+    ASSERT_FALSE(filas.isEmpty()) << "no se abrió el diálogo";
+    EXPECT_EQ(filas, QStringList({"STOCK", "CODIGO", "DESCRIPCION", "PRECIO", "OFERTA"}));
+    EXPECT_EQ(marcas, QList<bool>({true, true, true, true, false}));
+    EXPECT_TRUE(ocultaAlInstante);
+    EXPECT_EQ(grilla->ColumnasVisibles(), QList<int>({3, 0, 2, 4}));
+    BorrarPendientes();
+    EXPECT_TRUE(dialogo.isNull());
+}
+
+TEST_F(MarcoDeGrilla, DialogoDeColumnasPermiteOcultarTodas) {
+    auto* dialogo = new TfmCamposGrilla;
+    QPointer<TfmCamposGrilla> vigilado(dialogo);
+    QString titulo;
+    QTimer::singleShot(0, [dialogo, &titulo] {
+        titulo = dialogo->windowTitle();
+        for (int i = 0; i < dialogo->TLCustomize->topLevelItemCount(); ++i)
+            dialogo->TLCustomize->topLevelItem(i)->setCheckState(1, Qt::Unchecked);
+        dialogo->acAceptar->trigger();
+    });
+    dialogo->EditarColumnas(Hijo<Grilla>(ventana, "grilla"));  // se libera al cerrarse
+    EXPECT_TRUE(Hijo<Grilla>(ventana, "grilla")->ColumnasVisibles().isEmpty());
+    EXPECT_EQ(titulo, QStringLiteral("Selección de columnas"));
+    BorrarPendientes();
+    EXPECT_TRUE(vigilado.isNull());
+}
+
+TEST_F(MarcoDeGrilla, BarraSinDibujosSegunLaConfiguracion) {
+    carpeta.CrearCarpetaConfig();
+    ventana->ConfigurarBarra();
+    EXPECT_EQ(Hijo<QToolBar>(ventana, "cbGrilla")->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    AlternarImagenesBarra();
+    ventana->ConfigurarBarra();
+    EXPECT_EQ(Hijo<QToolBar>(ventana, "cbGrilla")->toolButtonStyle(), Qt::ToolButtonTextOnly);
+}
+
+}  // namespace

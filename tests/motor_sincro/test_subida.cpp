@@ -1,0 +1,286 @@
+#include <QFile>
+#include <QFileInfo>
+#include <utility>
+
+#include "core/baseDatos.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
+#include "core/generalIni.h"
+#include "core/registros.h"
+#include "support/pruebasSincro.h"
+
+namespace {
+
+class Subida : public PruebaSincro {
+  protected:
+    void SetUp() override {
+        motor.Preparar(3);
+        motor.FechaInicio = "2024-03-05 10:20:30";
+    }
+
+    // La subida entera de una tabla, con los campos que da ObtenerCampos.
+    bool Subir(const QString& tabla) {
+        QString campos, claves;
+        motor.ObtenerCampos(tabla, campos, claves);
+        return motor.SubirTabla(tabla, campos, claves);
+    }
+
+    std::vector<PeticionRegistrada> Envios() const {
+        std::vector<PeticionRegistrada> envios;
+        for (const auto& peticion : servidor.Peticiones())
+            if (peticion.metodo == "POST") envios.push_back(peticion);
+        return envios;
+    }
+
+    void PedidosDePrueba() {
+        Sql("delete from cd_pedidos;"
+            "insert into cd_pedidos (pedido, usuario_cd, borrado, dirty) values "
+            "(1, 'A', 'N', 'S'), (2, 'A', 'S', 'S'), (3, 'B', 'N', 'N');");
+    }
+
+    QStringList Pedidos() {
+        return Filas("select pedido, borrado, dirty from cd_pedidos order by pedido");
+    }
+};
+
+TEST_F(Subida, ElArchivoLlevaCadaValorEnSuFormaYElPedidoSusPartes) {
+    Sql("CREATE TABLE casos (id INTEGER, texto VARCHAR(30), memo TEXT, grande BIGINT, "
+        "chico SMALLINT, real DOUBLE, numerico NUMERIC(10,2), fecha DATETIME, solo_fecha DATE, "
+        "logico BOOLEAN, libre, borrado VARCHAR(1), fec_ult_act DATETIME, dirty VARCHAR(1))");
+    Sql("insert into casos values (1, 'a,b\"c|d''e', 'x' || char(13,10) || 'y' || char(13) || 'z' "
+        "|| char(10) || 'w', 9007199254740993, -3, 1.5, 0.1 + 0.2, '2024-03-05 10:20:30', "
+        "'2024-03-05', 1, 'txt', 'N', NULL, 'S')");
+    Sql("insert into casos values (2, '', NULL, NULL, 0, 1e20, '2.5', NULL, NULL, NULL, 7, 'S', "
+        "NULL, 'S')");
+    Sql("insert into casos values (3, 'limpia', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, 'N', NULL, 'N')");
+    modulo.zcBase.Ejecutar(DesdeCp1252(
+        "insert into casos values (4, '\xF1\x61nd\xFA \x80', NULL, NULL, NULL, -0.000001, NULL, "
+        "'2024-03-05T01:02:03.456', NULL, NULL, 2.25, 'N', NULL, 'S')"));
+    modulo.CodigoCliente = "A&B+C";
+    motor.FechaUltSincro = "2024-01-02 03:04:05";
+    GuardarTipoLogin(true);
+
+    ASSERT_TRUE(Subir("casos"));
+
+    const auto envios = Envios();
+    ASSERT_EQ(envios.size(), 1u);
+    EXPECT_EQ(envios[0].objetivo,
+              "/sync_cd/sync.server.php?version=1&mode=2&table=casos"
+              "&fec_ult_act=2024-01-02%2003:04:05&username=A%26B%2BC&tipo_login=2");
+    const auto& partes = envios[0].partes;
+    ASSERT_EQ(partes.size(), 3u);
+    EXPECT_EQ(partes[0].nombre, "datafile");
+    EXPECT_EQ(partes[0].nombreArchivo, "casosup.gz");
+    EXPECT_EQ(partes[0].tipoContenido, "application/x-gzip");
+    EXPECT_EQ(partes[1].nombre, "fields");
+    EXPECT_EQ(partes[1].tipoContenido, "text/plain");
+    EXPECT_EQ(partes[1].contenido,
+              "id,texto,memo,grande,chico,real,numerico,fecha,solo_fecha,"
+              "logico,libre,borrado,fec_ult_act");
+    EXPECT_EQ(partes[2].nombre, "fields_pk");
+    EXPECT_EQ(partes[2].tipoContenido, "text/plain");
+    EXPECT_EQ(partes[2].contenido, "");
+    const QByteArray sello = "\"2024-03-05 10:20:30\"";
+    EXPECT_EQ(
+        Descomprimir(partes[0].contenido),
+        "1,\"a b c d e\",\"x y z w\",9007199254740993,-3,1.5,0.3,\"2024-03-05 10:20:30\","
+        "\"2024-03-05 00:00:00\",,\"txt\",\"N\"," +
+            sello +
+            "|\r\n"
+            "2,\\N,\\N,\\N,0,1e+20,2.5,\\N,\\N,\\N,7,\"S\"," +
+            sello +
+            "|\r\n"
+            "4,\"\xF1\x61nd\xFA \x80\",\\N,\\N,\\N,-1e-06,\\N,\"2024-03-05 01:02:03\",\\N,\\N,"
+            "2.25,\"N\"," +
+            sello + "|\r\n");
+    // Aceptado: todo limpio y lo borrado, purgado.
+    EXPECT_EQ(Filas("select id, dirty from casos order by id"), (QStringList{"1|N", "3|N", "4|N"}));
+    EXPECT_EQ(sucesos.Registro(), (QStringList{"Generando archivo...", "Subiendo información..."}));
+}
+
+TEST_F(Subida, LasRespuestasAceptadasLimpianYLasRechazadasDejanTodo) {
+    const struct {
+        const char* caso;
+        Respuesta respuesta;
+        bool aceptada;
+        QString causa;
+    } casos[] = {
+        {"OK", Respuesta::Texto("OK"), true, {}},
+        {"1:OK", Respuesta::Texto("1:OK"), true, {}},
+        {":OK:", Respuesta::Texto("::OK:"), true, {}},
+        {"vacía", Respuesta::Texto(""), true, {}},
+        {"gzip", Respuesta::Texto("\x1F\x8B\x08 resto"), true, {}},
+        {"OK CR LF", Respuesta::Texto("OK\r\n"), true, {}},
+        {"OK y dos LF", Respuesta::Texto("OK\n\n"), true, {}},
+        {"marca y OK CR LF", Respuesta::Texto("\xEF\xBB\xBFOK\r\n"), true, {}},
+        {"marca y 1:OK",
+         Respuesta::Texto("\xEF\xBB\xBF"
+                          "1:OK \n"),
+         true,
+         {}},
+        {"ok", Respuesta::Texto("ok"), false, "ok"},
+        {"marca y ok CR LF", Respuesta::Texto("\xEF\xBB\xBFok\r\n"), false, "ok"},
+        {"OK. LF", Respuesta::Texto("OK.\n"), false, "OK."},
+        {"OKAY CR LF", Respuesta::Texto("OKAY\r\n"), false, "OKAY"},
+        {"dos marcas", Respuesta::Texto("\xEF\xBB\xBF\xEF\xBB\xBFOK"), false,
+         "\u00EF\u00BB\u00BFOK"},
+        {"OK.", Respuesta::Texto("OK."), false, "OK."},
+        {"OKAY", Respuesta::Texto("OKAY|OK"), false, "OKAY|OK"},
+        {"estado 500", Respuesta::Texto("OK", 500), false, "HTTP/1.1 500 Internal Server Error"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        PedidosDePrueba();
+        QFile::remove(carpeta.Ruta("Errores.log"));
+        sucesos.Limpiar();
+        servidor.Subida("cd_pedidos", caso.respuesta);
+
+        EXPECT_EQ(Subir("cd_pedidos"), caso.aceptada);
+        if (caso.aceptada) {
+            EXPECT_EQ(Pedidos(), (QStringList{"1|N|N", "3|N|N"}));
+            EXPECT_TRUE(Errores().isEmpty());
+            EXPECT_TRUE(sucesos.Cajas().isEmpty());
+        } else {
+            EXPECT_EQ(Pedidos(), (QStringList{"1|N|S", "2|S|S", "3|N|N"}));
+            EXPECT_TRUE(Errores().contains(" - " + caso.causa + "\r\n")) << Errores().toStdString();
+            EXPECT_EQ(sucesos.Cajas(),
+                      QStringList{"No se pudo subir el archivo al servidor por la siguiente "
+                                  "causa:\n" +
+                                  caso.causa});
+            EXPECT_EQ(sucesos.Registro().last(), caso.causa);
+            EXPECT_EQ(sucesos.Orden(caso.causa), (QStringList{"registro+E", "caja+E"}));
+        }
+    }
+    const auto envios = Envios();
+    ASSERT_FALSE(envios.empty());
+    EXPECT_EQ(envios.back().partes.at(2).contenido, "pedido,usuario_cd");
+    EXPECT_EQ(Descomprimir(envios.back().partes.at(0).contenido).count("|\r\n"), 2);
+}
+
+TEST_F(Subida, SinFilasCambiadasNoHayPeticionPeroSePurga) {
+    Sql("insert into cd_pedidos (pedido, borrado, dirty) values (1, 'S', 'N'), (2, 'N', 'N')");
+    EXPECT_TRUE(Subir("cd_pedidos"));
+    EXPECT_TRUE(Envios().empty());
+    EXPECT_EQ(Filas("select pedido from cd_pedidos"), QStringList{"2"});
+    EXPECT_EQ(Leer("Temp/cd_pedidosup"), "");
+    EXPECT_EQ(Descomprimir(Leer("Temp/cd_pedidosup.gz")), "");
+}
+
+TEST_F(Subida, ElSelloSeEnlazaComoValor) {
+    Sql("CREATE TABLE sellos (nombre VARCHAR(9), fec_ult_act VARCHAR(40), dirty VARCHAR(1))");
+    Sql("insert into sellos values ('a', NULL, 'S'), ('b', 'viejo', 'N')");
+    motor.FechaInicio = "1', dirty='N";
+    EXPECT_TRUE(
+        motor.GenerarArchivo("sellos", motor.CarpetaTemporal() + "sellosup", "nombre,fec_ult_act"));
+    EXPECT_EQ(Filas("select nombre, fec_ult_act, dirty from sellos"),
+              (QStringList{"a|1', dirty='N|S", "b|viejo|N"}));
+    EXPECT_EQ(Leer("Temp/sellosup"), "\"a\",\"1   dirty= N\"|\r\n");
+}
+
+TEST_F(Subida, UnValorIlegibleFallaAlGenerarYNoEnvia) {
+    Sql("insert into cd_pedidos (pedido, fecha, borrado, dirty) values (1, 'mañana', 'N', 'S')");
+    EXPECT_FALSE(Subir("cd_pedidos"));
+    EXPECT_TRUE(Envios().empty());
+    const QString causa = "\"mañana\" no es una fecha y hora válida";
+    EXPECT_EQ(
+        sucesos.Cajas(),
+        QStringList{"No se pudo generar el archivo a subir por la siguiente causa:\n" + causa});
+    EXPECT_EQ(sucesos.Orden(causa), (QStringList{"caja", "registro"}));
+    EXPECT_TRUE(Errores().contains(causa));
+    EXPECT_EQ(Filas("select dirty, fec_ult_act from cd_pedidos"),
+              QStringList{"S|2024-03-05 10:20:30"});
+}
+
+TEST_F(Subida, LasBusquedasSubenEnterasYSeBorranSoloSiSeAceptan) {
+    motor.Preparar(1);
+    const QByteArray busquedas =
+        "\"juan\",\"2024-03-05 10:00:00\",\"B\xFAsqueda General\",\"tubo 1/2\"|\r\n";
+    Escribir("search.db", busquedas);
+    servidor.Subida("cd_consultas", Respuesta::Texto("ERROR"));
+    EXPECT_FALSE(Subir("cd_consultas"));
+    EXPECT_EQ(Leer("search.db"), busquedas);
+
+    servidor.Subida("cd_consultas", Respuesta::Texto("OK"));
+    EXPECT_TRUE(Subir("cd_consultas"));
+    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta("search.db")));
+    const auto envios = Envios();
+    ASSERT_EQ(envios.size(), 2u);
+    EXPECT_EQ(envios[1].partes[0].nombreArchivo, "cd_consultasup.gz");
+    EXPECT_EQ(Descomprimir(envios[1].partes[0].contenido), busquedas);
+    EXPECT_EQ(envios[1].partes[1].contenido, "usuario_cd,fecha,tipo_busqueda,descripcion");
+    EXPECT_EQ(envios[1].partes[2].contenido, "consulta");
+    EXPECT_TRUE(sucesos.Cajas().isEmpty());  // tipo 1: nunca un cuadro
+
+    // Sin búsquedas (en una corrida nueva) no se envía nada y cuenta como subida.
+    for (const QString& archivo : ArchivosTemporales()) QFile::remove(archivo);
+    EXPECT_TRUE(Subir("cd_consultas"));
+    EXPECT_EQ(Envios().size(), 2u);
+}
+
+// Lo que el vendedor guarda desde otra conexión mientras el servidor todavía no
+// contestó la subida no se marca enviado: va con la próxima.
+TEST_F(Subida, LoGuardadoMientrasSeSubeSigueSinEnviar) {
+    Sql("delete from cd_pedidos;"
+        "insert into cd_pedidos (pedido, usuario_cd, comentarios, borrado, dirty) values "
+        "(1, 'A', 'sube', 'N', 'S'), (2, 'A', 'borrado', 'S', 'S'), (3, 'A', 'sube', 'N', 'S'),"
+        "(4, 'B', 'limpio', 'N', 'N');");
+    bool guardado = false;  // solo durante la primera subida
+    servidor.AlSubir([&] {
+        if (std::exchange(guardado, true)) return;
+        try {
+            BaseDatos otra;
+            otra.Abrir(modulo.zcBase.Archivo());
+            otra.Ejecutar(
+                "update cd_pedidos set comentarios='cambiado', dirty='S' where pedido=3;"
+                "update cd_pedidos set borrado='S', dirty='S' where pedido=4;"
+                "insert into cd_pedidos (pedido, usuario_cd, comentarios, borrado, dirty) "
+                "values (5, 'A', 'nuevo', 'N', 'S');");
+        } catch (const ErrorAplicacion& error) {
+            ADD_FAILURE() << error.Mensaje().toStdString();
+        }
+    });
+
+    ASSERT_TRUE(Subir("cd_pedidos"));
+    const auto envios = Envios();
+    ASSERT_EQ(envios.size(), 1u);
+    const QByteArray subido = Descomprimir(envios[0].partes.at(0).contenido);
+    EXPECT_EQ(subido.count("|\r\n"), 3);
+    EXPECT_TRUE(subido.contains("\"sube\"") && !subido.contains("cambiado"));
+    EXPECT_EQ(Filas("select pedido, comentarios, borrado, dirty from cd_pedidos order by pedido"),
+              (QStringList{"1|sube|N|N", "3|cambiado|N|S", "4|limpio|S|S", "5|nuevo|N|S"}));
+
+    // La próxima sincronización lleva justo lo que quedó pendiente.
+    ASSERT_TRUE(Subir("cd_pedidos"));
+    ASSERT_EQ(Envios().size(), 2u);
+    const QByteArray pendiente = Descomprimir(Envios()[1].partes.at(0).contenido);
+    EXPECT_EQ(pendiente.count("|\r\n"), 3);
+    EXPECT_TRUE(pendiente.contains("cambiado") && pendiente.contains("limpio") &&
+                pendiente.contains("nuevo"));
+    EXPECT_EQ(Filas("select pedido, dirty from cd_pedidos order by pedido"),
+              (QStringList{"1|N", "3|N", "5|N"}));
+}
+
+TEST_F(Subida, LasBusquedasGuardadasMientrasSeSubenQuedan) {
+    motor.Preparar(1);
+    const QByteArray subida = "\"juan\",\"2024-03-05 10:00:00\",\"B\xFAsqueda General\",\"a\"|\r\n";
+    Escribir("search.db", subida);
+    bool guardada = false;  // solo durante la primera subida
+    servidor.AlSubir([&] {
+        if (!std::exchange(guardada, true)) RegistrarBusqueda(1, "codo 3/4");
+    });
+    ASSERT_TRUE(Subir("cd_consultas"));
+    ASSERT_EQ(Envios().size(), 1u);
+    EXPECT_EQ(Descomprimir(Envios()[0].partes.at(0).contenido), subida);
+    const QByteArray quedan = Leer("search.db");
+    EXPECT_FALSE(quedan.contains("juan"));
+    EXPECT_TRUE(quedan.contains("\"codo 3/4\"|")) << quedan.toStdString();
+    EXPECT_EQ(quedan.count('|'), 1);
+}
+
+TEST(NivelCompresion, CambiaPasados102400Bytes) {
+    EXPECT_EQ(MotorSincro::NivelCompresion(102400), 9);
+    EXPECT_EQ(MotorSincro::NivelCompresion(102401), 6);
+}
+
+}  // namespace

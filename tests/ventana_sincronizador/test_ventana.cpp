@@ -1,0 +1,108 @@
+#include <QAction>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "support/dialogosFalsos.h"
+#include "support/pruebasSincro.h"
+#include "ventanas/sincronizador/animacionCopia.h"
+#include "ventanas/sincronizador/vistaSincro.h"
+
+namespace {
+
+class Ventana : public PruebaSincro {
+  protected:
+    void SetUp() override {
+        ventana = std::make_unique<TfmSincronizador>(modulo);
+        // La corrida empieza sin esperar el medio segundo del programa.
+        ventana->findChild<QTimer*>("tmShow")->setInterval(0);
+        vigia.setInterval(5);
+    }
+
+    DialogosFalsosInstalados dialogos;
+    QAction* Accion(const char* nombre) { return ventana->findChild<QAction*>(nombre); }
+    QString Estado() {
+        return QString("%1,%2,%3")
+            .arg(
+                ventana->isVisible() ? "abierta" : "cerrada",
+                Accion("acAceptar")->isEnabled() ? "enviar" : "sin enviar",
+                ventana->findChild<AnimacionCopia*>("anProgreso")->Activa() ? "animada" : "quieta");
+    }
+    // Hace `paso` cada vez que el vigía ve que `condicion` se cumple, una sola vez.
+    void Vigilar(std::function<bool()> condicion, std::function<void()> paso) {
+        QObject::connect(&vigia, &QTimer::timeout, ventana.get(), [=, hecho = false]() mutable {
+            if (hecho || !condicion()) return;
+            hecho = true;
+            paso();
+        });
+    }
+
+    std::unique_ptr<TfmSincronizador> ventana;
+    QTimer vigia;
+};
+
+TEST_F(Ventana, NoSeCierraMientrasCorreYSiDespuesDeFallar) {
+    std::atomic<bool> llego = false, soltar = false;
+    servidor.servidor.Manejar("GET", "/sync_cd/sync.server.php", [&](const PeticionRegistrada&) {
+        llego = true;
+        while (!soltar) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return Respuesta::Texto("ERROR");
+    });
+    QStringList visto;
+    Vigilar([&] { return bool(llego); },
+            [&] {
+                ventana->close();
+                QTest::keyClick(ventana.get(), Qt::Key_Escape);
+                Accion("acSalir")->trigger();
+                visto << Estado();
+                soltar = true;
+            });
+    Vigilar([&] { return bool(soltar) && ventana->Motor().Libre; },
+            [&] {
+                visto << Estado();
+                Accion("acSalir")->trigger();
+            });
+    vigia.start();
+
+    EXPECT_FALSE(ventana->Sincronizar(2));
+    EXPECT_EQ(visto, (QStringList{"abierta,sin enviar,animada", "abierta,enviar,quieta"}));
+    EXPECT_FALSE(ventana->isVisible());
+    EXPECT_EQ(ventana->windowTitle(), "Descargar datos");
+    EXPECT_EQ(sucesos.Cajas(), QStringList{"No se puede comenzar la sincronización: ERROR"});
+}
+
+TEST_F(Ventana, GuardarEscribeElRegistroComoSeVe) {
+    EXPECT_FALSE(Accion("acGuardar")->isEnabled());
+    servidor.Inicio(Respuesta::Texto("ERROR"));
+    const QString archivo = carpeta.Ruta("registro.txt");
+    dialogos->Responder(archivo);
+    Vigilar([&] { return ventana->Motor().Libre && Accion("acGuardar")->isEnabled(); },
+            [&] {
+                Accion("acGuardar")->trigger();
+                Accion("acSalir")->trigger();
+            });
+    vigia.start();
+
+    EXPECT_FALSE(ventana->Sincronizar(3));
+    EXPECT_EQ(ventana->windowTitle(), "Enviar Pedidos...");
+    EXPECT_EQ(Leer("registro.txt"), "No se puede comenzar la sincronizaci\xF3n: ERROR\r\n");
+}
+
+TEST_F(Ventana, UnaCorridaExitosaCierraLaVentana) {
+    EXPECT_TRUE(ventana->Sincronizar(3));
+    EXPECT_FALSE(ventana->isVisible());
+    EXPECT_EQ(sucesos.Cajas(), QStringList{"El proceso ha finalizado."});
+    EXPECT_EQ(servidor.Objetivos().size(), 8);
+}
+
+TEST_F(Ventana, Tipo1NoSeMuestraNiPresentaCuadros) {
+    servidor.Inicio(Respuesta::Texto("ERROR"));
+    EXPECT_FALSE(ventana->Sincronizar(1));
+    EXPECT_FALSE(ventana->isVisible());
+    EXPECT_TRUE(sucesos.Cajas().isEmpty());
+    EXPECT_EQ(servidor.Objetivos().size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,554 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include "componentes/grilla/grilla.h"
+#include "componentes/plataforma/ventanaPrincipal.h"
+#include "core/ModuloBase.h"
+#include "core/errores.h"
+#include "core/reloj.h"
+#include "logica/documentos/documentoEnCurso.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
+#include "support/hijo.h"
+#include "support/impresorasFalsas.h"
+#include "support/principalGrabadora.h"
+#include "support/pruebasGrilla.h"
+#include "support/relojInstalado.h"
+#include "ventanas/impresion/impresoras.h"
+#include "ventanas/listas/ABMCGrilla.h"
+#include "ventanas/listas/grillaDetalle.h"
+
+namespace {
+
+// ELE-1 a 100 en la lista 1 con IVA 21, FER-1 a 20; el cliente usa la lista 1.
+const char* const kProductos =
+    "insert into productos (articulo, descripcion, rubro, subrubro, familia, marca, iva, peso, "
+    "lista_1, moneda_1, oferta, descuento) values "
+    "('ELE-1', 'CABLE', 'ELECTRICIDAD', 'CABLES', 'ESTANDAR', 'KORVAL', 21, 2, 100, '$', 'N', 0),"
+    "('FER-1', 'BISAGRA', 'FERRETERIA', 'BISAGRAS', 'ESTANDAR', 'BRISCO', 21, 0.5, 20, '$', 'N', "
+    "0)";
+
+// 111111 pedido sin enviar, 222222 pedido enviado, 333333 presupuesto a terceros.
+const char* const kPedidos =
+    "insert into cd_pedidos (pedido, tipo_pedido, usuario_cd, codigo_pedido, fecha, total_carro, "
+    "persona_contacto, tipo_entrega, medio_pago, condicion_venta, borrado, dirty) values "
+    "(111111, 2, '1001', 'COMPRA-111111', '2024-03-01 09:00:00', 121, 'ANA', 'Retira', "
+    "'Efectivo', 'CONTADO', 'N', 'S'),"
+    "(222222, 2, '1001', 'COMPRA-222222', '2024-03-01 09:00:00', 121, 'ANA', 'Retira', "
+    "'Efectivo', 'CONTADO', 'N', 'N'),"
+    "(333333, 1, '1001', 'TERCERO-333333', '2024-03-01 09:00:00', 100, 'ANA', '', '', '', 'N', "
+    "'S')";
+const char* const kLineas =
+    "insert into cd_detalle_pedidos (detalle_pedido, pedido, usuario_cd, codigo, descripcion, "
+    "peso, iva, precio_original, precio_con_iva, cantidad, sub_total, porcentaje_desc, "
+    "porcentaje_inc, importe_iva, percepcion_ingresos_brutos, precio_final, borrado, dirty) values "
+    "(411111, 111111, '1001', 'ELE-1', 'CABLE', 2, 21, 100, 121, 1, 100, 0, 0, 21, 0, 121, 'N', "
+    "'S'),"
+    "(422222, 222222, '1001', 'ELE-1', 'CABLE', 2, 21, 100, 121, 1, 100, 0, 0, 21, 0, 121, 'N', "
+    "'N'),"
+    "(433333, 333333, '1001', 'ELE-1', 'CABLE', 2, 21, 100, 100, 1, 100, 0, 0, 0, 0, 100, 'N', "
+    "'S')";
+
+const QString kSinDocumento =
+    QStringLiteral("Debe seleccionar la opción de Compra o Presupuesto antes de cargar artículos.");
+
+class DocumentoVentana : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        base.Abrir(carpeta.CrearBaseDatos());
+        modulo.zcBase.Abrir(base.Archivo());
+        for (const char* sql : {kProductos, kPedidos, kLineas})
+            base.Ejecutar(QString::fromUtf8(sql));
+        base.Ejecutar(QStringLiteral(
+            "insert into clientes (codigo, nombre, lista_precio, telefono, transporte, domicilio, "
+            "localidad, condicion_venta) values ('1001', 'NORTE', '1', '555-1234', 'EXPRESO SUR', "
+            "'SAN MARTIN 10', 'ROSARIO', 'CONTADO')"));
+        modulo.CodigoCliente = QStringLiteral("1001");
+        ventana = new TFormGrilla(modulo, principal);
+        ventana->resize(1200, 700);
+        ventana->show();
+    }
+    void TearDown() override {
+        delete ventana.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Doble clic sobre la descripción del artículo en el catálogo.
+    void Agregar(const QString& articulo) {
+        Grilla* grilla = Hijo<Grilla>(ventana, "grilla");
+        int fila = 0;
+        while (grilla->TextoCelda(fila, 0) != articulo) ++fila;
+        const int columna = grilla->IndiceColumna(QStringLiteral("descripcion"));
+        const QPoint centro = grilla->visualRect(grilla->Proxy()->index(fila, columna)).center();
+        QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {}, centro);
+        QTest::mouseDClick(grilla->viewport(), Qt::LeftButton, {}, centro);
+    }
+    QStringList ColumnasVisibles() const {
+        QStringList titulos;
+        auto* modelo = Hijo<GrillaDetalle>(ventana, "grillaDetail")->model();
+        for (int i = 0; i < modelo->columnCount(); ++i)
+            if (!Hijo<GrillaDetalle>(ventana, "grillaDetail")->isColumnHidden(i))
+                titulos << modelo->headerData(i, Qt::Horizontal).toString();
+        return titulos;
+    }
+    QStringList Requeridos() const {
+        auto* formulario =
+            static_cast<QFormLayout*>(Hijo<QWidget>(ventana, "tsComprador")->layout());
+        QStringList negritas;
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 Hijo<QComboBox>(ventana, "edTipoEntrega"),
+                 Hijo<QLineEdit>(ventana, "edTransporte"), Hijo<QComboBox>(ventana, "cbMedioPago"),
+                 Hijo<QLineEdit>(ventana, "edDomicilio"), Hijo<QLineEdit>(ventana, "edLocalidad"),
+                 Hijo<QLineEdit>(ventana, "edCondicionVenta")}) {
+            auto* etiqueta = static_cast<QLabel*>(formulario->labelForField(control));
+            if (etiqueta->font().bold()) negritas << etiqueta->text();
+        }
+        return negritas;
+    }
+    QString Celda(int fila, const char* campo, bool editable = false) const {
+        auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
+        return modelo->index(fila, modelo->IndiceColumna(QString::fromLatin1(campo), editable))
+            .data()
+            .toString();
+    }
+    void Elegir(QComboBox* lista, const QString& texto) {
+        lista->setCurrentIndex(lista->findText(texto));
+        emit lista->activated(lista->currentIndex());
+    }
+    // Los datos que pide un pedido que se retira.
+    void CompletarComprador() {
+        QTest::keyClicks(Hijo<QLineEdit>(ventana, "edSolicito"), QStringLiteral("JUAN"));
+        Elegir(Hijo<QComboBox>(ventana, "edTipoEntrega"), QStringLiteral("Retira"));
+        Elegir(Hijo<QComboBox>(ventana, "cbMedioPago"), QStringLiteral("Credito"));
+    }
+    QStringList Consultar(const QString& sql, const QString& parametro = {}) {
+        Sentencia sentencia(base, sql);
+        if (!parametro.isNull()) sentencia.Enlazar(1, parametro);
+        QStringList filas;
+        while (sentencia.Paso()) {
+            QStringList valores;
+            for (int i = 0; i < sentencia.Columnas(); ++i) valores << sentencia.Texto(i);
+            filas << valores.join(QLatin1Char('|'));
+        }
+        return filas;
+    }
+
+    CarpetaPrograma carpeta;
+    BaseDatos base;
+    TdmBase modulo;
+    PrincipalGrabadora principal;
+    GrabadorInstalado mensajes;
+    EscritorioInstalado escritorio;
+    QDateTime ahora{QDate(2024, 3, 5), QTime(10, 0)};
+    RelojInstalado reloj{[this] { return ahora; }};
+    QPointer<TFormGrilla> ventana;
+};
+
+struct Caso {
+    const char* nombre;
+    std::function<void(TFormGrilla&)> abrir;
+    // nuevos, Guardar, Enviar, Cancelar, Quitar Artículo, salidas, leyenda y grilla,
+    // "Responsable" en solo lectura
+    std::array<bool, 8> comandos;
+    QStringList columnas;
+    std::optional<QStringList> requeridos;  // sin documento no se mira
+};
+
+const QStringList kColumnasPedido{"Código",         "Descripción",  "Peso",      "Precio",
+                                  "Precio con IVA", "Cant.",        "Sub Total", "Importe IVA",
+                                  "Percep. IIBB",   "Importe Final"};
+const QStringList kColumnasTerceros{"Código",       "Descripción",  "Peso",      "Precio Compra",
+                                    "Precio Venta", "Cant.",        "Sub Total", "% Desc.",
+                                    "% Inc.",       "Importe Final"};
+const QStringList kColumnasPresupuesto{"Código", "Descripción", "Peso",         "Precio",
+                                       "Cant.",  "Sub Total",   "Importe Final"};
+const QStringList kRetira{"Tipo Entrega", "Medio Pago", "Condición Venta"};
+
+}  // namespace
+
+// Los comandos, la leyenda, las columnas y los datos de entrega requeridos de cada
+// tipo de documento y de cada modo de apertura.
+TEST_F(DocumentoVentana, ComandosColumnasYEntregaPorTipoYModo) {
+    const auto cargar = [](ModoApertura modo, int pedido) {
+        return [modo, pedido](TFormGrilla& v) { v.CargarPedido(modo, pedido); };
+    };
+    const Caso casos[] = {
+        {"sin documento",
+         [](TFormGrilla&) {},
+         {1, 0, 0, 0, 0, 0, 0, 1},
+         kColumnasPresupuesto,
+         std::nullopt},
+        {"factura nueva",
+         [](TFormGrilla& v) { Hijo<QAction>(&v, "acFactura")->trigger(); },
+         {0, 1, 1, 1, 0, 0, 1, 0},
+         kColumnasPedido,
+         kRetira},
+        {"presupuesto nuevo",
+         [](TFormGrilla& v) { Hijo<QAction>(&v, "acPresupuesto")->trigger(); },
+         {0, 1, 1, 1, 0, 0, 1, 0},
+         kColumnasPresupuesto,
+         kRetira},
+        {"presupuesto a terceros nuevo",
+         [](TFormGrilla& v) { Hijo<QAction>(&v, "acPresupuestoTerceros")->trigger(); },
+         {0, 1, 0, 1, 0, 0, 1, 0},
+         kColumnasTerceros,
+         {}},
+        {"modificar sin enviar",
+         cargar(ModoApertura::Modificar, 111111),
+         {0, 1, 1, 1, 1, 1, 1, 0},
+         kColumnasPedido,
+         kRetira},
+        {"consultar sin enviar",
+         cargar(ModoApertura::Consultar, 111111),
+         {0, 0, 1, 1, 0, 1, 1, 1},
+         kColumnasPedido,
+         kRetira},
+        {"consultar enviado",
+         cargar(ModoApertura::Consultar, 222222),
+         {0, 0, 0, 1, 0, 1, 1, 1},
+         kColumnasPedido,
+         kRetira},
+        {"copiar enviado",
+         cargar(ModoApertura::Copiar, 222222),
+         {0, 1, 1, 1, 1, 1, 1, 0},
+         kColumnasPedido,
+         kRetira},
+        {"modificar presupuesto a terceros",
+         cargar(ModoApertura::Modificar, 333333),
+         {0, 1, 0, 1, 1, 1, 1, 0},
+         kColumnasTerceros,
+         {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Hijo<QAction>(ventana, "acCancelar")->trigger();
+        caso.abrir(*ventana);
+        TFormGrilla& v = *ventana;
+        EXPECT_TRUE(Hijo<QAction>(&v, "acPresupuesto")->isEnabled() == caso.comandos[0] &&
+                    Hijo<QAction>(&v, "acPresupuestoTerceros")->isEnabled() == caso.comandos[0]);
+        const std::array<bool, 8> comandos{Hijo<QAction>(&v, "acFactura")->isEnabled(),
+                                           Hijo<QAction>(&v, "acGuardar")->isEnabled(),
+                                           Hijo<QAction>(&v, "acSincronizar")->isEnabled(),
+                                           Hijo<QAction>(&v, "acCancelar")->isEnabled(),
+                                           Hijo<QAction>(&v, "acEliminarArticulo")->isEnabled(),
+                                           Hijo<QAction>(&v, "acImprimirPedido")->isEnabled(),
+                                           !Hijo<QLabel>(&v, "lbPresupuesto")->isHidden(),
+                                           Hijo<QLineEdit>(&v, "edSolicito")->isReadOnly()};
+        EXPECT_EQ(comandos, caso.comandos);
+        EXPECT_EQ(Hijo<QAction>(&v, "acEnviarPedido")->isEnabled(), caso.comandos[5]);
+        EXPECT_EQ(Hijo<QAction>(&v, "acExportalExcel")->isEnabled(), caso.comandos[5]);
+        EXPECT_EQ(Hijo<GrillaDetalle>(&v, "grillaDetail")->isEnabled(), caso.comandos[6]);
+        EXPECT_EQ(Hijo<QPlainTextEdit>(&v, "meComentarios")->isReadOnly(), caso.comandos[7]);
+        EXPECT_EQ(Hijo<QComboBox>(&v, "edTipoEntrega")->isEnabled(), !caso.comandos[7]);
+        EXPECT_EQ(ColumnasVisibles(), caso.columnas);
+        if (caso.requeridos) {
+            EXPECT_EQ(Requeridos(), *caso.requeridos);
+        }
+        // Sin "Despacha" el transporte y la dirección no se escriben.
+        EXPECT_TRUE(Hijo<QLineEdit>(&v, "edTransporte")->isReadOnly() &&
+                    Hijo<QLineEdit>(&v, "edDomicilio")->isReadOnly());
+    }
+    // Solo el modo de ver no deja cambiar la cantidad de una línea.
+    auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
+    const int cantidad = modelo->IndiceColumna(u"cantidad", true);
+    EXPECT_TRUE(modelo->flags(modelo->index(0, cantidad)) & Qt::ItemIsEditable);
+    ventana->CargarPedido(ModoApertura::Consultar, 111111);
+    EXPECT_FALSE(modelo->flags(modelo->index(0, cantidad)) & Qt::ItemIsEditable);
+    EXPECT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 1);
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
+// En la lista de precios maximizada en una pantalla de 1366 × 768, las líneas de cada tipo
+// de documento se ven hasta "Importe Final" sin desplazarse, con los números a la derecha.
+TEST_F(DocumentoVentana, LineasEnterasEnLaPantallaMinimaConNumerosALaDerecha) {
+    delete ventana.data();
+    QMdiArea area;
+    area.resize(1366, 540);  // lo que dejan el banner, la barra, los menús y el estado
+    area.show();
+    ventana = MostrarFormGrilla(&area, modulo, principal);
+    ASSERT_TRUE(area.activeSubWindow()->isMaximized());
+    GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
+    for (QAction* tipo :
+         {Hijo<QAction>(ventana, "acFactura"), Hijo<QAction>(ventana, "acPresupuesto"),
+          Hijo<QAction>(ventana, "acPresupuestoTerceros")}) {
+        SCOPED_TRACE(tipo->text().toStdString());
+        Hijo<QAction>(ventana, "acCancelar")->trigger();
+        tipo->trigger();
+        Agregar(QStringLiteral("ELE-1"));
+        ASSERT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 1);
+        QCoreApplication::sendPostedEvents();
+        const int importe =
+            Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->IndiceColumna(u"precio_final");
+        const QHeaderView* cabecera = lineas->horizontalHeader();
+        EXPECT_LE(cabecera->sectionViewportPosition(importe) + cabecera->sectionSize(importe),
+                  lineas->viewport()->width());
+        EXPECT_GE(cabecera->sectionSize(importe), cabecera->sectionSizeHint(importe));
+        EXPECT_EQ(lineas->horizontalScrollBar()->maximum(), 0);
+
+        const auto alineacion = [&](const char* campo) {
+            const int columna = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")
+                                    ->IndiceColumna(QString::fromLatin1(campo));
+            return Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")
+                ->index(0, columna)
+                .data(Qt::TextAlignmentRole)
+                .toInt();
+        };
+        for (const char* numero : {"precio_final", "sub_total", "peso"})
+            EXPECT_EQ(alineacion(numero), int(Qt::AlignRight | Qt::AlignVCenter)) << numero;
+        EXPECT_EQ(alineacion("descripcion") & Qt::AlignRight, 0);
+    }
+}
+
+TEST_F(DocumentoVentana, DespachaPideYHabilitaTransporteYDireccion) {
+    Hijo<QAction>(ventana, "acFactura")->trigger();
+    EXPECT_EQ(Hijo<QLineEdit>(ventana, "edTransporte")->text(), QStringLiteral("EXPRESO SUR"));
+    Elegir(Hijo<QComboBox>(ventana, "edTipoEntrega"), QStringLiteral("Despacha"));
+    EXPECT_FALSE(Hijo<QLineEdit>(ventana, "edTransporte")->isReadOnly());
+    EXPECT_EQ(Requeridos(), (QStringList{"Tipo Entrega", "Transporte", "Medio Pago", "Domicilio",
+                                         "Localidad", "Condición Venta"}));
+    Elegir(Hijo<QComboBox>(ventana, "edTipoEntrega"), QStringLiteral("Retira"));
+    EXPECT_TRUE(Hijo<QLineEdit>(ventana, "edTransporte")->isReadOnly());
+    EXPECT_EQ(Requeridos(), kRetira);
+    EXPECT_EQ(ventana->Documento().Cabecera().tipo_entrega, QStringLiteral("Retira"));
+}
+
+// Doble clic en el catálogo, la cantidad y los porcentajes con sus editores, Enter a
+// la próxima celda editable y "Quitar Artículo".
+TEST_F(DocumentoVentana, LineasDesdeElCatalogoYSusEditores) {
+    Agregar(QStringLiteral("ELE-1"));  // sin documento: solo el aviso
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_EQ(mensajes->Mensajes()[0].texto, kSinDocumento);
+
+    Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
+    Hijo<QTabWidget>(ventana, "pcPedido")->setCurrentWidget(Hijo<QWidget>(ventana, "tsComprador"));
+    Agregar(QStringLiteral("ELE-1"));
+    ASSERT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 1);
+    EXPECT_EQ(Hijo<QTabWidget>(ventana, "pcPedido")->currentWidget(),
+              Hijo<QWidget>(ventana, "tsArticulos"));
+    GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
+    auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
+    const int cantidad = modelo->IndiceColumna(u"cantidad", true);
+    EXPECT_EQ(lineas->currentIndex(), modelo->index(0, cantidad));
+    EXPECT_EQ(Celda(0, "precio_compra"), QStringLiteral(" 100,00"));
+    EXPECT_EQ(Hijo<QLineEdit>(ventana, "edTotal")->text(), QStringLiteral(" 100,00"));
+    EXPECT_TRUE(Hijo<QAction>(ventana, "acEliminarArticulo")->isEnabled());
+    EXPECT_TRUE(Hijo<QAction>(ventana, "acImprimirPedido")->isEnabled());
+
+    // La cantidad pasa a la línea con cada cambio del editor, dentro de 1 a 999999.
+    lineas->edit(lineas->currentIndex());
+    auto* editor = lineas->findChild<QSpinBox*>(QStringLiteral("ed_cantidad"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->minimum(), 1);
+    EXPECT_EQ(editor->maximum(), 999999);
+    editor->setValue(3);
+    EXPECT_EQ(Celda(0, "sub_total"), QStringLiteral(" 300,00"));
+    EXPECT_EQ(Hijo<QLineEdit>(ventana, "edTotal")->text(), QStringLiteral(" 300,00"));
+    EXPECT_EQ(Hijo<QLineEdit>(ventana, "edPesoTotal")->text(), QStringLiteral(" 6,00"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    const int descuento = modelo->IndiceColumna(u"porcentaje_desc", true);
+    EXPECT_EQ(lineas->currentIndex(), modelo->index(0, descuento));
+    EXPECT_EQ(ventana->Documento().Lineas()[0].cantidad, 3);
+
+    lineas->edit(lineas->currentIndex());
+    auto* porcentaje = lineas->findChild<QDoubleSpinBox*>(QStringLiteral("ed_porcentaje_desc"));
+    ASSERT_NE(porcentaje, nullptr);
+    EXPECT_EQ(porcentaje->maximum(), 100);
+    porcentaje->setValue(10);
+    EXPECT_EQ(Celda(0, "precio_final"), QStringLiteral(" 270,00"));
+    QTest::keyClick(porcentaje, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    const QModelIndex recargo = modelo->index(0, modelo->IndiceColumna(u"porcentaje_inc", true));
+    EXPECT_EQ(lineas->currentIndex(), recargo);
+    QTest::keyClick(lineas, Qt::Key_Return);  // la última celda editable: se queda
+    EXPECT_EQ(lineas->currentIndex(), recargo);
+
+    Agregar(QStringLiteral("FER-1"));
+    EXPECT_EQ(ventana->Documento().Lineas()[1].id, 2);
+    EXPECT_EQ(Hijo<QLineEdit>(ventana, "edTotal")->text(), QStringLiteral(" 290,00"));
+    lineas->setCurrentIndex(recargo);
+    QTest::keyClick(lineas, Qt::Key_Return);  // sin editor, a la línea siguiente
+    EXPECT_EQ(lineas->currentIndex(),
+              modelo->index(1, modelo->IndiceColumna(u"precio_original", true)));
+    lineas->setCurrentIndex(modelo->index(0, cantidad));
+    Hijo<QAction>(ventana, "acEliminarArticulo")->trigger();
+    ASSERT_EQ(modelo->rowCount(), 1);
+    EXPECT_EQ(Celda(0, "codigo"), QStringLiteral("FER-1"));
+    EXPECT_EQ(Hijo<QLineEdit>(ventana, "edTotal")->text(), QStringLiteral(" 20,00"));
+    EXPECT_EQ(mensajes->Mensajes().size(), 1);
+}
+
+TEST_F(DocumentoVentana, GuardarPideLoQueFaltaYEscribeElDocumento) {
+    Hijo<QAction>(ventana, "acPresupuesto")->trigger();
+    Agregar(QStringLiteral("FER-1"));
+    Hijo<QAction>(ventana, "acGuardar")->trigger();
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+    EXPECT_EQ(mensajes->Mensajes()[0].texto,
+              QStringLiteral("Debe completar los siguientes datos:\nResponsable\nTipo Entrega\n"
+                             "Medio Pago\n"));
+    EXPECT_EQ(Hijo<QTabWidget>(ventana, "pcPedido")->currentWidget(),
+              Hijo<QWidget>(ventana, "tsComprador"));
+    EXPECT_TRUE(Consultar(QStringLiteral("select * from cd_pedidos where pedido not in "
+                                         "(111111, 222222, 333333)"))
+                    .isEmpty());
+
+    CompletarComprador();
+    Hijo<QPlainTextEdit>(ventana, "meComentarios")->setPlainText(QStringLiteral("URGENTE"));
+    const QString codigo = ventana->Documento().Cabecera().codigo_pedido;
+    Hijo<QAction>(ventana, "acGuardar")->trigger();
+    ASSERT_EQ(mensajes->Mensajes().size(), 2);
+    EXPECT_EQ(mensajes->Mensajes()[1].texto,
+              QStringLiteral("El pedido fue guardado.\nPara ser enviado debe presionar el botón "
+                             "\"Enviar Pedidos\""));
+    EXPECT_EQ(Consultar(QStringLiteral(
+                  "select tipo_pedido, codigo_pedido, persona_contacto, comentarios, "
+                  "tipo_entrega, medio_pago, condicion_venta, telefono_contacto, total_carro, "
+                  "dirty from cd_pedidos where pedido not in (111111, 222222, 333333)")),
+              QStringList{"3|" + codigo + "|JUAN|URGENTE|Retira|Credito|CONTADO|555-1234|20.0|S"});
+    EXPECT_EQ(
+        Consultar(
+            QStringLiteral(
+                "select d.codigo, d.cantidad, d.precio_final, d.dirty from cd_detalle_pedidos "
+                "d join cd_pedidos p on p.pedido = d.pedido where p.codigo_pedido = ?"),
+            codigo),
+        QStringList{"FER-1|1|20.0|S"});
+    // El panel queda sin documento.
+    EXPECT_TRUE(Hijo<QAction>(ventana, "acFactura")->isEnabled());
+    EXPECT_FALSE(Hijo<QAction>(ventana, "acGuardar")->isEnabled());
+    EXPECT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 0);
+    EXPECT_TRUE(Hijo<QLineEdit>(ventana, "edSolicito")->text().isEmpty());
+}
+
+// "Enviar" guarda y pide "Enviar Pedidos" a la ventana principal cuando su manejador ya
+// volvió: el intercambio cierra esta ventana.
+TEST_F(DocumentoVentana, EnviarGuardaYSincronizaDespuesDelManejador) {
+    principal.cierraAlSincronizar = ventana.data();
+    Hijo<QAction>(ventana, "acFactura")->trigger();
+    Agregar(QStringLiteral("ELE-1"));
+    CompletarComprador();
+    Hijo<QAction>(ventana, "acSincronizar")->trigger();
+    EXPECT_EQ(principal.sincronizaciones, 0);
+    EXPECT_EQ(Consultar(QStringLiteral("select count(*) from cd_pedidos where dirty = 'S'")),
+              QStringList{"3"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(principal.sincronizaciones, 1);
+    EXPECT_TRUE(ventana.isNull());
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
+// Un documento abierto deja su primera línea como actual: "Quitar Artículo" actúa sin
+// que antes haya que elegir una.
+TEST_F(DocumentoVentana, AbrirDejaLaPrimeraLineaActual) {
+    base.Ejecutar(QStringLiteral(
+        "insert into cd_detalle_pedidos (detalle_pedido, pedido, usuario_cd, codigo, "
+        "descripcion, peso, iva, precio_original, precio_con_iva, cantidad, sub_total, "
+        "porcentaje_desc, porcentaje_inc, importe_iva, percepcion_ingresos_brutos, precio_final, "
+        "borrado, dirty) values (511111, 111111, '1001', 'FER-1', 'BISAGRA', 0.5, 21, 20, 24.2, "
+        "1, 20, 0, 0, 4.2, 0, 24.2, 'N', 'S')"));
+    auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
+    for (ModoApertura modo :
+         {ModoApertura::Modificar, ModoApertura::Consultar, ModoApertura::Copiar}) {
+        SCOPED_TRACE(static_cast<int>(modo));
+        ventana->CargarPedido(modo, 111111);
+        ASSERT_EQ(modelo->rowCount(), 2);
+        const QModelIndex actual = Hijo<GrillaDetalle>(ventana, "grillaDetail")->currentIndex();
+        ASSERT_TRUE(actual.isValid());
+        EXPECT_EQ(actual.row(), 0);
+        EXPECT_FALSE(Hijo<GrillaDetalle>(ventana, "grillaDetail")->isColumnHidden(actual.column()));
+        EXPECT_EQ(Hijo<QAction>(ventana, "acEliminarArticulo")->isEnabled(),
+                  modo != ModoApertura::Consultar);
+        Hijo<QAction>(ventana, "acEliminarArticulo")->trigger();
+        EXPECT_EQ(modelo->rowCount(), modo == ModoApertura::Consultar ? 2 : 1);
+        EXPECT_EQ(Celda(0, "codigo"), modo == ModoApertura::Consultar ? QStringLiteral("ELE-1")
+                                                                      : QStringLiteral("FER-1"));
+    }
+    // Una sola línea, y otra vez la primera.
+    ventana->CargarPedido(ModoApertura::Modificar, 222222);
+    EXPECT_EQ(Hijo<GrillaDetalle>(ventana, "grillaDetail")->currentIndex().row(), 0);
+    Hijo<QAction>(ventana, "acEliminarArticulo")->trigger();
+    EXPECT_EQ(modelo->rowCount(), 0);
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
+// Un documento con una fecha ilegible no se abre: el error sigue hacia el manejador de
+// la aplicación y la ventana queda sin documento, también a la vista.
+TEST_F(DocumentoVentana, AbrirUnDocumentoIlegibleDejaElPanelSinDocumento) {
+    ventana->CargarPedido(ModoApertura::Modificar, 333333);
+    ASSERT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 1);
+    base.Ejecutar(QStringLiteral("update cd_pedidos set fecha = 'marzo' where pedido = 111111"));
+    EXPECT_THROW(ventana->CargarPedido(ModoApertura::Modificar, 111111), ErrorAplicacion);
+    EXPECT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 0);
+    EXPECT_EQ(ventana->Documento().Estado(), EstadoPanel::Inactivo);
+    EXPECT_TRUE(Hijo<QAction>(ventana, "acFactura")->isEnabled());
+    EXPECT_FALSE(Hijo<QAction>(ventana, "acGuardar")->isEnabled());
+    EXPECT_FALSE(Hijo<QAction>(ventana, "acEliminarArticulo")->isEnabled());
+    EXPECT_FALSE(Hijo<QLabel>(ventana, "lbPresupuesto")->isVisible());
+    EXPECT_EQ(Consultar(QStringLiteral("select fecha from cd_pedidos where pedido = 111111")),
+              QStringList{"marzo"});
+}
+
+TEST_F(DocumentoVentana, ConsultarSinEnviarSeEnviaSinGuardar) {
+    ventana->CargarPedido(ModoApertura::Consultar, 111111);
+    const QStringList antes = Consultar(QStringLiteral("select * from cd_detalle_pedidos"));
+    Hijo<QAction>(ventana, "acSincronizar")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(principal.sincronizaciones, 1);
+    EXPECT_EQ(Consultar(QStringLiteral("select * from cd_detalle_pedidos")), antes);
+}
+
+// "Imprimir", "E-mail" y "Excel" llevan el documento en memoria, sin guardar, a la
+// salida; el documento sigue abierto.
+TEST_F(DocumentoVentana, SalidasDelDocumentoEnMemoria) {
+    Hijo<QAction>(ventana, "acFactura")->trigger();
+    Agregar(QStringLiteral("ELE-1"));
+    const QString codigo = ventana->Documento().Cabecera().codigo_pedido;
+
+    Hijo<QAction>(ventana, "acEnviarPedido")->trigger();
+    ASSERT_EQ(escritorio->correos.size(), 1);
+    EXPECT_EQ(escritorio->correos[0].asunto, QStringLiteral("Pedido Nro: ") + codigo);
+    const QByteArray rtf = LeerArchivo(escritorio->correos[0].adjunto);
+    QFile::remove(escritorio->correos[0].adjunto);
+    EXPECT_TRUE(rtf.contains("ELE-1"));
+
+    DialogosFalsosInstalados dialogo;
+    QTemporaryDir carpetaExcel;
+    dialogo->ResponderSiempre(carpetaExcel.filePath(QStringLiteral("pedido")));
+    Hijo<QAction>(ventana, "acExportalExcel")->trigger();
+    const QByteArray texto = LeerArchivo(carpetaExcel.filePath(QStringLiteral("pedido.xls")));
+    EXPECT_TRUE(texto.contains(codigo.toLatin1()));
+    EXPECT_TRUE(texto.contains("ELE-1"));
+
+    {
+        SinImpresorasInstaladas impresoras;
+        Hijo<QAction>(ventana, "acImprimirPedido")->trigger();
+    }
+    ASSERT_EQ(mensajes->Mensajes().size(), 2);  // la pregunta de abrir el archivo y esta
+    EXPECT_EQ(mensajes->Mensajes()[1].texto,
+              QStringLiteral(
+                  "No hay ninguna impresora predeterminada.¿Desea abrir el reporte desde Word?"));
+
+    EXPECT_EQ(ventana->Documento().Estado(), EstadoPanel::Nuevo);
+    EXPECT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(ventana->Documento().Cabecera().total_carro, 121);
+    EXPECT_TRUE(
+        Consultar(QStringLiteral("select * from cd_pedidos where codigo_pedido = ?"), codigo)
+            .isEmpty());
+}
