@@ -14,8 +14,6 @@
 #include "core/tablas.h"
 #include "logica/impreso/armadoPedido.h"
 #include "logica/impreso/rtfConMembrete.h"
-#include "ventanas/impresion/salidaPedido.h"
-#include "ventanas/impresion/vistaImprimirPedido.h"
 
 namespace {
 
