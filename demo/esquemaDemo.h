@@ -1,4 +1,4 @@
 #pragma once
 
-// Las sentencias que crean las tablas de la base del programa (tests/fixtures/schema.sql).
+// Las sentencias que crean las tablas de la base del programa (esquema/schema.sql).
 const char* EsquemaSql();

@@ -21,7 +21,7 @@ class CarpetaPrograma {
     QString CrearCarpeta(const QString& nombre);  // devuelve su ruta, terminada en "/"
     QString CrearCarpetaConfig() { return CrearCarpeta(QStringLiteral("Config")); }
 
-    // Crea (o reemplaza) la base con las tablas de tests/fixtures/schema.sql.
+    // Crea (o reemplaza) la base con las tablas de esquema/schema.sql.
     QString CrearBaseDatos(const QString& nombre = QStringLiteral("datos.db"));
 
     // Origen del servidor para esta prueba, por ejemplo "https://127.0.0.1:8443".
