@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "ventanas/listas/ABMCGrilla.h"
-#include "core/ModuloBase.h"
-#include "logica/catalogo/busquedaCatalogo.h"
-#include "support/carpetaPrograma.h"
-#include "demo/generadorDatos.h"
 #include "componentes/grilla/grilla.h"
+#include "core/ModuloBase.h"
+#include "core/tablas.h"
+#include "demo/generadorDatos.h"
+#include "logica/catalogo/busquedaCatalogo.h"
 #include "logica/catalogo/lecturaCatalogo.h"
 #include "logica/catalogo/precios.h"
 #include "logica/catalogo/reglasDescuento.h"
-#include "core/tablas.h"
+#include "support/carpetaPrograma.h"
+#include "ventanas/listas/ABMCGrilla.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <map>
 
 #include "core/ModuloBase.h"
-#include "support/carpetaPrograma.h"
 #include "core/funciones.h"
 #include "core/gzip.h"
 #include "logica/sincro/motorSincro.h"
+#include "support/carpetaPrograma.h"
 
 namespace {
 

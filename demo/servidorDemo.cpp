@@ -12,10 +12,10 @@
 #include <atomic>
 #include <thread>
 
-#include "demo/certificado.h"
-#include "demo/configXml.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
+#include "demo/certificado.h"
+#include "demo/configXml.h"
 #include "demo/flyersDemo.h"
 #include "demo/formatosDemo.h"
 #include "demo/hiloServidor.h"

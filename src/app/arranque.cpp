@@ -4,15 +4,15 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "ventanas/lanzador/FormDirectorioInstalacion.h"
-#include "ventanas/principal/Login.h"
 #include "core/ModuloBase.h"
 #include "core/errores.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
 #include "core/mensajes.h"
 #include "logica/actualizacion/programaAbierto.h"
+#include "ventanas/lanzador/FormDirectorioInstalacion.h"
 #include "ventanas/lanzador/vistaLanzador.h"
+#include "ventanas/principal/Login.h"
 #include "ventanas/principal/vistaMain.h"
 #include "ventanas/sincronizador/vistaSincro.h"
 

@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QLockFile>
 
-#include "core/ModuloBase.h"
 #include "app/arranque.h"
-#include "support/carpetaPrograma.h"
+#include "core/ModuloBase.h"
 #include "core/generalIni.h"
-#include "support/grabadorMensajes.h"
 #include "logica/actualizacion/programaAbierto.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
 #include "support/servidorFalso.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "support/carpetaPrograma.h"
-#include "demo/configXml.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
+#include "demo/configXml.h"
 #include "logica/actualizacion/programaAbierto.h"
+#include "support/carpetaPrograma.h"
 #include "support/servidorFalso.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "ventanas/principal/Login.h"
 #include "core/ModuloBase.h"
-#include "support/carpetaPrograma.h"
 #include "core/generalIni.h"
+#include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
 #include "support/servidorFalso.h"
+#include "ventanas/principal/Login.h"
 
 namespace {
 

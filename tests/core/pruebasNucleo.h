@@ -4,9 +4,9 @@
 #include <QByteArray>
 #include <QFile>
 
-#include "support/carpetaPrograma.h"
 #include "core/funciones.h"
 #include "core/reloj.h"
+#include "support/carpetaPrograma.h"
 
 // Prueba con una carpeta de programa propia y vacía; al terminar vuelven la
 // carpeta del ejecutable, el reloj y el azar del sistema.

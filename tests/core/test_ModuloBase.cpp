@@ -5,8 +5,8 @@
 
 #include "core/ModuloBase.h"
 #include "core/baseDatos.h"
-#include "support/carpetaPrograma.h"
 #include "core/cp1252.h"
+#include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
 #include "support/plazosTemporales.h"
 #include "support/servidorFalso.h"

@@ -7,13 +7,13 @@
 #include <functional>
 
 #include "core/archivoSeguro.h"
-#include "support/carpetaPrograma.h"
 #include "core/clienteHttp.h"
 #include "core/errores.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
-#include "support/limiteArchivo.h"
 #include "core/registros.h"
+#include "support/carpetaPrograma.h"
+#include "support/limiteArchivo.h"
 #include "support/servidorFalso.h"
 
 namespace {

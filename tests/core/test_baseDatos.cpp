@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "core/baseDatos.h"
-#include "support/carpetaPrograma.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
 #include "core/funciones.h"
+#include "support/carpetaPrograma.h"
 
 namespace {
 class BaseDatosTest : public ::testing::Test {

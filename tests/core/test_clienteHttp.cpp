@@ -6,12 +6,12 @@
 #include <QTimer>
 #include <functional>
 
-#include "support/carpetaPrograma.h"
 #include "core/clienteHttp.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
-#include "support/plazosTemporales.h"
 #include "core/registros.h"
+#include "support/carpetaPrograma.h"
+#include "support/plazosTemporales.h"
 #include "support/servidorFalso.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "core/Brkapart.h"
 #include "core/errores.h"
 #include "core/funciones.h"
-#include "pruebasNucleo.h"
 #include "core/reloj.h"
+#include "pruebasNucleo.h"
 
 TEST(CodificarTextoURL, CodificaSoloLosBytesDeLaLista) {
     const struct {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/grabadorMensajes.h"
 #include "core/mensajes.h"
+#include "support/grabadorMensajes.h"
 
 TEST(Mensajes, TitulosYSaltosDeLinea) {
     GrabadorInstalado grabador;

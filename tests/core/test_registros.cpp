@@ -4,9 +4,9 @@
 
 #include "core/errores.h"
 #include "core/generalIni.h"
-#include "pruebasNucleo.h"
 #include "core/registros.h"
 #include "core/reloj.h"
+#include "pruebasNucleo.h"
 
 namespace {
 // Reloj que avanza un segundo en cada lectura desde el 5 de marzo de 2024, 14:07:09.

@@ -3,10 +3,10 @@
 #include <QMap>
 
 #include "core/baseDatos.h"
-#include "support/carpetaPrograma.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
 #include "core/tablas.h"
+#include "support/carpetaPrograma.h"
 
 namespace {
 QString TipoEnElEsquema(const Columna& columna) {

@@ -8,10 +8,10 @@
 
 #include "core/ModuloBase.h"
 #include "core/baseDatos.h"
-#include "support/carpetaPrograma.h"
-#include "logica/documentos/documentoEnCurso.h"
-#include "support/grabadorMensajes.h"
 #include "core/reloj.h"
+#include "logica/documentos/documentoEnCurso.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
 
 // Una carpeta de programa con su base, el módulo de datos con la base abierta y
 // un cliente actual, el grabador de mensajes, el reloj fijo y un azar que entrega

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "entornoDocumento.h"
 #include "core/errores.h"
+#include "entornoDocumento.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <climits>
 
 #include "core/errores.h"
-#include "logica/documentos/lineasPedido.h"
 #include "logica/catalogo/precios.h"
 #include "logica/catalogo/reglasDescuento.h"
+#include "logica/documentos/lineasPedido.h"
 
 namespace {
 

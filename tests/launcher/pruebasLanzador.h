@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "logica/actualizacion/actualizador.h"
-#include "support/carpetaPrograma.h"
-#include "demo/configXml.h"
 #include "core/funciones.h"
+#include "demo/configXml.h"
+#include "logica/actualizacion/actualizador.h"
+#include "logica/actualizacion/sistemaLanzador.h"
+#include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
 #include "support/servidorFalso.h"
-#include "logica/actualizacion/sistemaLanzador.h"
 
 // El sistema de las pruebas: escritorio y temporal en una carpeta propia, el
 // ejecutable en curso que la prueba diga y los programas iniciados anotados.

@@ -1,8 +1,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "support/limiteArchivo.h"
 #include "pruebasLanzador.h"
+#include "support/limiteArchivo.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include <QAction>
 #include <QLineEdit>
 
-#include "ventanas/lanzador/FormDirectorioInstalacion.h"
-#include "support/dialogosFalsos.h"
 #include "core/errores.h"
 #include "logica/actualizacion/instalador.h"
-#include "support/limiteArchivo.h"
 #include "pruebasLanzador.h"
+#include "support/dialogosFalsos.h"
+#include "support/limiteArchivo.h"
+#include "ventanas/lanzador/FormDirectorioInstalacion.h"
 
 namespace {
 

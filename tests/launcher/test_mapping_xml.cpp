@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "demo/configXml.h"
 #include "core/errores.h"
+#include "demo/configXml.h"
 #include "logica/actualizacion/mapping_xml.h"
 
 namespace {

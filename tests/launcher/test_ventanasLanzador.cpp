@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ventanas/lanzador/FormDirectorioInstalacion.h"
 #include "pruebasLanzador.h"
+#include "ventanas/lanzador/FormDirectorioInstalacion.h"
 #include "ventanas/lanzador/vistaLanzador.h"
 #include "ventanas/lanzador/vistaPreguntaLanzador.h"
 

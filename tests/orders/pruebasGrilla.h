@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 
-#include "support/dialogosFalsos.h"
 #include "componentes/grilla/informeGrilla.h"
 #include "componentes/grilla/marcoGrilla.h"
 #include "componentes/grilla/modeloGrilla.h"
 #include "core/plataforma.h"
+#include "support/dialogosFalsos.h"
 
 // Catálogo chico: articulo "CODIGO", descripcion "DESCRIPCION", precio "PRECIO"
 // (" ,0.00;- ,0.00"), stock "STOCK" (entero), oferta "OFERTA" y fecha "FECHA".

@@ -7,12 +7,12 @@
 #include <functional>
 #include <memory>
 
-#include "support/carpetaPrograma.h"
-#include "core/errores.h"
 #include "componentes/grilla/funcionesGrilla.h"
-#include "core/generalIni.h"
 #include "componentes/grilla/grilla.h"
+#include "core/errores.h"
+#include "core/generalIni.h"
 #include "pruebasGrilla.h"
+#include "support/carpetaPrograma.h"
 
 namespace {
 

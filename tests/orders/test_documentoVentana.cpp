@@ -18,18 +18,18 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
-#include "ventanas/listas/ABMCGrilla.h"
-#include "core/ModuloBase.h"
-#include "support/carpetaPrograma.h"
-#include "logica/documentos/documentoEnCurso.h"
-#include "core/errores.h"
-#include "support/grabadorMensajes.h"
 #include "componentes/grilla/grilla.h"
-#include "ventanas/listas/grillaDetalle.h"
-#include "ventanas/impresion/impresoras.h"
-#include "pruebasGrilla.h"
-#include "core/reloj.h"
 #include "componentes/plataforma/ventanaPrincipal.h"
+#include "core/ModuloBase.h"
+#include "core/errores.h"
+#include "core/reloj.h"
+#include "logica/documentos/documentoEnCurso.h"
+#include "pruebasGrilla.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
+#include "ventanas/impresion/impresoras.h"
+#include "ventanas/listas/ABMCGrilla.h"
+#include "ventanas/listas/grillaDetalle.h"
 
 namespace {
 

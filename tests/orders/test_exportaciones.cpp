@@ -11,13 +11,13 @@
 #include <QXmlStreamReader>
 #include <memory>
 
-#include "support/carpetaPrograma.h"
-#include "core/cp1252.h"
-#include "core/errores.h"
 #include "componentes/grilla/exportacionesGrilla.h"
 #include "componentes/grilla/grilla.h"
+#include "core/cp1252.h"
+#include "core/errores.h"
 #include "lectorZip.h"
 #include "pruebasGrilla.h"
+#include "support/carpetaPrograma.h"
 
 namespace {
 

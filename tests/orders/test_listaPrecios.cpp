@@ -11,16 +11,16 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "ventanas/listas/ABMCGrilla.h"
+#include "componentes/grilla/grilla.h"
 #include "core/ModuloBase.h"
-#include "support/carpetaPrograma.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
-#include "support/grabadorMensajes.h"
-#include "componentes/grilla/grilla.h"
+#include "core/reloj.h"
 #include "logica/catalogo/lecturaCatalogo.h"
 #include "pruebasGrilla.h"
-#include "core/reloj.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
+#include "ventanas/listas/ABMCGrilla.h"
 
 namespace {
 

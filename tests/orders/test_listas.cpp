@@ -11,18 +11,18 @@
 #include <QtTest/QTest>
 #include <functional>
 
+#include "componentes/plataforma/ventanaPrincipal.h"
+#include "core/ModuloBase.h"
+#include "core/carpetaTemporal.h"
+#include "pruebasGrilla.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
+#include "ventanas/impresion/impresoras.h"
 #include "ventanas/listas/GRAcopios.h"
 #include "ventanas/listas/GRClientesCC.h"
 #include "ventanas/listas/GRCompras.h"
 #include "ventanas/listas/GRPresupuestosPropios.h"
 #include "ventanas/listas/GRPresupuestosTerceros.h"
-#include "core/ModuloBase.h"
-#include "support/carpetaPrograma.h"
-#include "core/carpetaTemporal.h"
-#include "support/grabadorMensajes.h"
-#include "ventanas/impresion/impresoras.h"
-#include "pruebasGrilla.h"
-#include "componentes/plataforma/ventanaPrincipal.h"
 
 namespace {
 

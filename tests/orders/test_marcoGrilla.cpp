@@ -17,17 +17,17 @@
 #include <QtTest/QTest>
 #include <memory>
 
-#include "support/carpetaPrograma.h"
-#include "core/carpetaTemporal.h"
 #include "componentes/grilla/funcionesGrilla.h"
-#include "core/generalIni.h"
-#include "support/grabadorMensajes.h"
 #include "componentes/grilla/grilla.h"
-#include "support/limiteArchivo.h"
-#include "pruebasGrilla.h"
-#include "core/reloj.h"
-#include "componentes/plataforma/ventanaUnica.h"
 #include "componentes/grilla/vistaCamposGrilla.h"
+#include "componentes/plataforma/ventanaUnica.h"
+#include "core/carpetaTemporal.h"
+#include "core/generalIni.h"
+#include "core/reloj.h"
+#include "pruebasGrilla.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
+#include "support/limiteArchivo.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "logica/catalogo/busquedaCatalogo.h"
 #include "demo/generadorDatos.h"
+#include "logica/catalogo/busquedaCatalogo.h"
 #include "logica/catalogo/precios.h"
 
 namespace {

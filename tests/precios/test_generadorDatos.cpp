@@ -4,9 +4,9 @@
 #include <set>
 
 #include "core/baseDatos.h"
-#include "support/carpetaPrograma.h"
 #include "demo/generadorDatos.h"
 #include "logica/catalogo/reglasDescuento.h"
+#include "support/carpetaPrograma.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/baseDatos.h"
-#include "support/carpetaPrograma.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
 #include "demo/generadorDatos.h"
@@ -11,6 +10,7 @@
 #include "logica/catalogo/precios.h"
 #include "logica/catalogo/reglasDescuento.h"
 #include "logica/catalogo/tablaCp1252.h"
+#include "support/carpetaPrograma.h"
 
 namespace {
 

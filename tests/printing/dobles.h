@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "support/dialogosFalsos.h"
-#include "logica/impreso/documentoPedido.h"
-#include "ventanas/impresion/impresoras.h"
 #include "core/plataforma.h"
+#include "logica/impreso/documentoPedido.h"
+#include "support/dialogosFalsos.h"
+#include "ventanas/impresion/impresoras.h"
 
 // Escritorio que anota lo que se le pide y contesta lo indicado.
 class EscritorioGrabado : public Escritorio {

@@ -5,9 +5,9 @@
 #include <QLocale>
 
 #include "core/baseDatos.h"
-#include "support/carpetaPrograma.h"
-#include "dobles.h"
 #include "core/errores.h"
+#include "dobles.h"
+#include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
 #include "ventanas/impresion/salidaPedido.h"
 #include "ventanas/impresion/vistaImprimirPedido.h"

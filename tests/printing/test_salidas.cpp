@@ -7,15 +7,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "ventanas/impresion/PreviewFrm.h"
-#include "support/carpetaPrograma.h"
 #include "core/cp1252.h"
-#include "dobles.h"
 #include "core/errores.h"
+#include "core/reloj.h"
+#include "dobles.h"
 #include "logica/impreso/escritorHtml.h"
 #include "logica/impreso/escritorRtf.h"
+#include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
-#include "core/reloj.h"
+#include "ventanas/impresion/PreviewFrm.h"
 #include "ventanas/impresion/salidaPedido.h"
 #include "ventanas/impresion/vistaImprimirPedido.h"
 

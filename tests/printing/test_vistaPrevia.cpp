@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "ventanas/impresion/PreviewFrm.h"
-#include "support/carpetaPrograma.h"
 #include "dobles.h"
-#include "ventanas/impresion/documentoQt.h"
+#include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
+#include "ventanas/impresion/PreviewFrm.h"
+#include "ventanas/impresion/documentoQt.h"
 #include "ventanas/impresion/salidaPedido.h"
 #include "ventanas/impresion/vistaImprimirPedido.h"
 

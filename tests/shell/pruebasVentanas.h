@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "support/carpetaPrograma.h"
 #include "core/plataforma.h"
+#include "support/carpetaPrograma.h"
 
 // Copia a la carpeta del programa los dibujos que el programa busca en ella: los
 // iconos de la barra principal, "banner.jpg" y "splash.jpg".

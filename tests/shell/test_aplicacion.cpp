@@ -4,16 +4,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "componentes/plataforma/aplicacion.h"
+#include "componentes/plataforma/ventanaPrincipal.h"
+#include "componentes/plataforma/ventanaUnica.h"
+#include "core/errores.h"
+#include "pruebasVentanas.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
 #include "ventanas/listas/ABMCGrilla.h"
 #include "ventanas/listas/GRAcopios.h"
 #include "ventanas/listas/GRCompras.h"
-#include "componentes/plataforma/aplicacion.h"
-#include "support/carpetaPrograma.h"
-#include "core/errores.h"
-#include "support/grabadorMensajes.h"
-#include "pruebasVentanas.h"
-#include "componentes/plataforma/ventanaPrincipal.h"
-#include "componentes/plataforma/ventanaUnica.h"
 
 namespace {
 

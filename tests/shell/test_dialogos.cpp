@@ -9,15 +9,15 @@
 #include <functional>
 #include <memory>
 
-#include "ventanas/principal/FormSeleccionCliente.h"
-#include "ventanas/principal/Login.h"
-#include "core/ModuloBase.h"
 #include "componentes/plataforma/aspectoVentanas.h"
-#include "support/carpetaPrograma.h"
 #include "componentes/plataforma/etiquetaEnlace.h"
+#include "core/ModuloBase.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
 #include "pruebasVentanas.h"
+#include "support/carpetaPrograma.h"
+#include "ventanas/principal/FormSeleccionCliente.h"
+#include "ventanas/principal/Login.h"
 #include "ventanas/principal/vistaAcercade.h"
 #include "ventanas/principal/vistaConfig.h"
 #include "ventanas/principal/vistaOfertas.h"

@@ -79,13 +79,17 @@ TEST_P(ListaDeFlyers, CadaLineaEsUnaEntrada) {
     EXPECT_EQ(visor.Urls, GetParam().entradas);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, ListaDeFlyers,
-    ::testing::Values(CasoLista{"", {}}, CasoLista{"a", {"a"}}, CasoLista{"a\r\nb\r\n", {"a", "b"}},
-                      CasoLista{"a\n\nb", {"a", "", "b"}}, CasoLista{"a\rb\nc", {"a", "b", "c"}},
-                      CasoLista{" a \r\n", {" a"}}, CasoLista{"\xEF\xBB\xBF" "a\r\nb\n\n", {"a", "b"}},
-                      CasoLista{"\xEF\xBB\xBF\r\n", {}},
-                      CasoLista{"ERROR|sin datos", {"ERROR|sin datos"}}));
+INSTANTIATE_TEST_SUITE_P(Casos, ListaDeFlyers,
+                         ::testing::Values(CasoLista{"", {}}, CasoLista{"a", {"a"}},
+                                           CasoLista{"a\r\nb\r\n", {"a", "b"}},
+                                           CasoLista{"a\n\nb", {"a", "", "b"}},
+                                           CasoLista{"a\rb\nc", {"a", "b", "c"}},
+                                           CasoLista{" a \r\n", {" a"}},
+                                           CasoLista{"\xEF\xBB\xBF"
+                                                     "a\r\nb\n\n",
+                                                     {"a", "b"}},
+                                           CasoLista{"\xEF\xBB\xBF\r\n", {}},
+                                           CasoLista{"ERROR|sin datos", {"ERROR|sin datos"}}));
 
 TEST_F(VisorFlyers, SinConexionOListaVaciaSoloElMensaje) {
     ResponderLista("caido", 500);

@@ -6,9 +6,9 @@
 #include <QTableView>
 #include <QtTest/QTest>
 
-#include "ventanas/principal/FormSeleccionCliente.h"
 #include "core/ModuloBase.h"
 #include "support/carpetaPrograma.h"
+#include "ventanas/principal/FormSeleccionCliente.h"
 
 namespace {
 

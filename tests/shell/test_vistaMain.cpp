@@ -15,14 +15,14 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "core/ModuloBase.h"
 #include "componentes/plataforma/aspectoVentanas.h"
-#include "support/carpetaPrograma.h"
+#include "componentes/plataforma/ventanaPrincipal.h"
+#include "core/ModuloBase.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
-#include "support/grabadorMensajes.h"
 #include "pruebasVentanas.h"
-#include "componentes/plataforma/ventanaPrincipal.h"
+#include "support/carpetaPrograma.h"
+#include "support/grabadorMensajes.h"
 #include "ventanas/principal/vistaMain.h"
 
 namespace {

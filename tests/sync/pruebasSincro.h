@@ -11,9 +11,9 @@
 #include <ostream>
 
 #include "core/ModuloBase.h"
-#include "support/carpetaPrograma.h"
 #include "core/mensajes.h"
 #include "logica/sincro/motorSincro.h"
+#include "support/carpetaPrograma.h"
 #include "support/servidorFalso.h"
 
 // Para que gtest muestre los textos al fallar.

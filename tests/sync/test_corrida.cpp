@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "core/generalIni.h"
-#include "support/limiteArchivo.h"
 #include "pruebasSincro.h"
+#include "support/limiteArchivo.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "core/cp1252.h"
 #include "core/errores.h"
 #include "core/generalIni.h"
-#include "pruebasSincro.h"
 #include "core/registros.h"
+#include "pruebasSincro.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <thread>
 
-#include "ventanas/sincronizador/animacionCopia.h"
-#include "support/dialogosFalsos.h"
 #include "pruebasSincro.h"
+#include "support/dialogosFalsos.h"
+#include "ventanas/sincronizador/animacionCopia.h"
 #include "ventanas/sincronizador/vistaSincro.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "componentes/plataforma/aplicacion.h"
 
 #include "componentes/plataforma/aspectoVentanas.h"
+#include "componentes/plataforma/ventanaPrincipal.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 #include "core/registros.h"
-#include "componentes/plataforma/ventanaPrincipal.h"
 
 void ExcepcionAplicacion(const std::exception& e) {
     const QString texto = TextoExcepcion(e);

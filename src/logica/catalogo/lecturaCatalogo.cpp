@@ -10,9 +10,9 @@
 #include "core/baseDatos.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
+#include "core/tablas.h"
 #include "logica/catalogo/precios.h"
 #include "logica/catalogo/tablaCp1252.h"
-#include "core/tablas.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "core/ModuloBase.h"
 #include "core/errores.h"
 #include "core/funciones.h"
-#include "logica/documentos/guardarPedido.h"
-#include "logica/documentos/lineasPedido.h"
 #include "core/mensajes.h"
 #include "core/registros.h"
 #include "core/reloj.h"
 #include "core/tablas.h"
+#include "logica/documentos/guardarPedido.h"
+#include "logica/documentos/lineasPedido.h"
 
 namespace {
 

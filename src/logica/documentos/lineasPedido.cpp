@@ -1,8 +1,8 @@
 #include "logica/documentos/lineasPedido.h"
 
+#include "core/tablas.h"
 #include "logica/catalogo/precios.h"
 #include "logica/catalogo/reglasDescuento.h"
-#include "core/tablas.h"
 
 namespace {
 

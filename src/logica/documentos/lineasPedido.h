@@ -3,8 +3,8 @@
 #include <QString>
 #include <span>
 
-#include "logica/documentos/filasPedido.h"
 #include "logica/catalogo/filasPrecios.h"
+#include "logica/documentos/filasPedido.h"
 
 class ReglasDescuento;
 

@@ -4,8 +4,8 @@
 
 #include "core/archivoSeguro.h"
 #include "core/cp1252.h"
-#include "logica/impreso/documento.h"
 #include "core/errores.h"
+#include "logica/impreso/documento.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "core/funciones.h"
 #include "core/generalIni.h"
 #include "core/gzip.h"
-#include "logica/sincro/importacionSqlite.h"
-#include "logica/sincro/motorSincro.h"
 #include "core/registros.h"
 #include "core/respuestaServidor.h"
+#include "logica/sincro/importacionSqlite.h"
+#include "logica/sincro/motorSincro.h"
 #include "logica/sincro/valoresSincro.h"
 
 namespace {

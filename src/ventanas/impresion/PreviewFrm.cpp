@@ -14,13 +14,13 @@
 #include <QVBoxLayout>
 
 #include "componentes/plataforma/dialogosArchivo.h"
-#include "ventanas/impresion/documentoQt.h"
 #include "core/errores.h"
-#include "logica/impreso/escritorHtml.h"
 #include "core/funciones.h"
-#include "ventanas/impresion/impresoras.h"
 #include "core/mensajes.h"
 #include "core/plataforma.h"
+#include "logica/impreso/escritorHtml.h"
+#include "ventanas/impresion/documentoQt.h"
+#include "ventanas/impresion/impresoras.h"
 #include "ventanas/impresion/salidaPedido.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <QRegularExpression>
 #include <functional>
 
-#include "ventanas/impresion/PreviewFrm.h"
 #include "componentes/plataforma/dialogosArchivo.h"
 #include "core/errores.h"
 #include "core/funciones.h"
@@ -12,6 +11,7 @@
 #include "core/plataforma.h"
 #include "core/registros.h"
 #include "core/reloj.h"
+#include "ventanas/impresion/PreviewFrm.h"
 #include "ventanas/impresion/salidaPedido.h"
 
 struct TfmImprimirPedido::ColumnaDetalle {

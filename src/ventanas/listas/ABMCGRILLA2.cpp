@@ -7,11 +7,11 @@
 #include <QMdiSubWindow>
 #include <QShortcut>
 
-#include "core/ModuloBase.h"
 #include "componentes/plataforma/aplicacion.h"
+#include "componentes/plataforma/listasImagenes.h"
+#include "core/ModuloBase.h"
 #include "core/baseDatos.h"
 #include "core/errores.h"
-#include "componentes/plataforma/listasImagenes.h"
 #include "core/tablas.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <QSpinBox>
 #include <algorithm>
 
-#include "logica/documentos/documentoEnCurso.h"
 #include "componentes/grilla/formatoNumero.h"
+#include "logica/documentos/documentoEnCurso.h"
 
 namespace {
 

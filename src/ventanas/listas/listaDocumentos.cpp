@@ -3,14 +3,14 @@
 #include <QAction>
 #include <algorithm>
 
-#include "core/ModuloBase.h"
 #include "componentes/plataforma/aplicacion.h"
-#include "core/cp1252.h"
-#include "logica/impreso/documentoPedido.h"
 #include "componentes/plataforma/listasImagenes.h"
-#include "core/mensajes.h"
-#include "ventanas/impresion/salidaPedido.h"
 #include "componentes/plataforma/ventanaPrincipal.h"
+#include "core/ModuloBase.h"
+#include "core/cp1252.h"
+#include "core/mensajes.h"
+#include "logica/impreso/documentoPedido.h"
+#include "ventanas/impresion/salidaPedido.h"
 
 namespace {
 

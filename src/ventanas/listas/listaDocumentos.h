@@ -1,8 +1,8 @@
 #pragma once
 #include <array>
 
-#include "ventanas/listas/ABMCGRILLA2.h"
 #include "core/tablas.h"
+#include "ventanas/listas/ABMCGRILLA2.h"
 
 // Lo que distingue a cada lista de documentos.
 struct FamiliaDocumentos {

@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <numeric>
 
-#include "core/ModuloBase.h"
 #include "componentes/plataforma/aspectoVentanas.h"
 #include "componentes/plataforma/listasImagenes.h"
+#include "core/ModuloBase.h"
 
 namespace {
 

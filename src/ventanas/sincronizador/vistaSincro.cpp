@@ -15,14 +15,14 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/ModuloBase.h"
-#include "ventanas/sincronizador/animacionCopia.h"
 #include "componentes/plataforma/botonAccion.h"
 #include "componentes/plataforma/dialogosArchivo.h"
+#include "componentes/plataforma/listasImagenes.h"
+#include "core/ModuloBase.h"
 #include "core/errores.h"
 #include "core/funciones.h"
-#include "componentes/plataforma/listasImagenes.h"
 #include "core/registros.h"
+#include "ventanas/sincronizador/animacionCopia.h"
 
 namespace {
 
