@@ -8,7 +8,7 @@ EleccionArchivo DialogosFalsos::Siguiente() {
 }
 
 QString DialogosFalsos::AbrirArchivo(QWidget*, const QString& titulo, const QString& filtro) {
-    pedidos << QStringList{"abrir", titulo, filtro}.join('|');
+    pedidos << QStringList{QStringLiteral("abrir"), titulo, filtro}.join(u'|');
     return Siguiente().archivo;
 }
 
@@ -16,7 +16,7 @@ std::optional<EleccionArchivo> DialogosFalsos::GuardarArchivo(QWidget*,
                                                               const QString& nombreInicial,
                                                               const QString& filtro,
                                                               const QString& extension) {
-    pedidos << QStringList{"guardar", nombreInicial, filtro, extension}.join('|');
+    pedidos << QStringList{QStringLiteral("guardar"), nombreInicial, filtro, extension}.join(u'|');
     EleccionArchivo eleccion = Siguiente();
     if (eleccion.archivo.isEmpty()) return std::nullopt;
     return eleccion;
@@ -24,7 +24,7 @@ std::optional<EleccionArchivo> DialogosFalsos::GuardarArchivo(QWidget*,
 
 QString DialogosFalsos::ElegirCarpeta(QWidget*, const QString& titulo,
                                       const QString& carpetaInicial) {
-    pedidos << QStringList{"carpeta", titulo, carpetaInicial}.join('|');
+    pedidos << QStringList{QStringLiteral("carpeta"), titulo, carpetaInicial}.join(u'|');
     return Siguiente().archivo;
 }
 
