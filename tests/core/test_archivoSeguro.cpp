@@ -146,7 +146,8 @@ TEST(EscritoresDelPrograma, UnDiscoLlenoNoReemplazaElArchivoAnterior) {
     }
     QString usuario, clave;
     LeerLogin(usuario, clave);
-    EXPECT_EQ(QStringList({usuario, clave}), QStringList({"ana", "vieja"}));
+    EXPECT_EQ(QStringList({usuario, clave}),
+              QStringList({QStringLiteral("ana"), QStringLiteral("vieja")}));
 }
 
 }  // namespace

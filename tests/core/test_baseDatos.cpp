@@ -152,7 +152,9 @@ TEST_F(BaseDatosTest, BytesCrudosYTipoDelValorGuardado) {
 TEST_F(BaseDatosTest, TiposDeclaradosYNombresDeColumna) {
     Sentencia consulta(base, QStringLiteral("select pedido, usuario_cd, total_carro, fecha, "
                                             "comentarios, 1 + 1 as suma from cd_pedidos"));
-    const QStringList tipos{"INTEGER", "VARCHAR(250)", "DOUBLE", "DATETIME", "TEXT", ""};
+    const QStringList tipos{QStringLiteral("INTEGER"), QStringLiteral("VARCHAR(250)"),
+                            QStringLiteral("DOUBLE"),  QStringLiteral("DATETIME"),
+                            QStringLiteral("TEXT"),    QStringLiteral("")};
     ASSERT_EQ(consulta.Columnas(), tipos.size());
     for (int i = 0; i < consulta.Columnas(); ++i) EXPECT_EQ(consulta.TipoDeclarado(i), tipos[i]);
     EXPECT_EQ(consulta.NombreColumna(5), QStringLiteral("suma"));

@@ -142,9 +142,11 @@ TEST(GuardarRTFConMembrete, MembreteVacioDaElRtfSimple) {
     EXPECT_EQ(rtf, EscribirRtf(documento));
     EXPECT_TRUE(rtf.contains("A\\'f1o \\{1\\} \\\\ \\'fc\\'80\\tab fin")) << rtf.constData();
     EXPECT_TRUE(rtf.contains("\\qr"));
-    EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files), QStringList{"simple.rtf"});
-    EXPECT_THROW(GuardarRTFConMembrete(documento, nullptr, carpeta.Ruta("no/existe.rtf")),
-                 ErrorAplicacion);
+    EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files),
+              QStringList{QStringLiteral("simple.rtf")});
+    EXPECT_THROW(
+        GuardarRTFConMembrete(documento, nullptr, carpeta.Ruta(QStringLiteral("no/existe.rtf"))),
+        ErrorAplicacion);
 }
 
 // El HTML lleva el título "rii", el membrete arriba y los dibujos como archivos al lado.
@@ -153,21 +155,24 @@ TEST(GuardarHTML, TituloYDibujosJuntoAlArchivo) {
     DoblesInstalados dobles;
     InstalarAzar([] { return 0.5; });
     carpeta.CrearCarpetaConfig();
-    QFile::copy(QStringLiteral(TARVINEX_MEMBRETE_DEMO), carpeta.Ruta("Config/membrete.jpg"));
+    QFile::copy(QStringLiteral(TARVINEX_MEMBRETE_DEMO),
+                carpeta.Ruta(QStringLiteral("Config/membrete.jpg")));
     TfmImprimirPedido documento;
     const DocumentoPedido muestra = Muestra(3, 1);
     documento.Armar(muestra.cabecera, muestra.lineas);
     TfrmPreview vista;
-    const QString archivo = carpeta.CrearCarpeta(QStringLiteral("html")) + "doc.htm";
+    const QString archivo =
+        carpeta.CrearCarpeta(QStringLiteral("html")) + QStringLiteral("doc.htm");
     vista.GuardarHTML(documento.Exportar(), &documento.Membrete(), archivo);
     InstalarAzar({});
 
     const QString html = DesdeCp1252(LeerArchivo(archivo));
     EXPECT_TRUE(html.contains(QStringLiteral("<title>rii</title>")));
-    const QStringList dibujos = QDir(carpeta.Ruta("html")).entryList({"*.jpg"}, QDir::Files);
+    const QStringList dibujos = QDir(carpeta.Ruta(QStringLiteral("html")))
+                                    .entryList({QStringLiteral("*.jpg")}, QDir::Files);
     ASSERT_EQ(dibujos.size(), 1);
     EXPECT_EQ(dibujos[0], QStringLiteral("50001.jpg"));
-    EXPECT_EQ(LeerArchivo(carpeta.Ruta("html/50001.jpg")),
+    EXPECT_EQ(LeerArchivo(carpeta.Ruta(QStringLiteral("html/50001.jpg"))),
               LeerArchivo(QStringLiteral(TARVINEX_MEMBRETE_DEMO)));
     const qsizetype imagen = html.indexOf(QStringLiteral("<img src=\"50001.jpg\""));
     EXPECT_GE(imagen, 0);

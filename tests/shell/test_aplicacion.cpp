@@ -21,7 +21,8 @@ namespace {
 class ManejadorQueFalla : public QObject {
   public:
     bool event(QEvent* evento) override {
-        if (evento->type() == QEvent::User) throw ErrorAplicacion("Falla del manejador");
+        if (evento->type() == QEvent::User)
+            throw ErrorAplicacion(QStringLiteral("Falla del manejador"));
         return QObject::event(evento);
     }
 };
@@ -42,7 +43,7 @@ class ExcepcionesSinAtrapar : public ::testing::Test {
         ManejadorQueFalla manejador;
         QEvent evento(QEvent::User);
         QCoreApplication::sendEvent(&manejador, &evento);
-        Protegido([] { throw ErrorAplicacion("Falla protegida"); });
+        Protegido([] { throw ErrorAplicacion(QStringLiteral("Falla protegida")); });
     }
 
     CarpetaPrograma carpeta;
@@ -55,8 +56,8 @@ TEST_F(ExcepcionesSinAtrapar, AntesDeLaVentanaPrincipalUnMensaje) {
     ASSERT_EQ(mensajes->Mensajes().size(), 2);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
     EXPECT_EQ(mensajes->Mensajes()[0].titulo, QApplication::applicationName());
-    EXPECT_EQ(mensajes->Mensajes()[0].texto, "Falla del manejador");
-    EXPECT_EQ(mensajes->Mensajes()[1].texto, "Falla protegida");
+    EXPECT_EQ(mensajes->Mensajes()[0].texto, QStringLiteral("Falla del manejador"));
+    EXPECT_EQ(mensajes->Mensajes()[1].texto, QStringLiteral("Falla protegida"));
     EXPECT_TRUE(RegistroErrores(carpeta).isEmpty());
 }
 
@@ -66,8 +67,8 @@ TEST_F(ExcepcionesSinAtrapar, ConLaVentanaPrincipalSoloElRegistro) {
     Lanzar();
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
     const QString registro = RegistroErrores(carpeta);
-    EXPECT_TRUE(registro.contains("Falla del manejador"));
-    EXPECT_TRUE(registro.contains("Falla protegida"));
+    EXPECT_TRUE(registro.contains(QStringLiteral("Falla del manejador")));
+    EXPECT_TRUE(registro.contains(QStringLiteral("Falla protegida")));
 }
 
 TEST(VentanaUnica, UnaPorNombreHastaQueSeCierra) {
@@ -78,19 +79,19 @@ TEST(VentanaUnica, UnaPorNombreHastaQueSeCierra) {
         ++creadas;
         return new QWidget;
     };
-    QWidget* primera = MostrarVentanaUnica(&area, "Una", crear);
-    EXPECT_EQ(primera->objectName(), "Una");
-    EXPECT_EQ(MostrarVentanaUnica(&area, "Una", crear), primera);
-    QWidget* otra = MostrarVentanaUnica(&area, "Otra", crear);
+    QWidget* primera = MostrarVentanaUnica(&area, QStringLiteral("Una"), crear);
+    EXPECT_EQ(primera->objectName(), QStringLiteral("Una"));
+    EXPECT_EQ(MostrarVentanaUnica(&area, QStringLiteral("Una"), crear), primera);
+    QWidget* otra = MostrarVentanaUnica(&area, QStringLiteral("Otra"), crear);
     EXPECT_EQ(area.activeSubWindow()->widget(), otra);
-    EXPECT_EQ(MostrarVentanaUnica(&area, "Una", crear), primera);
+    EXPECT_EQ(MostrarVentanaUnica(&area, QStringLiteral("Una"), crear), primera);
     EXPECT_EQ(area.activeSubWindow()->widget(), primera);
     EXPECT_EQ(creadas, 2);
 
     // Cerrada, la próxima vez se crea otra.
     area.activeSubWindow()->close();
     EXPECT_EQ(area.subWindowList().size(), 1);
-    MostrarVentanaUnica(&area, "Una", crear);
+    MostrarVentanaUnica(&area, QStringLiteral("Una"), crear);
     EXPECT_EQ(creadas, 3);
     EXPECT_EQ(area.subWindowList().size(), 2);
 }
@@ -98,9 +99,9 @@ TEST(VentanaUnica, UnaPorNombreHastaQueSeCierra) {
 TEST(VentanaUnica, NombreDeLaClaseSinSuPrimeraLetra) {
     CarpetaPrograma carpeta;  // las listas escriben en su "Config/"
     QMdiArea area;
-    EXPECT_EQ(MostrarFormGrilla(&area)->objectName(), "FormGrilla");
-    EXPECT_EQ(MostrarFormGrilla2<TfmGRCompras>(&area)->objectName(), "fmGRCompras");
-    EXPECT_EQ(MostrarFormGrilla2<TfmGRAcopios>(&area)->objectName(), "fmGRAcopios");
+    EXPECT_EQ(MostrarFormGrilla(&area)->objectName(), QStringLiteral("FormGrilla"));
+    EXPECT_EQ(MostrarFormGrilla2<TfmGRCompras>(&area)->objectName(), QStringLiteral("fmGRCompras"));
+    EXPECT_EQ(MostrarFormGrilla2<TfmGRAcopios>(&area)->objectName(), QStringLiteral("fmGRAcopios"));
     EXPECT_NE(MostrarFormGrilla(&area), nullptr);
     EXPECT_EQ(area.subWindowList().size(), 3);
 }
