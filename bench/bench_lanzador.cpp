@@ -12,10 +12,10 @@
 #include <iostream>
 #include <memory>
 
-#include "logica/actualizacion/actualizador.h"
-#include "support/carpetaPrograma.h"
-#include "logica/actualizacion/configLanzador.h"
 #include "demo/configXml.h"
+#include "logica/actualizacion/actualizador.h"
+#include "logica/actualizacion/configLanzador.h"
+#include "support/carpetaPrograma.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <map>
 
 #include "core/ModuloBase.h"
-#include "support/carpetaPrograma.h"
 #include "core/funciones.h"
 #include "core/gzip.h"
 #include "logica/sincro/motorSincro.h"
+#include "support/carpetaPrograma.h"
 
 namespace {
 
@@ -103,8 +103,8 @@ void Preparar() {
     e.motor.ObtenerCampos(QStringLiteral("cd_detalle_pedidos"), e.camposDetalle, claves);
     e.carpeta.CrearCarpeta(QStringLiteral("Temp"));
     e.carpeta.CrearCarpeta(QStringLiteral("bench"));
-    Escribir(e.carpeta.Ruta("bench/productos"), Productos());
-    Escribir(e.carpeta.Ruta("bench/descuentos"), Descuentos());
+    Escribir(e.carpeta.Ruta(QStringLiteral("bench/productos")), Productos());
+    Escribir(e.carpeta.Ruta(QStringLiteral("bench/descuentos")), Descuentos());
     Sh(QStringLiteral("gzip -6 -k bench/productos bench/descuentos"));
     e.modulo.zcBase.Ejecutar(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
@@ -130,7 +130,8 @@ void Importacion(benchmark::State& estado, const char* tabla, const QString* cam
     const QString t = QString::fromLatin1(tabla);
     const QString archivo = MotorSincro::CarpetaTemporal() + t;
     for (auto _ : estado) {
-        ExtraerGzip(entorno->carpeta.Ruta("bench/" + t + ".gz"), archivo);
+        ExtraerGzip(entorno->carpeta.Ruta(QStringLiteral("bench/") + t + QStringLiteral(".gz")),
+                    archivo);
         if (!entorno->motor.CargarDatos(QString(), archivo, QStringLiteral("B"), t, *campos))
             estado.SkipWithError("la importación falló");
     }

@@ -276,6 +276,13 @@ std::vector<FilaDescuento> Reglas(Azar& azar, int cantidad, QChar letra, const D
     return reglas;
 }
 
+// Los nombres de columna son ASCII.
+QStringList Nombres(std::initializer_list<const char*> nombres) {
+    QStringList lista;
+    for (const char* nombre : nombres) lista << QString::fromLatin1(nombre);
+    return lista;
+}
+
 QString SqlInsertar(const QString& tabla, const QStringList& columnas) {
     QStringList marcas;
     for (qsizetype i = 0; i < columnas.size(); ++i) marcas << QStringLiteral("?");
@@ -284,14 +291,13 @@ QString SqlInsertar(const QString& tabla, const QStringList& columnas) {
 }
 
 QStringList ColumnasProducto() {
-    QStringList columnas{"articulo", "codigo_proveedor", "descripcion", "rubro", "subrubro",
-                         "marca",    "familia",          "iva"};
+    QStringList columnas = Nombres({"articulo", "codigo_proveedor", "descripcion", "rubro",
+                                    "subrubro", "marca", "familia", "iva"});
     for (int n = 1; n <= 10; ++n) columnas << QStringLiteral("moneda_%1").arg(n);
     for (int n = 1; n <= 10; ++n) columnas << QStringLiteral("lista_%1").arg(n);
-    columnas << QStringList{
-        "oferta",      "descuento",   "peso",          "stock",        "no_aplica_desc_global",
-        "id_rubro",    "id_subrubro", "id_fabricante", "id_proveedor", "no_comprable",
-        "fec_ult_act", "borrado",     "dirty"};
+    columnas << Nombres({"oferta", "descuento", "peso", "stock", "no_aplica_desc_global",
+                         "id_rubro", "id_subrubro", "id_fabricante", "id_proveedor", "no_comprable",
+                         "fec_ult_act", "borrado", "dirty"});
     return columnas;
 }
 
@@ -313,10 +319,10 @@ void EscribirProductos(BaseDatos& base, const std::vector<FilaProducto>& product
 void EscribirClientes(BaseDatos& base, const std::vector<FilaCliente>& clientes) {
     Sentencia insertar(
         base, SqlInsertar(QStringLiteral("clientes"),
-                          {"codigo", "nombre", "cuit", "descuento", "descuento_2", "descuento_3",
-                           "percepcion_ingresos_brutos", "lista_precio", "id_grupo", "id_categoria",
-                           "vendedor", "telefono", "domicilio", "localidad", "transporte",
-                           "condicion_venta"}));
+                          Nombres({"codigo", "nombre", "cuit", "descuento", "descuento_2",
+                                   "descuento_3", "percepcion_ingresos_brutos", "lista_precio",
+                                   "id_grupo", "id_categoria", "vendedor", "telefono", "domicilio",
+                                   "localidad", "transporte", "condicion_venta"})));
     int indice = 0;
     for (const FilaCliente& c : clientes) {
         ++indice;
@@ -343,39 +349,39 @@ void EscribirClientes(BaseDatos& base, const std::vector<FilaCliente>& clientes)
 
 void EscribirReglas(BaseDatos& base, const QString& tabla,
                     const std::vector<FilaDescuento>& reglas) {
-    const QStringList columnas{"codigo",
-                               "proveedor_desde",
-                               "proveedor_hasta",
-                               "fabricante_desde",
-                               "fabricante_hasta",
-                               "rubro_desde",
-                               "rubro_hasta",
-                               "subrubro_desde",
-                               "subrubro_hasta",
-                               "articulo_desde",
-                               "articulo_hasta",
-                               "cliente_desde",
-                               "cliente_hasta",
-                               "categoria_desde",
-                               "categoria_hasta",
-                               "grupo_desde",
-                               "grupo_hasta",
-                               "lista_desde",
-                               "lista_hasta",
-                               "fecha_desde",
-                               "fecha_hasta",
-                               "cantidad_desde",
-                               "cantidad_hasta",
-                               "descuento_pie_factura_desde",
-                               "descuento_pie_factura_hasta",
-                               "sucursal_desde",
-                               "sucursal_hasta",
-                               "iva_desde",
-                               "iva_hasta",
-                               "descuento_aplicar",
-                               "borrado",
-                               "fec_ult_act",
-                               "dirty"};
+    const QStringList columnas = Nombres({"codigo",
+                                          "proveedor_desde",
+                                          "proveedor_hasta",
+                                          "fabricante_desde",
+                                          "fabricante_hasta",
+                                          "rubro_desde",
+                                          "rubro_hasta",
+                                          "subrubro_desde",
+                                          "subrubro_hasta",
+                                          "articulo_desde",
+                                          "articulo_hasta",
+                                          "cliente_desde",
+                                          "cliente_hasta",
+                                          "categoria_desde",
+                                          "categoria_hasta",
+                                          "grupo_desde",
+                                          "grupo_hasta",
+                                          "lista_desde",
+                                          "lista_hasta",
+                                          "fecha_desde",
+                                          "fecha_hasta",
+                                          "cantidad_desde",
+                                          "cantidad_hasta",
+                                          "descuento_pie_factura_desde",
+                                          "descuento_pie_factura_hasta",
+                                          "sucursal_desde",
+                                          "sucursal_hasta",
+                                          "iva_desde",
+                                          "iva_hasta",
+                                          "descuento_aplicar",
+                                          "borrado",
+                                          "fec_ult_act",
+                                          "dirty"});
     Sentencia insertar(base, SqlInsertar(tabla, columnas));
     for (const FilaDescuento& d : reglas) {
         const QVariant valores[] = {d.codigo,
@@ -496,10 +502,10 @@ std::vector<FilaCuentaCorriente> GenerarCuentasCorrientes(
 void EscribirCuentasCorrientes(BaseDatos& base, const std::vector<FilaCuentaCorriente>& filas) {
     Transaccion transaccion(base);
     base.Ejecutar(QStringLiteral("delete from clientes_cc;"));
-    Sentencia insertar(
-        base, SqlInsertar(QStringLiteral("clientes_cc"),
-                          {"codigo", "nro_comprobante", "tipo_comprobante", "fecha_comprobante",
-                           "importe_original", "pagos_parciales", "saldo"}));
+    Sentencia insertar(base, SqlInsertar(QStringLiteral("clientes_cc"),
+                                         Nombres({"codigo", "nro_comprobante", "tipo_comprobante",
+                                                  "fecha_comprobante", "importe_original",
+                                                  "pagos_parciales", "saldo"})));
     for (const FilaCuentaCorriente& f : filas) {
         insertar.Enlazar(1, f.codigo)
             .Enlazar(2, f.nro_comprobante)

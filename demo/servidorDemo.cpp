@@ -12,10 +12,10 @@
 #include <atomic>
 #include <thread>
 
-#include "demo/certificado.h"
-#include "demo/configXml.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
+#include "demo/certificado.h"
+#include "demo/configXml.h"
 #include "demo/flyersDemo.h"
 #include "demo/formatosDemo.h"
 #include "demo/hiloServidor.h"
@@ -228,7 +228,7 @@ void ServidorDemo::Impl::ListarArchivos() {
     }
     config_ = ConfigXml(kTitulo, ejecutable, listado);
     for (const QString& biblioteca : kBibliotecasInstalacion)
-        archivos_.insert(("/_ssl_app_cd/" + biblioteca).toUtf8(),
+        archivos_.insert((QStringLiteral("/_ssl_app_cd/") + biblioteca).toUtf8(),
                          "Biblioteca de muestra de la demo: " + biblioteca.toUtf8() + '\n');
     for (qsizetype i = 0; i < flyers_.size(); ++i) {
         const QString ruta = QStringLiteral("/cd_flyers/oferta%1.jpg").arg(i + 1);

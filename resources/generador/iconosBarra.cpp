@@ -3,8 +3,8 @@
 #include <QRadialGradient>
 #include <cmath>
 
-#include "fuenteDibujos.h"
 #include "componentes/plataforma/trazos.h"
+#include "fuenteDibujos.h"
 
 // Los iconos de la barra se dibujan directamente en pixeles, sobre 32 × 32.
 namespace {

@@ -5,8 +5,8 @@
 #include <QLinearGradient>
 #include <functional>
 
-#include "fuenteDibujos.h"
 #include "componentes/plataforma/trazos.h"
+#include "fuenteDibujos.h"
 
 namespace {
 const QColor kNoche(0x22, 0x36, 0x4c);

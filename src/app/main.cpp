@@ -3,8 +3,8 @@
 #include <QTranslator>
 #include <memory>
 
-#include "componentes/plataforma/aplicacion.h"
 #include "app/arranque.h"
+#include "componentes/plataforma/aplicacion.h"
 #include "componentes/plataforma/mensajesQt.h"
 
 int main(int argc, char* argv[]) {

@@ -10,8 +10,8 @@ QByteArray TextoRespuesta(const QByteArray& respuesta);
 // La causa de un error (una respuesta del servidor o el texto de una excepción) en
 // las dos formas que se muestran. Ambas son solo texto: los caracteres de control y
 // los que no se pueden imprimir pasan a "?" (como en los archivos Windows-1252), el
-// tabulador a un blanco, y los saltos de línea quedan como "\n". Lo que no entra se cambia por "… (N bytes)",
-// con el largo de la causa entera.
+// tabulador a un blanco, y los saltos de línea quedan como "\n". Lo que no entra se cambia por "…
+// (N bytes)", con el largo de la causa entera.
 class CausaError {
   public:
     static constexpr qsizetype kCaracteresCaja = 300;

@@ -14,43 +14,46 @@ const QByteArray kViejo = "contenido viejo\r\n";
 QByteArray SoloLf(QByteArray texto) { return texto.replace("\r\n", "\n"); }
 
 TEST_F(Actualizacion, BajaLoQueFaltaOCambioYDejaLoQueCoincideYLaBase) {
-    Escribir("igual.txt", kNuevo);
-    Escribir("cambiado.txt", kViejo);
-    Escribir("datos.db", kViejo);
-    Escribir("info.db", kViejo);
-    Escribir("Iconos/Banner.JPG", kNuevo);  // otro uso de mayúsculas que el listado
+    Escribir(QStringLiteral("igual.txt"), kNuevo);
+    Escribir(QStringLiteral("cambiado.txt"), kViejo);
+    Escribir(QStringLiteral("datos.db"), kViejo);
+    Escribir(QStringLiteral("info.db"), kViejo);
+    Escribir(QStringLiteral("Iconos/Banner.JPG"), kNuevo);  // otro uso de mayúsculas que el listado
     for (const char* ruta : {"/f/igual.txt", "/f/cambiado.txt", "/f/datos.db", "/f/info.db",
                              "/f/c.txt", "/f/banner.jpg", "/f/otra.db"})
         Servir(ruta, kNuevo);
     Servir("/g/datos.db", kNuevo);
-    ServirConfig(
-        ConfigXml(QStringLiteral("Tienda"), QStringLiteral("Tarvinex_CD"),
-                  {Listado(Url("/f/igual.txt"), kNuevo), Listado(Url("/f/cambiado.txt"), kNuevo),
-                   Listado(Url("/f/datos.db"), kNuevo), Listado(Url("/f/info.db"), kNuevo),
-                   Listado(Url("/f/c.txt"), kNuevo, QStringLiteral(" \\sub\\dir ")),
-                   Listado(Url("/f/banner.jpg"), kNuevo, QStringLiteral("iconos\\")),
-                   Listado(Url("/g/datos.db"), kNuevo, QStringLiteral("otra"))}));
+    ServirConfig(ConfigXml(
+        QStringLiteral("Tienda"), QStringLiteral("Tarvinex_CD"),
+        {Listado(Url(QStringLiteral("/f/igual.txt")), kNuevo),
+         Listado(Url(QStringLiteral("/f/cambiado.txt")), kNuevo),
+         Listado(Url(QStringLiteral("/f/datos.db")), kNuevo),
+         Listado(Url(QStringLiteral("/f/info.db")), kNuevo),
+         Listado(Url(QStringLiteral("/f/c.txt")), kNuevo, QStringLiteral(" \\sub\\dir ")),
+         Listado(Url(QStringLiteral("/f/banner.jpg")), kNuevo, QStringLiteral("iconos\\")),
+         Listado(Url(QStringLiteral("/g/datos.db")), kNuevo, QStringLiteral("otra"))}));
     PantallaGrabada pantalla;
     EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
 
     EXPECT_EQ(Descargas(), (std::vector<QByteArray>{"/f/cambiado.txt", "/f/info.db", "/f/c.txt",
                                                     "/g/datos.db"}));
-    EXPECT_EQ(LeerPrograma("cambiado.txt"), kNuevo);
-    EXPECT_EQ(LeerPrograma("info.db"), kNuevo);
-    EXPECT_EQ(LeerPrograma("datos.db"), kViejo);
-    EXPECT_EQ(LeerPrograma("sub/dir/c.txt"), kNuevo);
-    EXPECT_EQ(LeerPrograma("otra/datos.db"), kNuevo);
-    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta("iconos")));
-    EXPECT_EQ(
-        pantalla.estados,
-        (QStringList{"Descargando archivo de configuración", "Descargando actualización: 1 de 4.",
-                     "Descargando actualización: 2 de 4.", "Descargando actualización: 3 de 4.",
-                     "Descargando actualización: 4 de 4."}));
+    EXPECT_EQ(LeerPrograma(QStringLiteral("cambiado.txt")), kNuevo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("info.db")), kNuevo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("datos.db")), kViejo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("sub/dir/c.txt")), kNuevo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("otra/datos.db")), kNuevo);
+    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("iconos"))));
+    EXPECT_EQ(pantalla.estados,
+              (QStringList{QStringLiteral("Descargando archivo de configuración"),
+                           QStringLiteral("Descargando actualización: 1 de 4."),
+                           QStringLiteral("Descargando actualización: 2 de 4."),
+                           QStringLiteral("Descargando actualización: 3 de 4."),
+                           QStringLiteral("Descargando actualización: 4 de 4.")}));
     EXPECT_TRUE(pantalla.esperaTerminada);
     EXPECT_EQ(pantalla.preguntas, 0);
     EXPECT_TRUE(Errores().isEmpty());
     // Ni el documento temporal ni la copia de la verificación quedan.
-    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta("config.xml.temp")));
+    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("config.xml.temp"))));
     EXPECT_TRUE(QDir(sistema->CarpetaTemporal()).isEmpty());
 }
 
@@ -59,7 +62,7 @@ TEST_F(Actualizacion, GuardaElConfigVerificadoYTomaElTitulo) {
     ServirConfig(SoloLf(config));
     PantallaGrabada pantalla;
     EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
-    EXPECT_EQ(LeerPrograma("config.xml"), config);  // con saltos CR LF
+    EXPECT_EQ(LeerPrograma(QStringLiteral("config.xml")), config);  // con saltos CR LF
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Tienda del Sur"));
     EXPECT_EQ(pantalla.titulos.last(), QStringLiteral("Tienda del Sur"));
     EXPECT_TRUE(Descargas().empty());
@@ -70,14 +73,16 @@ TEST_F(Actualizacion, CuentaBytesDelConfigYKbytesDeTodaLaCorrida) {
     const QByteArray b(2200, 'b');
     Servir("/f/a.bin", a);
     Servir("/f/b.bin", b);
-    const QByteArray config = ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
-                                        {Listado(Url("/f/a.bin"), a), Listado(Url("/f/b.bin"), b)});
+    const QByteArray config = ConfigXml(
+        QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+        {Listado(Url(QStringLiteral("/f/a.bin")), a), Listado(Url(QStringLiteral("/f/b.bin")), b)});
     ServirConfig(config);
     PantallaGrabada pantalla;
     ASSERT_EQ(Correr(pantalla), FinLanzador::Exito);
     const QString tamanio = QString::number(config.size());
-    EXPECT_TRUE(pantalla.recibidos.contains(tamanio + " de " + tamanio + " bytes"));
-    EXPECT_TRUE(pantalla.recibidos.contains("2 de 5 Kbytes"));  // 3000 de 5200
+    EXPECT_TRUE(pantalla.recibidos.contains(tamanio + QStringLiteral(" de ") + tamanio +
+                                            QStringLiteral(" bytes")));
+    EXPECT_TRUE(pantalla.recibidos.contains(QStringLiteral("2 de 5 Kbytes")));  // 3000 de 5200
     EXPECT_EQ(pantalla.recibidos.at(pantalla.recibidos.size() - 2),
               QStringLiteral("5 de 5 Kbytes"));
     EXPECT_EQ(pantalla.recibidos.last(), QString());
@@ -86,46 +91,48 @@ TEST_F(Actualizacion, CuentaBytesDelConfigYKbytesDeTodaLaCorrida) {
 
 TEST_F(Actualizacion, TamanioCeroNoBajaNada) {
     ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
-                           {{Url("/f/a.bin"), "", "0", ""}}));
+                           {{Url(QStringLiteral("/f/a.bin")), QStringLiteral(""),
+                             QStringLiteral("0"), QStringLiteral("")}}));
     EXPECT_EQ(Correr(), FinLanzador::Exito);
     EXPECT_TRUE(Descargas().empty());
 }
 
 TEST_F(Actualizacion, UnaDescargaFallidaDejaElArchivoViejoPreguntaUnaVezYSigue) {
-    Escribir("uno.txt", kViejo);
+    Escribir(QStringLiteral("uno.txt"), kViejo);
     Servir("/f/dos.txt", kNuevo);
-    ServirConfig(
-        ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
-                  {Listado(Url("/f/uno.txt"), kNuevo), Listado(Url("/f/dos.txt"), kNuevo)}));
+    ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+                           {Listado(Url(QStringLiteral("/f/uno.txt")), kNuevo),
+                            Listado(Url(QStringLiteral("/f/dos.txt")), kNuevo)}));
     PantallaGrabada pantalla;
     EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
     EXPECT_EQ(pantalla.preguntas, 1);
     EXPECT_EQ(pantalla.estados.last(), QStringLiteral("HTTP/1.1 404 Not Found"));
     EXPECT_EQ(Descargas(), std::vector<QByteArray>{"/f/uno.txt"});
-    EXPECT_EQ(LeerPrograma("uno.txt"), kViejo);
-    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta("dos.txt")));
+    EXPECT_EQ(LeerPrograma(QStringLiteral("uno.txt")), kViejo);
+    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("dos.txt"))));
     EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{"config.xml", "uno.txt"}));
+              (QStringList{QStringLiteral("config.xml"), QStringLiteral("uno.txt")}));
     EXPECT_TRUE(Errores().isEmpty());
 
     // El próximo arranque baja los dos.
     Servir("/f/uno.txt", kNuevo);
     EXPECT_EQ(Correr(), FinLanzador::Exito);
-    EXPECT_EQ(LeerPrograma("uno.txt"), kNuevo);
-    EXPECT_EQ(LeerPrograma("dos.txt"), kNuevo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("uno.txt")), kNuevo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("dos.txt")), kNuevo);
 }
 
 TEST_F(Actualizacion, SinMd5ListadoElArchivoSeBajaSiempreYNoSeAcepta) {
-    Escribir("sin_md5.txt", kNuevo);
+    Escribir(QStringLiteral("sin_md5.txt"), kNuevo);
     Servir("/f/sin_md5.txt", kNuevo);
     ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
-                           {{Url("/f/sin_md5.txt"), "", "17", ""}}));
+                           {{Url(QStringLiteral("/f/sin_md5.txt")), QStringLiteral(""),
+                             QStringLiteral("17"), QStringLiteral("")}}));
     PantallaGrabada pantalla;
     EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
     // Sin MD5 el archivo se pide siempre, aunque esté igual, y nada lo puede reemplazar.
     EXPECT_EQ(Descargas(), std::vector<QByteArray>{"/f/sin_md5.txt"});
     EXPECT_EQ(pantalla.preguntas, 1);
-    EXPECT_EQ(LeerPrograma("sin_md5.txt"), kNuevo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("sin_md5.txt")), kNuevo);
 }
 
 // Lo bajado que no da el MD5 listado es una descarga fallida, como un 404: el archivo
@@ -143,70 +150,73 @@ class DescargaConOtroMd5 : public ConLanzador, public ::testing::WithParamInterf
 
 TEST_P(DescargaConOtroMd5, FallaComoUn404YElArchivoAnteriorQueda) {
     const CasoMd5& caso = GetParam();
-    Escribir("uno.txt", kViejo);
+    Escribir(QStringLiteral("uno.txt"), kViejo);
     servidor.Manejar("GET", "/f/uno.txt", Respuesta::Texto(caso.servido));
     Servir("/f/dos.txt", kNuevo);
-    ServirConfig(ConfigXml(
-        QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
-        {{Url("/f/uno.txt"), "", "17", caso.md5Listado}, Listado(Url("/f/dos.txt"), kNuevo)}));
+    ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+                           {{Url(QStringLiteral("/f/uno.txt")), QStringLiteral(""),
+                             QStringLiteral("17"), caso.md5Listado},
+                            Listado(Url(QStringLiteral("/f/dos.txt")), kNuevo)}));
     PantallaGrabada pantalla;
     EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
 
     EXPECT_EQ(pantalla.preguntas, 1);
     EXPECT_EQ(Descargas(), std::vector<QByteArray>{"/f/uno.txt"});
-    EXPECT_EQ(LeerPrograma("uno.txt"), kViejo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("uno.txt")), kViejo);
     EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              (QStringList{"Errores.log", "config.xml", "uno.txt"}));
+              (QStringList{QStringLiteral("Errores.log"), QStringLiteral("config.xml"),
+                           QStringLiteral("uno.txt")}));
     const QString motivo =
         QStringLiteral(
             "El archivo %1 descargado de %2 no coincide con su MD5 %3 (el recibido "
             "tiene %4)")
-            .arg(carpeta.Ruta("uno.txt"), Url("/f/uno.txt"), caso.md5Listado, Md5De(caso.servido));
+            .arg(carpeta.Ruta(QStringLiteral("uno.txt")), Url(QStringLiteral("/f/uno.txt")),
+                 caso.md5Listado, Md5De(caso.servido));
     EXPECT_EQ(pantalla.estados.last(), motivo);
     const QStringList errores = Errores();
     ASSERT_EQ(errores.size(), 1);
-    EXPECT_TRUE(errores[0].endsWith(" - " + motivo)) << errores[0].toStdString();
+    EXPECT_TRUE(errores[0].endsWith(QStringLiteral(" - ") + motivo)) << errores[0].toStdString();
 
     // El próximo arranque, con el servidor en orden, baja los dos.
     Servir("/f/uno.txt", kNuevo);
-    ServirConfig(
-        ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
-                  {Listado(Url("/f/uno.txt"), kNuevo), Listado(Url("/f/dos.txt"), kNuevo)}));
+    ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+                           {Listado(Url(QStringLiteral("/f/uno.txt")), kNuevo),
+                            Listado(Url(QStringLiteral("/f/dos.txt")), kNuevo)}));
     EXPECT_EQ(Correr(), FinLanzador::Exito);
-    EXPECT_EQ(LeerPrograma("uno.txt"), kNuevo);
-    EXPECT_EQ(LeerPrograma("dos.txt"), kNuevo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("uno.txt")), kNuevo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("dos.txt")), kNuevo);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, DescargaConOtroMd5,
-                         ::testing::Values(CasoMd5{"otroCuerpo", "una pagina de error",
-                                                   Md5De(kNuevo)},
-                                           CasoMd5{"respuestaVacia", "", Md5De(kNuevo)},
-                                           CasoMd5{"md5QueNoEsUnMd5", kNuevo, "no es un md5"}),
-                         [](const auto& info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DescargaConOtroMd5,
+    ::testing::Values(CasoMd5{"otroCuerpo", "una pagina de error", Md5De(kNuevo)},
+                      CasoMd5{"respuestaVacia", "", Md5De(kNuevo)},
+                      CasoMd5{"md5QueNoEsUnMd5", kNuevo, QStringLiteral("no es un md5")}),
+    [](const auto& ejemplo) { return std::string(ejemplo.param.nombre); });
 
 // Un fallo real de escritura (el archivo no puede crecer lo que mide la descarga, y
 // la descarga es tan chica que un archivo con búfer solo lo notaría al volcarse):
 // una descarga fallida más, y el archivo anterior queda entero.
 TEST_F(Actualizacion, UnFalloDeEscrituraEsUnaDescargaFallidaYDejaElArchivoAnterior) {
     const QByteArray grande(4000, 'g');
-    Escribir("grande.bin", kViejo);
+    Escribir(QStringLiteral("grande.bin"), kViejo);
     Servir("/f/grande.bin", grande);
     ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
-                           {Listado(Url("/f/grande.bin"), grande)}));
+                           {Listado(Url(QStringLiteral("/f/grande.bin")), grande)}));
     PantallaGrabada pantalla;
     {
         LimiteTamanioArchivo limite(2000);
         EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
     }
     EXPECT_EQ(pantalla.preguntas, 1);
-    EXPECT_TRUE(pantalla.estados.last().contains(carpeta.Ruta("grande.bin")))
+    EXPECT_TRUE(pantalla.estados.last().contains(carpeta.Ruta(QStringLiteral("grande.bin"))))
         << pantalla.estados.last().toStdString();
-    EXPECT_EQ(LeerPrograma("grande.bin"), kViejo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("grande.bin")), kViejo);
     EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{"config.xml", "grande.bin"}));
+              (QStringList{QStringLiteral("config.xml"), QStringLiteral("grande.bin")}));
 
     EXPECT_EQ(Correr(), FinLanzador::Exito);
-    EXPECT_EQ(LeerPrograma("grande.bin"), grande);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("grande.bin")), grande);
 }
 
 // Un tamaño que no es un entero no negativo, o que haría dar la vuelta al total,
@@ -214,18 +224,21 @@ TEST_F(Actualizacion, UnFalloDeEscrituraEsUnaDescargaFallidaYDejaElArchivoAnteri
 TEST_F(Actualizacion, UnTamanioAbsurdoFallaSoloSuArchivo) {
     Servir("/f/a.txt", kNuevo);
     Servir("/f/b.txt", kNuevo);
-    const std::vector<QString> absurdos{"9223372036854775807", "-1", "12 KB",
-                                        "99999999999999999999"};
-    QList<ArchivoListado> listados{Listado(Url("/f/a.txt"), kNuevo)};
-    for (const QString& tamanio : absurdos) listados.append({Url("/f/x.txt"), "", tamanio, ""});
-    listados.append(Listado(Url("/f/b.txt"), kNuevo));
+    const std::vector<QString> absurdos{QStringLiteral("9223372036854775807"), QStringLiteral("-1"),
+                                        QStringLiteral("12 KB"),
+                                        QStringLiteral("99999999999999999999")};
+    QList<ArchivoListado> listados{Listado(Url(QStringLiteral("/f/a.txt")), kNuevo)};
+    for (const QString& tamanio : absurdos)
+        listados.append(
+            {Url(QStringLiteral("/f/x.txt")), QStringLiteral(""), tamanio, QStringLiteral("")});
+    listados.append(Listado(Url(QStringLiteral("/f/b.txt")), kNuevo));
     ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"), listados));
     PantallaGrabada pantalla;
     EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
 
     EXPECT_EQ(Descargas(), (std::vector<QByteArray>{"/f/a.txt", "/f/b.txt"}));
-    EXPECT_EQ(LeerPrograma("a.txt"), kNuevo);
-    EXPECT_EQ(LeerPrograma("b.txt"), kNuevo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("a.txt")), kNuevo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("b.txt")), kNuevo);
     EXPECT_EQ(pantalla.preguntas, 0);
     EXPECT_EQ(pantalla.estados.last(), QStringLiteral("Descargando actualización: 2 de 2."));
     const QStringList errores = Errores();
@@ -234,8 +247,8 @@ TEST_F(Actualizacion, UnTamanioAbsurdoFallaSoloSuArchivo) {
     for (size_t i = 0; i < absurdos.size(); ++i)
         EXPECT_TRUE(errores[errores.size() - 1 - static_cast<qsizetype>(i)].endsWith(
             QStringLiteral(" - El archivo %1 tiene un tamaño no válido: \"%2\"")
-                .arg(Url("/f/x.txt"), absurdos[i])))
-            << errores.join('\n').toStdString();
+                .arg(Url(QStringLiteral("/f/x.txt")), absurdos[i])))
+            << errores.join(u'\n').toStdString();
 }
 
 // Una lista grande se compara en una pasada y atiende la ventana por cada archivo.
@@ -249,8 +262,10 @@ TEST_F(Actualizacion, UnaListaDeVeinteMilArchivosSeComparaEntera) {
         const QByteArray contenido = QByteArray::number(i);
         const QString nombre = QStringLiteral("a%1.txt").arg(i);
         // Todos presentes y al día menos el último.
-        if (i + 1 < kCantidad) Escribir("lista/" + (i % 2 ? nombre : nombre.toUpper()), contenido);
-        listados.append(Listado(Url("/f/" + nombre), contenido, QStringLiteral("lista")));
+        if (i + 1 < kCantidad)
+            Escribir(QStringLiteral("lista/") + (i % 2 ? nombre : nombre.toUpper()), contenido);
+        listados.append(
+            Listado(Url(QStringLiteral("/f/") + nombre), contenido, QStringLiteral("lista")));
     }
     const QString ultimo = QStringLiteral("a%1.txt").arg(kCantidad - 1);
     Servir("/f/" + ultimo.toUtf8(), QByteArray::number(kCantidad - 1));
@@ -258,7 +273,7 @@ TEST_F(Actualizacion, UnaListaDeVeinteMilArchivosSeComparaEntera) {
     PantallaGrabada pantalla;
     EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
     EXPECT_EQ(Descargas(), std::vector<QByteArray>{"/f/" + ultimo.toUtf8()});
-    EXPECT_EQ(LeerPrograma("lista/" + ultimo), QByteArray::number(kCantidad - 1));
+    EXPECT_EQ(LeerPrograma(QStringLiteral("lista/") + ultimo), QByteArray::number(kCantidad - 1));
     EXPECT_GE(pantalla.pendientesProcesados, kCantidad);
 }
 
@@ -270,35 +285,36 @@ struct CasoRechazado {
 
 TEST_F(Actualizacion, RutasFueraDeLaCarpetaSeRechazanComoDescargasFallidas) {
     const std::vector<CasoRechazado> casos{
-        {"carpetaArriba", "/f/x.txt", "..\\fuera"},
-        {"carpetaArribaEnMedio", "/f/x.txt", "a/../../fuera"},
-        {"nombrePuntoPunto", "/f/..", ""},
-        {"nombrePunto", "/f/.", "sub"},
-        {"nombreVacio", "/f/", ""},
-        {"nombreConBarraInvertida", "/f/..\\x.txt", ""},
-        {"esquemaArchivo", "file:///etc/hostname", ""},
-        {"esquemaFtp", "ftp://127.0.0.1/x.txt", ""},
+        {"carpetaArriba", QStringLiteral("/f/x.txt"), QStringLiteral("..\\fuera")},
+        {"carpetaArribaEnMedio", QStringLiteral("/f/x.txt"), QStringLiteral("a/../../fuera")},
+        {"nombrePuntoPunto", QStringLiteral("/f/.."), QStringLiteral("")},
+        {"nombrePunto", QStringLiteral("/f/."), QStringLiteral("sub")},
+        {"nombreVacio", QStringLiteral("/f/"), QStringLiteral("")},
+        {"nombreConBarraInvertida", QStringLiteral("/f/..\\x.txt"), QStringLiteral("")},
+        {"esquemaArchivo", QStringLiteral("file:///etc/hostname"), QStringLiteral("")},
+        {"esquemaFtp", QStringLiteral("ftp://127.0.0.1/x.txt"), QStringLiteral("")},
     };
     Servir("/f/x.txt", kNuevo);
     for (const CasoRechazado& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        const QString url = caso.url.contains(':') ? caso.url : Url(caso.url);
+        const QString url = caso.url.contains(u':') ? caso.url : Url(caso.url);
         ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
-                               {{url, caso.path, "17", ""}}));
+                               {{url, caso.path, QStringLiteral("17"), QStringLiteral("")}}));
         PantallaGrabada pantalla;
         EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
         EXPECT_EQ(pantalla.preguntas, 1);
         EXPECT_FALSE(pantalla.estados.last().isEmpty());
         EXPECT_TRUE(Descargas().empty());
     }
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(carpeta.Carpeta() + "../fuera").absoluteFilePath()));
+    EXPECT_FALSE(QFileInfo::exists(
+        QFileInfo(carpeta.Carpeta() + QStringLiteral("../fuera")).absoluteFilePath()));
     EXPECT_EQ(
         QDir(carpeta.Carpeta()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
-        QStringList{"config.xml"});
+        QStringList{QStringLiteral("config.xml")});
 }
 
 TEST_F(Actualizacion, SinRespuestaSigueConElConfigLocalVerificado) {
-    Escribir("config.xml", SoloLf(ConfigXml(QStringLiteral("Local"))));
+    Escribir(QStringLiteral("config.xml"), SoloLf(ConfigXml(QStringLiteral("Local"))));
     EXPECT_EQ(Correr(), FinLanzador::Exito);  // lanzador.php da 404
     EXPECT_TRUE(Errores().isEmpty());
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Local"));
@@ -307,21 +323,23 @@ TEST_F(Actualizacion, SinRespuestaSigueConElConfigLocalVerificado) {
 TEST_F(Actualizacion, SinRespuestaNiConfigVerificadoRegistraElErrorDelCliente) {
     QByteArray danado = ConfigXml(QStringLiteral("Local"));
     danado.replace("Local", "Otro!");
-    Escribir("config.xml", danado);
+    Escribir(QStringLiteral("config.xml"), danado);
     EXPECT_EQ(Correr(), FinLanzador::Fallo);
     ASSERT_FALSE(Errores().isEmpty());
-    EXPECT_TRUE(Errores()[0].endsWith(" - HTTP/1.1 404 Not Found")) << Errores()[0].toStdString();
+    EXPECT_TRUE(Errores()[0].endsWith(QStringLiteral(" - HTTP/1.1 404 Not Found")))
+        << Errores()[0].toStdString();
 }
 
 TEST_F(Actualizacion, UnaRespuestaDeErrorRegistraSuMotivoSinConfigLocal) {
     ServirConfig("ERROR|<p>Cliente deshabilitado</p><p>otro</p>");
     EXPECT_EQ(Correr(), FinLanzador::Fallo);
     ASSERT_EQ(Errores().size(), 1);
-    EXPECT_TRUE(Errores()[0].endsWith(" - Cliente deshabilitado")) << Errores()[0].toStdString();
+    EXPECT_TRUE(Errores()[0].endsWith(QStringLiteral(" - Cliente deshabilitado")))
+        << Errores()[0].toStdString();
 
     // Con un config local verificado la respuesta de error no detiene nada.
-    QFile::remove(carpeta.Ruta("Errores.log"));
-    Escribir("config.xml", ConfigXml(QStringLiteral("Local")));
+    QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
+    Escribir(QStringLiteral("config.xml"), ConfigXml(QStringLiteral("Local")));
     ServirConfig("<html>Error|<p>Cliente deshabilitado</p></html>");
     EXPECT_EQ(Correr(), FinLanzador::Exito);
     EXPECT_TRUE(Errores().isEmpty());
@@ -340,7 +358,8 @@ struct CasoConfigQueNoVerifica {
 void PrintTo(const CasoConfigQueNoVerifica& caso, std::ostream* salida) { *salida << caso.nombre; }
 
 std::vector<CasoConfigQueNoVerifica> ConfigsQueNoVerifican() {
-    const QByteArray documento = DocumentoConfig(QStringLiteral("Nuevo"), "Tarvinex_CD", {});
+    const QByteArray documento =
+        DocumentoConfig(QStringLiteral("Nuevo"), QStringLiteral("Tarvinex_CD"), {});
     QByteArray alterado = documento;
     alterado.replace("Nuevo", "Nuev0");
     QByteArray conOtroCuerpo = ConEncabezadoMD5(documento);
@@ -352,7 +371,7 @@ std::vector<CasoConfigQueNoVerifica> ConfigsQueNoVerifican() {
         {"saltoDeMasAlFinal", ConEncabezadoMD5(documento) + "\r\n", Md5De(documento),
          Md5De(documento + "\r\n")},
         {"cuerpoCambiado", conOtroCuerpo, Md5De(documento), Md5De(alterado)},
-        {"respuestaVacia", "", "", Md5De("")},
+        {"respuestaVacia", "", QStringLiteral(""), Md5De("")},
     };
 }
 
@@ -362,10 +381,10 @@ class ConfigQueNoVerifica : public ConLanzador,
 TEST_P(ConfigQueNoVerifica, SigueConElConfigLocalVerificadoYRegistraLasDosSumas) {
     const CasoConfigQueNoVerifica& caso = GetParam();
     const QByteArray anterior = ConfigXml(QStringLiteral("Anterior"));
-    Escribir("config.xml", anterior);
+    Escribir(QStringLiteral("config.xml"), anterior);
     ServirConfig(caso.respuesta);
     EXPECT_EQ(Correr(), FinLanzador::Exito);
-    EXPECT_EQ(LeerPrograma("config.xml"), anterior);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("config.xml")), anterior);
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Anterior"));
     const QStringList errores = Errores();
     ASSERT_EQ(errores.size(), 1);
@@ -380,52 +399,53 @@ TEST_P(ConfigQueNoVerifica, SinConfigLocalVerificadoTerminaYRegistraQueFalta) {
     const CasoConfigQueNoVerifica& caso = GetParam();
     for (const QByteArray& local : {QByteArray(), QByteArray("<MD5XML>\r\nno\r\n</MD5XML>\r\n")}) {
         SCOPED_TRACE(local.isEmpty() ? "sin config local" : "config local que no verifica");
-        QFile::remove(carpeta.Ruta("Errores.log"));
-        QFile::remove(carpeta.Ruta("config.xml"));
-        if (!local.isEmpty()) Escribir("config.xml", local);
+        QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
+        QFile::remove(carpeta.Ruta(QStringLiteral("config.xml")));
+        if (!local.isEmpty()) Escribir(QStringLiteral("config.xml"), local);
         ServirConfig(caso.respuesta);
         EXPECT_EQ(Correr(), FinLanzador::Fallo);
         const QStringList errores = Errores();
         ASSERT_EQ(errores.size(), 2);
-        EXPECT_TRUE(
-            errores[0].endsWith(" - No se pudo localizar uno de los archivos necesarios para el "
-                                "funcionamiento de la aplicación. "));
+        EXPECT_TRUE(errores[0].endsWith(
+            QStringLiteral(" - No se pudo localizar uno de los archivos necesarios para el "
+                           "funcionamiento de la aplicación. ")));
         EXPECT_EQ(errores[1],
                   QStringLiteral("Por favor cierre la aplicación e intente nuevamente."));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ConfigQueNoVerifica, ::testing::ValuesIn(ConfigsQueNoVerifican()),
-                         [](const auto& info) { return std::string(info.param.nombre); });
+                         [](const auto& ejemplo) { return std::string(ejemplo.param.nombre); });
 
 TEST_F(Actualizacion, SinServidorNiConfigLocalRegistraElTextoDelCliente) {
     carpeta.FijarServidor(QStringLiteral("https://127.0.0.1:1"));
     EXPECT_EQ(Correr(), FinLanzador::Fallo);
     ASSERT_FALSE(Errores().isEmpty());
-    EXPECT_FALSE(Errores()[0].endsWith(" - ")) << Errores()[0].toStdString();
-    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta("config.xml")));
+    EXPECT_FALSE(Errores()[0].endsWith(QStringLiteral(" - "))) << Errores()[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("config.xml"))));
 }
 
 TEST_F(Actualizacion, ElAccesoDelEscritorioLlevaElTituloDeLaCreacionYApuntaAlEjecutable) {
-    Escribir("Tarvinex_CD", "programa");
+    Escribir(QStringLiteral("Tarvinex_CD"), "programa");
     const QByteArray config =
         ConfigXml(QStringLiteral("Tienda / Sur\\Norte"), QStringLiteral("tarvinex_cd"));
-    Escribir("config.xml", config);
+    Escribir(QStringLiteral("config.xml"), config);
     ServirConfig(config);
     EXPECT_EQ(Correr(), FinLanzador::Exito);
-    const QString archivo = sistema->CarpetaEscritorio() + "Tienda  SurNorte.desktop";
+    const QString archivo =
+        sistema->CarpetaEscritorio() + QStringLiteral("Tienda  SurNorte.desktop");
     ASSERT_TRUE(QFileInfo::exists(archivo));
-    const QString exec = carpeta.Ruta("Tarvinex_CD");  // sin caracteres que escapar
-    EXPECT_EQ(Leer(archivo), ("[Desktop Entry]\n"
-                              "Type=Application\n"
-                              "Name=Tienda  SurNorte\n"
-                              "Exec=\"" +
+    const QString exec = carpeta.Ruta(QStringLiteral("Tarvinex_CD"));  // sin caracteres que escapar
+    EXPECT_EQ(Leer(archivo), (QStringLiteral("[Desktop Entry]\n"
+                                             "Type=Application\n"
+                                             "Name=Tienda  SurNorte\n"
+                                             "Exec=\"") +
                               exec +
-                              "\"\n"
-                              "Icon=" +
-                              carpeta.Ruta("icono.ico") +
-                              "\n"
-                              "Terminal=false\n")
+                              QStringLiteral("\"\n"
+                                             "Icon=") +
+                              carpeta.Ruta(QStringLiteral("icono.ico")) +
+                              QStringLiteral("\n"
+                                             "Terminal=false\n"))
                                  .toUtf8());
     EXPECT_TRUE(QFileInfo(archivo).isExecutable());
 }
@@ -434,16 +454,18 @@ TEST_F(Actualizacion, SinConfigAlCrearElAccesoLlevaElNombreDelPrograma) {
     ServirConfig(ConfigXml(QStringLiteral("Tienda")));
     EXPECT_EQ(Correr(), FinLanzador::Exito);
     EXPECT_EQ(QDir(sistema->CarpetaEscritorio()).entryList(QDir::Files),
-              QStringList{"Tarvinex E-Commerce.desktop"});
+              QStringList{QStringLiteral("Tarvinex E-Commerce.desktop")});
 }
 
 TEST(AccesoEscritorio, ElContenidoEscapaLaRutaDelPrograma) {
     EXPECT_EQ(
-        ContenidoAccesoEscritorio("A\tB", "/x y/$a\"b`c\\d%e", "/i.ico"),
+        ContenidoAccesoEscritorio(QStringLiteral("A\tB"), QStringLiteral("/x y/$a\"b`c\\d%e"),
+                                  QStringLiteral("/i.ico")),
         QByteArray("[Desktop Entry]\nType=Application\nName=A\\tB\n"
                    "Exec=\"/x y/\\\\$a\\\\\"b\\\\`c\\\\\\\\d%%e\"\nIcon=/i.ico\nTerminal=false\n"));
     EXPECT_EQ(NombreAccesoEscritorio(QStringLiteral("/\\")), QStringLiteral("Tarvinex E-Commerce"));
-    EXPECT_EQ(NombreAccesoEscritorio(QStringLiteral("a") + QChar(0) + "b"), QStringLiteral("ab"));
+    EXPECT_EQ(NombreAccesoEscritorio(QStringLiteral("a") + QChar(0) + QStringLiteral("b")),
+              QStringLiteral("ab"));
 }
 
 }  // namespace

@@ -92,34 +92,36 @@ std::vector<CasoLector> CasosLector() {
         kInicio +
         "<nomAplicacion>\r\nTarvinex\r\n E-Commerce\r\n</nomAplicacion>\r\n</lanzador>\r\n";
     return {
-        {"valorEnDosLineas", dosLineas, "datos\\lanzador\\nomAplicacion", "Tarvinex E-Commerce"},
+        {"valorEnDosLineas", dosLineas, "datos\\lanzador\\nomAplicacion",
+         QStringLiteral("Tarvinex E-Commerce")},
         {"barraFinalEnLaRuta", dosLineas, "datos\\lanzador\\nomAplicacion\\",
-         "Tarvinex E-Commerce"},
+         QStringLiteral("Tarvinex E-Commerce")},
         {"soloBlancos", kInicio + "<Ejecutable>\r\n  \t \r\n</Ejecutable>\r\n</lanzador>\r\n",
-         "datos\\lanzador\\Ejecutable", ""},
+         "datos\\lanzador\\Ejecutable", QStringLiteral("")},
         {"datosConAtributo",
          "<datos "
          "version=\"1\">\r\n<lanzador>\r\n<Ejecutable>\r\nx\r\n</Ejecutable>\r\n</datos>\r\n",
-         "datos\\lanzador\\Ejecutable", ""},
+         "datos\\lanzador\\Ejecutable", QStringLiteral("")},
         {"aperturaEnLaUltimaLinea", kInicio + "<nomAplicacion>", "datos\\lanzador\\nomAplicacion",
-         ""},
+         QStringLiteral("")},
         {"dosAperturasEnUnaLinea",
          "<datos><lanzador>\r\n<Ejecutable>\r\nx\r\n</Ejecutable>\r\n</datos>\r\n",
-         "datos\\lanzador\\Ejecutable", ""},
+         "datos\\lanzador\\Ejecutable", QStringLiteral("")},
         {"elementoEnUnaLinea",
          kInicio + "<Ejecutable>x</Ejecutable>\r\n<icono>\r\ni\r\n</icono>\r\n</lanzador>\r\n",
-         "datos\\lanzador\\Ejecutable", ""},
+         "datos\\lanzador\\Ejecutable", QStringLiteral("")},
         {"seIgnoraElRestoDeLasLineasDeAperturaYDeCierre",
          kInicio + "<Ejecutable>a\r\nb\r\nc</Ejecutable>\r\n</lanzador>\r\n",
-         "datos\\lanzador\\Ejecutable", "b"},
+         "datos\\lanzador\\Ejecutable", QStringLiteral("b")},
         {"distingueMayusculas", "<DATOS>\r\n<lanzador>\r\n<Ejecutable>\r\nx\r\n</Ejecutable>\r\n",
-         "datos\\lanzador\\Ejecutable", ""},
+         "datos\\lanzador\\Ejecutable", QStringLiteral("")},
         {"bytesWindows1252",
          kInicio + "<nomAplicacion>\r\nCompa\xF1\xED"
                    "a\r\n</nomAplicacion>\r\n",
          "datos\\lanzador\\nomAplicacion", QStringLiteral("Compañía")},
-        {"encabezado", "<MD5XML>\r\n abc \r\n</MD5XML>\r\n<datos>\r\n", "MD5XML", "abc"},
-        {"rutaVacia", kInicio, "", ""},
+        {"encabezado", "<MD5XML>\r\n abc \r\n</MD5XML>\r\n<datos>\r\n", "MD5XML",
+         QStringLiteral("abc")},
+        {"rutaVacia", kInicio, "", QStringLiteral("")},
     };
 }
 

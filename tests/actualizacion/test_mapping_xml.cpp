@@ -25,9 +25,12 @@ class MappingXml : public ::testing::Test {
 
 TEST_F(MappingXml, LeeElLanzadorYLosArchivosEnSuOrden) {
     const QList<ArchivoListado> listados{
-        {"https://h/a/uno.txt", "", "10", "0123456789abcdef0123456789ABCDEF"},
-        {"https://h/b/dos.db", "sub\\", "2048", ""},
-        {"https://h/c/tres.jpg", "iconos", "7", "X"},
+        {QStringLiteral("https://h/a/uno.txt"), QStringLiteral(""), QStringLiteral("10"),
+         QStringLiteral("0123456789abcdef0123456789ABCDEF")},
+        {QStringLiteral("https://h/b/dos.db"), QStringLiteral("sub\\"), QStringLiteral("2048"),
+         QStringLiteral("")},
+        {QStringLiteral("https://h/c/tres.jpg"), QStringLiteral("iconos"), QStringLiteral("7"),
+         QStringLiteral("X")},
     };
     const IXMLDatosType datos = CargarXMLDatos(Archivo(DocumentoConfig(
         QStringLiteral("Tarvinex Compañía"), QStringLiteral("Tarvinex_CD"), listados)));

@@ -17,21 +17,21 @@ const QByteArray kViejo = "programa viejo";
 class ReemplazoListado : public Reemplazo {
   protected:
     void SetUp() override {
-        Escribir("Tarvinex_CD", kViejo);
+        Escribir(QStringLiteral("Tarvinex_CD"), kViejo);
         // El nombre de la URL difiere de "Ejecutable" en mayúsculas.
         Servir("/bin/tarvinex_cd", kNuevo);
         ServirConfig(ConfigXml(QStringLiteral("Tienda"), QStringLiteral("Tarvinex_CD"),
-                               {Listado(Url("/bin/tarvinex_cd"), kNuevo)}));
+                               {Listado(Url(QStringLiteral("/bin/tarvinex_cd")), kNuevo)}));
     }
-    QString Temporal() const { return carpeta.Ruta("tarvinex_cd_temp"); }
+    QString Temporal() const { return carpeta.Ruta(QStringLiteral("tarvinex_cd_temp")); }
 };
 
 TEST_F(ReemplazoListado, ElNuevoSeBajaConNombreTemporalSeIniciaYTomaElNombreEnElArranqueSiguiente) {
     PantallaGrabada pantalla;
     EXPECT_EQ(Correr(pantalla), FinLanzador::Reinicio);
-    EXPECT_EQ(LeerPrograma("tarvinex_cd_temp"), kNuevo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("tarvinex_cd_temp")), kNuevo);
     EXPECT_TRUE(QFileInfo(Temporal()).isExecutable());
-    EXPECT_EQ(LeerPrograma("Tarvinex_CD"), kViejo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("Tarvinex_CD")), kViejo);
     ASSERT_EQ(sistema->iniciados.size(), 1u);
     EXPECT_EQ(sistema->iniciados[0], std::make_pair(Temporal(), QStringList()));
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
@@ -40,14 +40,14 @@ TEST_F(ReemplazoListado, ElNuevoSeBajaConNombreTemporalSeIniciaYTomaElNombreEnEl
               QStringLiteral("Se ha bajado una nueva versión.\nLa Aplicación se va a reiniciar."));
     // El acceso del escritorio se escribe antes del reinicio.
     EXPECT_EQ(QDir(sistema->CarpetaEscritorio()).entryList(QDir::Files),
-              QStringList{"Tarvinex E-Commerce.desktop"});
+              QStringList{QStringLiteral("Tarvinex E-Commerce.desktop")});
 
     // Arranque siguiente, corriendo como el temporal.
     sistema->enCurso = Temporal();
     sistema->iniciados.clear();
     mensajes->Limpiar();
     EXPECT_EQ(Correr(), FinLanzador::Exito);
-    EXPECT_EQ(LeerPrograma("Tarvinex_CD"), kNuevo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("Tarvinex_CD")), kNuevo);
     EXPECT_FALSE(QFileInfo::exists(Temporal()));
     EXPECT_EQ(Descargas(), std::vector<QByteArray>{"/bin/tarvinex_cd"});
     EXPECT_TRUE(sistema->iniciados.empty());
@@ -62,7 +62,7 @@ TEST_F(ReemplazoListado, UnInicioFallidoSeMuestraYSeRegistra) {
     EXPECT_EQ(mensajes->Mensajes()[1].tipo, TipoMensaje::Error);
     EXPECT_EQ(mensajes->Mensajes()[1].texto, texto);
     ASSERT_FALSE(Errores().isEmpty());
-    EXPECT_TRUE(Errores()[0].endsWith(" - " + texto));
+    EXPECT_TRUE(Errores()[0].endsWith(QStringLiteral(" - ") + texto));
 }
 
 // Un error del servidor o unos bytes que no dan el MD5 listado: el ejecutable no se
@@ -78,7 +78,7 @@ TEST_F(ReemplazoListado, UnaDescargaFallidaDelEjecutableNoReinicia) {
         EXPECT_EQ(pantalla.preguntas, 1);
         EXPECT_TRUE(sistema->iniciados.empty());
         EXPECT_FALSE(QFileInfo::exists(Temporal()));
-        EXPECT_EQ(LeerPrograma("Tarvinex_CD"), kViejo);
+        EXPECT_EQ(LeerPrograma(QStringLiteral("Tarvinex_CD")), kViejo);
         EXPECT_TRUE(mensajes->Mensajes().isEmpty());
     }
 }
@@ -101,9 +101,11 @@ TEST_F(ReemplazoListado, ElReinicioSueltaElCandadoDelProgramaAntesDeIniciarElNue
 }
 
 TEST_F(Reemplazo, UnRenombreFallidoSeMuestraYElLanzadorTermina) {
-    Escribir("config.xml", ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD")));
-    Escribir("Tarvinex_CD", kViejo);
-    sistema->enCurso = carpeta.Ruta("tarvinex_cd_temp");  // no está: no se puede renombrar
+    Escribir(QStringLiteral("config.xml"),
+             ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD")));
+    Escribir(QStringLiteral("Tarvinex_CD"), kViejo);
+    sistema->enCurso =
+        carpeta.Ruta(QStringLiteral("tarvinex_cd_temp"));  // no está: no se puede renombrar
     PantallaGrabada pantalla;
     Actualizador actualizador(pantalla);
     EXPECT_FALSE(actualizador.Crear());
@@ -124,13 +126,14 @@ class ReemplazoReal : public ::testing::Test {
         ASSERT_TRUE(construido.open(QIODevice::ReadOnly));
         nuevo = construido.readAll();
         // Bytes de más al final: otro MD5, y el programa corre igual.
-        Escribir(carpeta.Ruta("Tarvinex_CD"), nuevo + "version vieja");
-        DarPermisoEjecucion(carpeta.Ruta("Tarvinex_CD"));
+        Escribir(carpeta.Ruta(QStringLiteral("Tarvinex_CD")), nuevo + "version vieja");
+        DarPermisoEjecucion(carpeta.Ruta(QStringLiteral("Tarvinex_CD")));
         servidor.Manejar("GET", "/sync_cd/sync.server.php", Respuesta::Texto("OK|2024-03-05"));
         servidor.Manejar(
             "GET", "/sync_cd/lanzador.php",
-            Respuesta::Texto(ConfigXml(QStringLiteral("Tienda"), QStringLiteral("Tarvinex_CD"),
-                                       {Listado(servidor.Origen() + "/bin/Tarvinex_CD", nuevo)})));
+            Respuesta::Texto(ConfigXml(
+                QStringLiteral("Tienda"), QStringLiteral("Tarvinex_CD"),
+                {Listado(servidor.Origen() + QStringLiteral("/bin/Tarvinex_CD"), nuevo)})));
         servidor.Manejar("GET", "/bin/Tarvinex_CD", Respuesta::Texto(nuevo));
     }
     void TearDown() override { Terminar(); }
@@ -147,11 +150,11 @@ class ReemplazoReal : public ::testing::Test {
 
     void Iniciar(const QString& programa, const QStringList& parametros) {
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.insert("TARVINEX_SERVIDOR", servidor.Origen());
-        entorno.insert("QT_QPA_PLATFORM", "offscreen");
-        entorno.insert("HOME", casa.path());
-        entorno.insert("XDG_CONFIG_HOME", casa.path() + "/.config");
-        entorno.insert("TMPDIR", casa.path());
+        entorno.insert(QStringLiteral("TARVINEX_SERVIDOR"), servidor.Origen());
+        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        entorno.insert(QStringLiteral("HOME"), casa.path());
+        entorno.insert(QStringLiteral("XDG_CONFIG_HOME"), casa.path() + QStringLiteral("/.config"));
+        entorno.insert(QStringLiteral("TMPDIR"), casa.path());
         proceso.setProcessEnvironment(entorno);
         proceso.start(programa, parametros);
         ASSERT_TRUE(proceso.waitForStarted(10000));
@@ -163,7 +166,7 @@ class ReemplazoReal : public ::testing::Test {
     }
     // Espera el acceso del escritorio, que la corrida escribe al terminar sus descargas.
     void EsperarAcceso(const QString& nombre) {
-        const QString archivo = casa.path() + "/Desktop/" + nombre;
+        const QString archivo = casa.path() + QStringLiteral("/Desktop/") + nombre;
         QDeadlineTimer plazo(60000);
         while (!QFileInfo::exists(archivo) && !plazo.hasExpired() &&
                proceso.state() == QProcess::Running)
@@ -184,25 +187,26 @@ class ReemplazoReal : public ::testing::Test {
 };
 
 TEST_F(ReemplazoReal, ElNuevoReemplazaAlViejoEnElArranqueSiguiente) {
-    Iniciar(carpeta.Ruta("Tarvinex_CD"), {"install"});
-    EsperarAcceso("Tarvinex E-Commerce.desktop");
+    Iniciar(carpeta.Ruta(QStringLiteral("Tarvinex_CD")), {QStringLiteral("install")});
+    EsperarAcceso(QStringLiteral("Tarvinex E-Commerce.desktop"));
     // El arranque espera en el aviso de la versión nueva, antes de iniciarla.
     EXPECT_EQ(proceso.state(), QProcess::Running);
-    const QString temporal = carpeta.Ruta("tarvinex_cd_temp");
+    const QString temporal = carpeta.Ruta(QStringLiteral("tarvinex_cd_temp"));
     EXPECT_EQ(Leer(temporal), nuevo);
     EXPECT_TRUE(QFileInfo(temporal).isExecutable());
     Terminar();
 
     // Lo que el aviso inicia al aceptarse: el temporal, sin parámetros.
     Iniciar(temporal, {});
-    EsperarAcceso("Tienda.desktop");
+    EsperarAcceso(QStringLiteral("Tienda.desktop"));
     EXPECT_EQ(proceso.state(), QProcess::Running);  // sigue en el diálogo de acceso
     EXPECT_FALSE(QFileInfo::exists(temporal));
-    EXPECT_EQ(Leer(carpeta.Ruta("Tarvinex_CD")), nuevo);
-    EXPECT_TRUE(QFileInfo(carpeta.Ruta("Tarvinex_CD")).isExecutable());
+    EXPECT_EQ(Leer(carpeta.Ruta(QStringLiteral("Tarvinex_CD"))), nuevo);
+    EXPECT_TRUE(QFileInfo(carpeta.Ruta(QStringLiteral("Tarvinex_CD"))).isExecutable());
     EXPECT_EQ(PedidosDelEjecutable(), 1);
-    EXPECT_TRUE(Leer(casa.path() + "/Desktop/Tienda.desktop")
-                    .contains("\nExec=\"" + carpeta.Ruta("Tarvinex_CD").toUtf8() + "\"\n"));
+    EXPECT_TRUE(
+        Leer(casa.path() + QStringLiteral("/Desktop/Tienda.desktop"))
+            .contains("\nExec=\"" + carpeta.Ruta(QStringLiteral("Tarvinex_CD")).toUtf8() + "\"\n"));
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ mode_t Modo(const QString& carpeta) {
 TEST(CarpetaTemporalPropia, EsUnaCarpetaDelUsuarioConModo0700) {
     QTemporaryDir base;
     const QString carpeta = CarpetaTemporalPropia(base.path());
-    EXPECT_TRUE(carpeta.startsWith(base.path() + "/tarvinex-"));
-    EXPECT_TRUE(carpeta.endsWith('/'));
+    EXPECT_TRUE(carpeta.startsWith(base.path() + QStringLiteral("/tarvinex-")));
+    EXPECT_TRUE(carpeta.endsWith(u'/'));
     EXPECT_TRUE(QFileInfo(carpeta).isDir());
     EXPECT_EQ(Modo(carpeta), 0700u);
     // Una que ya estaba abierta a otros se cierra.

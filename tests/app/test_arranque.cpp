@@ -18,20 +18,20 @@ namespace {
 // Anota qué ventanas pidió el arranque y responde lo indicado.
 class VentanasGrabadas : public VentanasArranque {
   public:
-    void MostrarInstalacion() override { llamadas << "instalacion"; }
-    void SincronizarSilencioso(TdmBase&) override { llamadas << "sincronizar"; }
+    void MostrarInstalacion() override { llamadas << QStringLiteral("instalacion"); }
+    void SincronizarSilencioso(TdmBase&) override { llamadas << QStringLiteral("sincronizar"); }
     bool EjecutarLanzador() override {
-        llamadas << "lanzador";
+        llamadas << QStringLiteral("lanzador");
         if (alLanzar) alLanzar();
         return lanzadorBien;
     }
     bool Ingresar(TdmBase&) override {
-        llamadas << "login";
+        llamadas << QStringLiteral("login");
         return loginBien;
     }
-    void CrearVentanaPrincipal(TdmBase&) override { llamadas << "principal"; }
+    void CrearVentanaPrincipal(TdmBase&) override { llamadas << QStringLiteral("principal"); }
     int BucleMensajes() override {
-        llamadas << "bucle";
+        llamadas << QStringLiteral("bucle");
         return 0;
     }
 
@@ -64,7 +64,7 @@ TEST_P(Caminos, SigueElCaminoDeLaLineaDeOrdenes) {
     carpeta.FijarServidor(servidor.Origen());
     GrabadorInstalado mensajes;
     if (camino.hayConfig) {
-        QFile config(carpeta.Ruta("config.xml"));
+        QFile config(carpeta.Ruta(QStringLiteral("config.xml")));
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     }
     if (!camino.recordado.isEmpty()) {
@@ -80,7 +80,7 @@ TEST_P(Caminos, SigueElCaminoDeLaLineaDeOrdenes) {
     EXPECT_EQ(Arrancar(camino.parametros, ventanas), 0);
 
     EXPECT_EQ(ventanas.llamadas, camino.llamadas);
-    EXPECT_EQ(QApplication::applicationName(), "Tarvinex E-Commerce");
+    EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Tarvinex E-Commerce"));
     std::vector<QByteArray> objetivos;
     for (const auto& p : servidor.Peticiones()) objetivos.push_back(p.objetivo);
     if (camino.pideFechaEIndicador) {
@@ -97,36 +97,79 @@ TEST_P(Caminos, SigueElCaminoDeLaLineaDeOrdenes) {
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
 
-const QStringList kNormal{"lanzador", "login", "principal", "bucle"};
+const QStringList kNormal{QStringLiteral("lanzador"), QStringLiteral("login"),
+                          QStringLiteral("principal"), QStringLiteral("bucle")};
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Caminos,
     ::testing::Values(
-        Camino{"instalacion", {}, false, {}, true, true, {"instalacion"}, false},
-        Camino{"runSinConfig", {"run"}, false, {}, true, true, {"sincronizar"}, true},
-        Camino{"runConConfig", {"run"}, true, {"u", "c"}, true, true, {"sincronizar"}, true},
+        Camino{"instalacion", {}, false, {}, true, true, {QStringLiteral("instalacion")}, false},
+        Camino{"runSinConfig",
+               {QStringLiteral("run")},
+               false,
+               {},
+               true,
+               true,
+               {QStringLiteral("sincronizar")},
+               true},
+        Camino{"runConConfig",
+               {QStringLiteral("run")},
+               true,
+               {QStringLiteral("u"), QStringLiteral("c")},
+               true,
+               true,
+               {QStringLiteral("sincronizar")},
+               true},
         Camino{"normal", {}, true, {}, true, true, kNormal, true},
-        Camino{"runMayusculas", {"RUN"}, true, {}, true, true, kNormal, true},
-        Camino{"dosParametros", {"run", "x"}, false, {}, true, true, kNormal, true},
-        Camino{"install", {"install"}, false, {}, true, true, kNormal, true},
-        Camino{"debug", {"debug"}, true, {}, true, true, {"login", "principal", "bucle"}, true},
+        Camino{"runMayusculas", {QStringLiteral("RUN")}, true, {}, true, true, kNormal, true},
+        Camino{"dosParametros",
+               {QStringLiteral("run"), QStringLiteral("x")},
+               false,
+               {},
+               true,
+               true,
+               kNormal,
+               true},
+        Camino{"install", {QStringLiteral("install")}, false, {}, true, true, kNormal, true},
+        Camino{"debug",
+               {QStringLiteral("debug")},
+               true,
+               {},
+               true,
+               true,
+               {QStringLiteral("login"), QStringLiteral("principal"), QStringLiteral("bucle")},
+               true},
         Camino{"loginRecordado",
                {},
                true,
-               {"u", "c"},
+               {QStringLiteral("u"), QStringLiteral("c")},
                true,
                true,
-               {"lanzador", "principal", "bucle"},
+               {QStringLiteral("lanzador"), QStringLiteral("principal"), QStringLiteral("bucle")},
                true},
-        Camino{"soloUsuarioRecordado", {}, true, {"u", ""}, true, true, kNormal, true},
-        Camino{"lanzadorFalla", {}, true, {}, false, true, {"lanzador"}, true},
-        Camino{"loginCancelado", {}, true, {}, true, false, {"lanzador", "login"}, true}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+        Camino{"soloUsuarioRecordado",
+               {},
+               true,
+               {QStringLiteral("u"), QStringLiteral("")},
+               true,
+               true,
+               kNormal,
+               true},
+        Camino{"lanzadorFalla", {}, true, {}, false, true, {QStringLiteral("lanzador")}, true},
+        Camino{"loginCancelado",
+               {},
+               true,
+               {},
+               true,
+               false,
+               {QStringLiteral("lanzador"), QStringLiteral("login")},
+               true}),
+    [](const auto& ejemplo) { return std::string(ejemplo.param.nombre); });
 
 TEST(Arranque, ConectaLaBaseQueTrajoElLanzador) {
     CarpetaPrograma carpeta;
-    carpeta.FijarServidor("https://127.0.0.1:1");
-    QFile(carpeta.Ruta("config.xml")).open(QIODevice::WriteOnly);
+    carpeta.FijarServidor(QStringLiteral("https://127.0.0.1:1"));
+    QFile(carpeta.Ruta(QStringLiteral("config.xml"))).open(QIODevice::WriteOnly);
     VentanasGrabadas ventanas;
     ventanas.alLanzar = [&] {
         ASSERT_NE(ModuloDelPrograma(), nullptr);
@@ -135,23 +178,23 @@ TEST(Arranque, ConectaLaBaseQueTrajoElLanzador) {
     };
     Arrancar({}, ventanas);
     ASSERT_NE(ModuloDelPrograma(), nullptr);
-    EXPECT_EQ(ModuloDelPrograma()->zcBase.Archivo(), carpeta.Ruta("datos.db"));
+    EXPECT_EQ(ModuloDelPrograma()->zcBase.Archivo(), carpeta.Ruta(QStringLiteral("datos.db")));
 }
 
 TEST(Arranque, UnErrorFueraDeLosPasosSeMuestraYTermina) {
     CarpetaPrograma carpeta;
-    carpeta.FijarServidor("https://127.0.0.1:1");
-    QFile(carpeta.Ruta("config.xml")).open(QIODevice::WriteOnly);
+    carpeta.FijarServidor(QStringLiteral("https://127.0.0.1:1"));
+    QFile(carpeta.Ruta(QStringLiteral("config.xml"))).open(QIODevice::WriteOnly);
     GrabadorInstalado mensajes;
     VentanasGrabadas ventanas;
     // Un datos.db que no es una base: la segunda conexión falla.
     ventanas.alLanzar = [&] {
-        QFile basura(carpeta.Ruta("datos.db"));
+        QFile basura(carpeta.Ruta(QStringLiteral("datos.db")));
         basura.open(QIODevice::WriteOnly);
         basura.write(QByteArray(4096, 'x'));
     };
     EXPECT_EQ(Arrancar({}, ventanas), 1);
-    EXPECT_EQ(ventanas.llamadas, QStringList{"lanzador"});
+    EXPECT_EQ(ventanas.llamadas, QStringList{QStringLiteral("lanzador")});
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
 }
@@ -162,7 +205,7 @@ class ProgramaYaAbierto : public ::testing::Test {
     void SetUp() override {
         servidor.Manejar("GET", "/sync_cd/sync.server.php", Respuesta::Texto("OK|2024-03-05"));
         carpeta.FijarServidor(servidor.Origen());
-        QFile(carpeta.Ruta("config.xml")).open(QIODevice::WriteOnly);
+        QFile(carpeta.Ruta(QStringLiteral("config.xml"))).open(QIODevice::WriteOnly);
         ASSERT_TRUE(otro.tryLock(0));
     }
     QStringList Entradas() const {
@@ -178,8 +221,10 @@ class ProgramaYaAbierto : public ::testing::Test {
 
 TEST_F(ProgramaYaAbierto, UnArranqueInteractivoAvisaYTerminaSinTocarNada) {
     for (const QStringList& parametros :
-         {QStringList{}, QStringList{"debug"}, QStringList{"install"}, QStringList{"run", "x"}}) {
-        SCOPED_TRACE(parametros.join(' ').toStdString());
+         {QStringList{}, QStringList{QStringLiteral("debug")},
+          QStringList{QStringLiteral("install")},
+          QStringList{QStringLiteral("run"), QStringLiteral("x")}}) {
+        SCOPED_TRACE(parametros.join(u' ').toStdString());
         mensajes->Limpiar();
         const QStringList antes = Entradas();
         VentanasGrabadas ventanas;
@@ -196,8 +241,8 @@ TEST_F(ProgramaYaAbierto, UnArranqueInteractivoAvisaYTerminaSinTocarNada) {
 
 TEST_F(ProgramaYaAbierto, LaCorridaSilenciosaNoSeRechaza) {
     VentanasGrabadas ventanas;
-    EXPECT_EQ(Arrancar({"run"}, ventanas), 0);
-    EXPECT_EQ(ventanas.llamadas, QStringList{"sincronizar"});
+    EXPECT_EQ(Arrancar({QStringLiteral("run")}, ventanas), 0);
+    EXPECT_EQ(ventanas.llamadas, QStringList{QStringLiteral("sincronizar")});
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
 
@@ -207,7 +252,7 @@ TEST(Arranque, ElArranqueInteractivoTieneElCandadoMientrasCorreYLoSueltaAlTermin
     CarpetaPrograma carpeta;
     carpeta.FijarServidor(servidor.Origen());
     GrabadorInstalado mensajes;
-    QFile(carpeta.Ruta("config.xml")).open(QIODevice::WriteOnly);
+    QFile(carpeta.Ruta(QStringLiteral("config.xml"))).open(QIODevice::WriteOnly);
     QLockFile otro(carpeta.Ruta(kArchivoProgramaAbierto));
     bool tomadoAlLanzar = false;
     VentanasGrabadas ventanas;

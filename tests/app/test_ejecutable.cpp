@@ -10,11 +10,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "support/carpetaPrograma.h"
-#include "demo/configXml.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
+#include "demo/configXml.h"
 #include "logica/actualizacion/programaAbierto.h"
+#include "support/carpetaPrograma.h"
 #include "support/servidorFalso.h"
 
 namespace {
@@ -27,7 +27,7 @@ class Ejecutable : public ::testing::Test {
         servidor.Manejar("GET", "/sync_cd/sync.server.php", Respuesta::Texto("OK|2024-03-05"));
         servidor.Manejar("GET", "/sync_cd/lanzador.php",
                          Respuesta::Texto(ConfigXml(QStringLiteral("Tienda"))));
-        programa = carpeta.PrepararEjecutable(TARVINEX_EJECUTABLE);
+        programa = carpeta.PrepararEjecutable(QStringLiteral(TARVINEX_EJECUTABLE));
     }
     void TearDown() override {
         if (proceso.state() != QProcess::NotRunning) {
@@ -38,12 +38,12 @@ class Ejecutable : public ::testing::Test {
 
     void Iniciar(const QStringList& parametros) {
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.insert("TARVINEX_SERVIDOR", servidor.Origen());
-        entorno.insert("QT_QPA_PLATFORM", "offscreen");
+        entorno.insert(QStringLiteral("TARVINEX_SERVIDOR"), servidor.Origen());
+        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // El lanzador escribe su acceso en el escritorio del usuario: aquí uno propio.
-        entorno.insert("HOME", casa.path());
-        entorno.insert("XDG_CONFIG_HOME", casa.path() + "/.config");
-        entorno.insert("TMPDIR", casa.path());
+        entorno.insert(QStringLiteral("HOME"), casa.path());
+        entorno.insert(QStringLiteral("XDG_CONFIG_HOME"), casa.path() + QStringLiteral("/.config"));
+        entorno.insert(QStringLiteral("TMPDIR"), casa.path());
         proceso.setProcessEnvironment(entorno);
         proceso.setWorkingDirectory(carpeta.Carpeta());
         proceso.start(programa, parametros);
@@ -69,7 +69,9 @@ class Ejecutable : public ::testing::Test {
         ASSERT_TRUE(QFileInfo::exists(archivo));
     }
 
-    void CrearConfig() { QFile(carpeta.Ruta("config.xml")).open(QIODevice::WriteOnly); }
+    void CrearConfig() {
+        QFile(carpeta.Ruta(QStringLiteral("config.xml"))).open(QIODevice::WriteOnly);
+    }
 
     // El proceso sigue vivo: espera a un usuario en una ventana.
     void SigueEsperando() {
@@ -95,7 +97,7 @@ TEST_F(Ejecutable, SinConfigNiParametrosSoloLaInstalacion) {
 }
 
 TEST_F(Ejecutable, RunPideFechaEIndicadorYTerminaSolo) {
-    Iniciar({"run"});
+    Iniciar({QStringLiteral("run")});
     ASSERT_TRUE(proceso.waitForFinished(60000));
     EXPECT_EQ(proceso.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(proceso.exitCode(), 0);
@@ -103,16 +105,18 @@ TEST_F(Ejecutable, RunPideFechaEIndicadorYTerminaSolo) {
     auto esperados = fechaEIndicador;
     esperados.push_back("/sync_cd/sync.server.php?version=1&mode=1");
     EXPECT_EQ(Objetivos(), esperados);
-    EXPECT_TRUE(QFileInfo(carpeta.Ruta("Temp")).isDir());
-    EXPECT_TRUE(QDir(carpeta.Ruta("Temp")).isEmpty());
-    EXPECT_FALSE(QFile::exists(carpeta.Ruta("Config/General.ini")));
+    EXPECT_TRUE(QFileInfo(carpeta.Ruta(QStringLiteral("Temp"))).isDir());
+    EXPECT_TRUE(QDir(carpeta.Ruta(QStringLiteral("Temp"))).isEmpty());
+    EXPECT_FALSE(QFile::exists(carpeta.Ruta(QStringLiteral("Config/General.ini"))));
 }
 
 TEST_F(Ejecutable, OtrosParametrosArrancanNormalmente) {
-    for (const QStringList& parametros : {QStringList{"RUN"}, QStringList{"run", "otro"}}) {
-        SCOPED_TRACE(parametros.join(' ').toStdString());
+    for (const QStringList& parametros :
+         {QStringList{QStringLiteral("RUN")},
+          QStringList{QStringLiteral("run"), QStringLiteral("otro")}}) {
+        SCOPED_TRACE(parametros.join(u' ').toStdString());
         CrearConfig();
-        const QString acceso = casa.path() + "/Desktop/Tarvinex E-Commerce.desktop";
+        const QString acceso = casa.path() + QStringLiteral("/Desktop/Tarvinex E-Commerce.desktop");
         QFile::remove(acceso);
         Iniciar(parametros);
         EsperarPeticiones(3);
@@ -127,18 +131,19 @@ TEST_F(Ejecutable, OtrosParametrosArrancanNormalmente) {
 TEST_F(Ejecutable, UnLanzadorFallidoTerminaSinVentanasYRegistraElMotivo) {
     servidor.Manejar("GET", "/sync_cd/lanzador.php",
                      Respuesta::Texto("error|<p>Cuenta suspendida</p>"));
-    Iniciar({"install"});
+    Iniciar({QStringLiteral("install")});
     ASSERT_TRUE(proceso.waitForFinished(60000));
     EXPECT_EQ(proceso.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(proceso.exitCode(), 0);
-    const QStringList errores = LeerLineas(carpeta.Ruta("Errores.log"));
+    const QStringList errores = LeerLineas(carpeta.Ruta(QStringLiteral("Errores.log")));
     ASSERT_FALSE(errores.isEmpty());
-    EXPECT_TRUE(errores[0].endsWith(" - Cuenta suspendida")) << errores[0].toStdString();
+    EXPECT_TRUE(errores[0].endsWith(QStringLiteral(" - Cuenta suspendida")))
+        << errores[0].toStdString();
 }
 
 TEST_F(Ejecutable, DebugNoPasaPorElLanzador) {
     CrearConfig();
-    Iniciar({"debug"});
+    Iniciar({QStringLiteral("debug")});
     EsperarPeticiones(2);
     SigueEsperando();
     EXPECT_EQ(Objetivos(), fechaEIndicador);
@@ -147,8 +152,8 @@ TEST_F(Ejecutable, DebugNoPasaPorElLanzador) {
 TEST_F(Ejecutable, AccesoRecordadoNoPideLoginNiMuestraElDialogo) {
     CrearConfig();
     carpeta.CrearCarpetaConfig();
-    GuardarLogin("juan", "clave");
-    Iniciar({"debug"});
+    GuardarLogin(QStringLiteral("juan"), QStringLiteral("clave"));
+    Iniciar({QStringLiteral("debug")});
     EsperarPeticiones(2);
     SigueEsperando();
     for (const auto& objetivo : Objetivos()) EXPECT_FALSE(objetivo.contains("get_login.php"));
@@ -159,7 +164,7 @@ TEST_F(Ejecutable, AccesoRecordadoNoPideLoginNiMuestraElDialogo) {
 TEST_F(Ejecutable, ElProgramaAbiertoGuardaElCandadoHastaQueSuProcesoMuere) {
     CrearConfig();
     Iniciar({});
-    EsperarArchivo(casa.path() + "/Desktop/Tarvinex E-Commerce.desktop");
+    EsperarArchivo(casa.path() + QStringLiteral("/Desktop/Tarvinex E-Commerce.desktop"));
     SigueEsperando();  // en el diálogo de acceso
     QLockFile otro(carpeta.Ruta(kArchivoProgramaAbierto));
     otro.setStaleLockTime(0);

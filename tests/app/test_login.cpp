@@ -36,7 +36,7 @@ class DialogoLogin : public ::testing::Test {
         return encontrado;
     }
     QByteArray Ini() {
-        QFile archivo(carpeta.Ruta("Config/General.ini"));
+        QFile archivo(carpeta.Ruta(QStringLiteral("Config/General.ini")));
         return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
     }
 
@@ -56,9 +56,9 @@ TEST_F(DialogoLogin, AceptarSoloConUsuarioYClave) {
     EXPECT_EQ(dialogo.windowTitle(), QApplication::applicationName());
     EXPECT_EQ(clave->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(aceptar->isEnabled());
-    QTest::keyClicks(usuario, "juan");
+    QTest::keyClicks(usuario, QStringLiteral("juan"));
     EXPECT_FALSE(aceptar->isEnabled());
-    QTest::keyClicks(clave, " ");  // un blanco cuenta como texto
+    QTest::keyClicks(clave, QStringLiteral(" "));  // un blanco cuenta como texto
     EXPECT_TRUE(aceptar->isEnabled());
     EXPECT_TRUE(Buscar<QPushButton>(dialogo, "BitBtn1")->isEnabled());
     clave->clear();
@@ -74,8 +74,8 @@ TEST_F(DialogoLogin, RechazoDejaElDialogoAbiertoYNoGuardaNada) {
     TfmLogin dialogo(modulo);
     dialogo.PrepararIngreso();
     dialogo.show();
-    QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edUsuario"), "juan");
-    QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edClave"), "mala");
+    QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edUsuario"), QStringLiteral("juan"));
+    QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edClave"), QStringLiteral("mala"));
     Buscar<QCheckBox>(dialogo, "cbEsVendedor")->setChecked(true);
     Buscar<QPushButton>(dialogo, "BitBtn1")->click();
 
@@ -85,7 +85,7 @@ TEST_F(DialogoLogin, RechazoDejaElDialogoAbiertoYNoGuardaNada) {
     EXPECT_TRUE(dialogo.isVisible());
     EXPECT_EQ(dialogo.result(), QDialog::Rejected);
     EXPECT_EQ(dialogo.focusWidget(), Buscar<QLineEdit>(dialogo, "edClave"));
-    EXPECT_EQ(Buscar<QLineEdit>(dialogo, "edClave")->text(), "mala");
+    EXPECT_EQ(Buscar<QLineEdit>(dialogo, "edClave")->text(), QStringLiteral("mala"));
     EXPECT_TRUE(Buscar<QCheckBox>(dialogo, "cbEsVendedor")->isChecked());
     EXPECT_TRUE(Ini().isEmpty());
     EXPECT_TRUE(servidor.Peticiones()[0].objetivo.contains("&tipo_login=2&"));
@@ -96,8 +96,8 @@ TEST_F(DialogoLogin, AceptadoGuardaElAccesoYSeCierra) {
     TfmLogin dialogo(modulo);
     dialogo.PrepararIngreso();
     dialogo.show();
-    QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edUsuario"), "ana");
-    QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edClave"), "x1");
+    QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edUsuario"), QStringLiteral("ana"));
+    QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edClave"), QStringLiteral("x1"));
     Buscar<QCheckBox>(dialogo, "cbEsVendedor")->setChecked(true);
     QTest::keyClick(Buscar<QLineEdit>(dialogo, "edClave"), Qt::Key_Return);
 
@@ -105,8 +105,8 @@ TEST_F(DialogoLogin, AceptadoGuardaElAccesoYSeCierra) {
     EXPECT_FALSE(dialogo.isVisible());
     QString usuario, clave;
     LeerLogin(usuario, clave);
-    EXPECT_EQ(usuario, "ana");
-    EXPECT_EQ(clave, "x1");
+    EXPECT_EQ(usuario, QStringLiteral("ana"));
+    EXPECT_EQ(clave, QStringLiteral("x1"));
     EXPECT_TRUE(EsVendedor());
     EXPECT_TRUE(Ini().contains("usuario_logueado=YW5h\r\nclave_logueado=eDE$\r\n"));
     EXPECT_TRUE(Ini().contains("tipo_logueado=Mg$$\r\n"));
@@ -114,15 +114,15 @@ TEST_F(DialogoLogin, AceptadoGuardaElAccesoYSeCierra) {
     // El próximo diálogo abre con lo recordado.
     TfmLogin otro(modulo);
     otro.PrepararIngreso();
-    EXPECT_EQ(Buscar<QLineEdit>(otro, "edUsuario")->text(), "ana");
+    EXPECT_EQ(Buscar<QLineEdit>(otro, "edUsuario")->text(), QStringLiteral("ana"));
     EXPECT_TRUE(Buscar<QCheckBox>(otro, "cbEsVendedor")->isChecked());
 }
 
 TEST_F(DialogoLogin, CancelarTerminaIngresarConFalso) {
-    GuardarLogin("solo usuario", "");
+    GuardarLogin(QStringLiteral("solo usuario"), QStringLiteral(""));
     TfmLogin dialogo(modulo);
     QTimer::singleShot(0, &dialogo, [&] {
-        EXPECT_EQ(Buscar<QLineEdit>(dialogo, "edUsuario")->text(), "solo usuario");
+        EXPECT_EQ(Buscar<QLineEdit>(dialogo, "edUsuario")->text(), QStringLiteral("solo usuario"));
         EXPECT_TRUE(Buscar<QLineEdit>(dialogo, "edClave")->text().isEmpty());
         QTest::keyClick(&dialogo, Qt::Key_Escape);
     });
@@ -134,13 +134,13 @@ TEST_F(DialogoLogin, CancelarTerminaIngresarConFalso) {
 
 TEST_F(DialogoLogin, SinSplashSeRegistraYElRestoSeArma) {
     TfmLogin dialogo(modulo);
-    QFile registro(carpeta.Ruta("Errores.log"));
+    QFile registro(carpeta.Ruta(QStringLiteral("Errores.log")));
     ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
     EXPECT_TRUE(registro.readAll().contains("splash.jpg"));
-    auto* url = dialogo.findChild<QLabel*>("lb_url");
+    auto* url = dialogo.findChild<QLabel*>(QStringLiteral("lb_url"));
     ASSERT_NE(url, nullptr);
     EXPECT_EQ(url->text(), servidor.Origen());
-    EXPECT_EQ(dialogo.findChild<QLabel*>("lb_mail")->text().contains('@'), true);
+    EXPECT_EQ(dialogo.findChild<QLabel*>(QStringLiteral("lb_mail"))->text().contains(u'@'), true);
 }
 
 }  // namespace

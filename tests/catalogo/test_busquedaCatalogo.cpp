@@ -53,27 +53,30 @@ TEST(BusquedaCatalogo, PalabrasOfertasYPrecio) {
         QStringList esperados;
     };
     const Caso casos[] = {
-        {"", false, {"ELE-1", "ELE-2", "PLO-3", "PLO-4", "FER-6"}},
+        {"",
+         false,
+         {QStringLiteral("ELE-1"), QStringLiteral("ELE-2"), QStringLiteral("PLO-3"),
+          QStringLiteral("PLO-4"), QStringLiteral("FER-6")}},
         // Cada palabra en cualquiera de los campos; el artículo sin precio no.
-        {"CABLE 2X", false, {"ELE-1", "ELE-2"}},
-        {"2X CABLE", false, {"ELE-1", "ELE-2"}},
-        {"ELE- ELECTRICIDAD CABLES", false, {"ELE-1", "ELE-2"}},
-        {"2X1", false, {"ELE-1"}},
+        {"CABLE 2X", false, {QStringLiteral("ELE-1"), QStringLiteral("ELE-2")}},
+        {"2X CABLE", false, {QStringLiteral("ELE-1"), QStringLiteral("ELE-2")}},
+        {"ELE- ELECTRICIDAD CABLES", false, {QStringLiteral("ELE-1"), QStringLiteral("ELE-2")}},
+        {"2X1", false, {QStringLiteral("ELE-1")}},
         // Se compara con la forma en mayúsculas de a-z: ñ queda minúscula.
         {"cable", false, {}},
-        {"CAÑO", false, {"PLO-3"}},
-        {"CAñO", false, {"PLO-4"}},
+        {"CAÑO", false, {QStringLiteral("PLO-3")}},
+        {"CAñO", false, {QStringLiteral("PLO-4")}},
         // Marca y código de proveedor no se buscan; una palabra no cruza de un campo a otro.
         {"CABLEX", false, {}},
         {"PX1", false, {}},
         {"DADCAB", false, {}},
         {"PVC2X", false, {}},
         {"☃", false, {}},
-        // Ofertas: "S" o "s", y siempre con precio.
-        {"", true, {"ELE-2", "PLO-3"}},
-        {"CABLE", true, {"ELE-2", "PLO-3"}},
-        {"€CONOMICA", false, {"FER-6"}},
-        {"BISAGRA", false, {"FER-6"}},
+        // Ofertas: QStringLiteral("S") o QStringLiteral("s"), y siempre con precio.
+        {"", true, {QStringLiteral("ELE-2"), QStringLiteral("PLO-3")}},
+        {"CABLE", true, {QStringLiteral("ELE-2"), QStringLiteral("PLO-3")}},
+        {"€CONOMICA", false, {QStringLiteral("FER-6")}},
+        {"BISAGRA", false, {QStringLiteral("FER-6")}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.texto);
@@ -84,7 +87,8 @@ TEST(BusquedaCatalogo, PalabrasOfertasYPrecio) {
 TEST(BusquedaCatalogo, TextoRecortadoYPalabras) {
     EXPECT_EQ(RecortarBusqueda(QStringLiteral(" \t CABLE 2X\r\n ")), QStringLiteral("CABLE 2X"));
     EXPECT_EQ(RecortarBusqueda(QStringLiteral("    ")), QString());
-    EXPECT_EQ(PalabrasBusqueda(QStringLiteral("  CABLE   2X ")), (QStringList{"CABLE", "2X"}));
+    EXPECT_EQ(PalabrasBusqueda(QStringLiteral("  CABLE   2X ")),
+              (QStringList{QStringLiteral("CABLE"), QStringLiteral("2X")}));
     EXPECT_TRUE(PalabrasBusqueda(QString()).isEmpty());
 }
 

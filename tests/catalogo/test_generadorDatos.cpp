@@ -103,11 +103,12 @@ TEST(GeneradorDatos, LlenaLaBaseYElOrdenDeLasReglasEsElDeLaBase) {
     base.Abrir(carpeta.CrearBaseDatos());
     const DatosDemo datos = LlenarBaseDemo(base, Chicos(9));
 
-    EXPECT_EQ(Columna(base, "select count(*) from productos"), QStringList{"300"});
+    EXPECT_EQ(Columna(base, QStringLiteral("select count(*) from productos")),
+              QStringList{QStringLiteral("300")});
     const FilaProducto& p = datos.productos[17];
-    Sentencia producto(base,
-                       "select descripcion, iva, moneda_5, lista_5, id_subrubro, oferta "
-                       "from productos where articulo = ?");
+    Sentencia producto(
+        base, QStringLiteral("select descripcion, iva, moneda_5, lista_5, id_subrubro, oferta "
+                             "from productos where articulo = ?"));
     producto.Enlazar(1, p.articulo);
     ASSERT_TRUE(producto.Paso());
     EXPECT_EQ(producto.Texto(0), p.descripcion);
@@ -116,14 +117,15 @@ TEST(GeneradorDatos, LlenaLaBaseYElOrdenDeLasReglasEsElDeLaBase) {
     EXPECT_EQ(producto.Real(3), p.listas[4]);
     EXPECT_EQ(producto.Entero(4), p.id_subrubro);
     EXPECT_EQ(producto.Texto(5), p.oferta);
-    EXPECT_EQ(Columna(base, "select count(*) from clientes"), QStringList{"10"});
+    EXPECT_EQ(Columna(base, QStringLiteral("select count(*) from clientes")),
+              QStringList{QStringLiteral("10")});
     for (const auto& [tabla, filas] :
          {std::pair{QStringLiteral("descuentos"), &datos.descuentos},
           std::pair{QStringLiteral("descuentos_acumulados"), &datos.descuentosAcumulados}}) {
         SCOPED_TRACE(tabla.toStdString());
-        EXPECT_EQ(
-            Columna(base, "select codigo from " + tabla + " where borrado = 'N' order by codigo"),
-            Codigos(ReglasDescuento(*filas)));
+        EXPECT_EQ(Columna(base, QStringLiteral("select codigo from ") + tabla +
+                                    QStringLiteral(" where borrado = 'N' order by codigo")),
+                  Codigos(ReglasDescuento(*filas)));
     }
 }
 
@@ -139,8 +141,10 @@ TEST(GeneradorDatos, CodigosConBytesAltosSeOrdenanComoEnLaBase) {
         datos.descuentos.push_back(regla);
     }
     EscribirDatos(base, datos);
-    EXPECT_EQ(Columna(base, "select codigo from descuentos where borrado = 'N' order by codigo"),
-              Codigos(ReglasDescuento(datos.descuentos)));
+    EXPECT_EQ(
+        Columna(base, QStringLiteral(
+                          "select codigo from descuentos where borrado = 'N' order by codigo")),
+        Codigos(ReglasDescuento(datos.descuentos)));
 }
 
 TEST(GeneradorDatos, CuentasCorrientesDeCadaClienteConSaldoCoherente) {
@@ -160,7 +164,8 @@ TEST(GeneradorDatos, CuentasCorrientesDeCadaClienteConSaldoCoherente) {
         EXPECT_LT(f.fecha_comprobante.date(), parametros.hoy);
         EXPECT_GE(f.fecha_comprobante.date(), parametros.hoy.addDays(-180));
         EXPECT_NEAR(f.saldo, f.importe_original - f.pagos_parciales, 0.005);
-        EXPECT_EQ(f.importe_original < 0, f.tipo_comprobante == "NOTA DE CREDITO A");
+        EXPECT_EQ(f.importe_original < 0,
+                  f.tipo_comprobante == QStringLiteral("NOTA DE CREDITO A"));
     }
     EXPECT_EQ(conComprobantes, clientes);
     EXPECT_EQ(numeros.size(), qsizetype(cuentas.size()));
@@ -171,16 +176,17 @@ TEST(GeneradorDatos, CuentasCorrientesDeCadaClienteConSaldoCoherente) {
     base.Abrir(carpeta.CrearBaseDatos());
     EscribirCuentasCorrientes(base, cuentas);
     const FilaCuentaCorriente& f = cuentas[5];
-    Sentencia fila(base,
-                   "select codigo, tipo_comprobante, fecha_comprobante, importe_original, saldo "
-                   "from clientes_cc where nro_comprobante = ?");
+    Sentencia fila(
+        base, QStringLiteral(
+                  "select codigo, tipo_comprobante, fecha_comprobante, importe_original, saldo "
+                  "from clientes_cc where nro_comprobante = ?"));
     fila.Enlazar(1, f.nro_comprobante);
     ASSERT_TRUE(fila.Paso());
     EXPECT_EQ(fila.Texto(0), f.codigo);
     EXPECT_EQ(fila.Texto(1), f.tipo_comprobante);
-    EXPECT_EQ(fila.Texto(2), f.fecha_comprobante.toString("yyyy-MM-dd hh:mm:ss"));
+    EXPECT_EQ(fila.Texto(2), f.fecha_comprobante.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     EXPECT_EQ(fila.Real(3), f.importe_original);
     EXPECT_EQ(fila.Real(4), f.saldo);
-    EXPECT_EQ(Columna(base, "select count(*) from clientes_cc"),
+    EXPECT_EQ(Columna(base, QStringLiteral("select count(*) from clientes_cc")),
               QStringList{QString::number(cuentas.size())});
 }

@@ -96,7 +96,8 @@ TEST_F(LecturaCatalogo, FilasIncompletasSeLeenYSinArticuloSeOmiten) {
     const CatalogoLeido leido = LeerCatalogo(base, 1);
     EXPECT_EQ(leido.omitidas, 2);
     ASSERT_EQ(Articulos(leido.productos),
-              (QStringList{"A1", "B1", QString::fromStdString(std::string(50, 'X'))}));
+              (QStringList{QStringLiteral("A1"), QStringLiteral("B1"),
+                           QString::fromStdString(std::string(50, 'X'))}));
     const FilaProducto& cano = leido.productos[0];
     EXPECT_EQ(cano.descripcion, QString::fromUtf8("CAÑO"));
     EXPECT_EQ(cano.iva, 0);
@@ -128,12 +129,14 @@ TEST_F(LecturaCatalogo, ClienteDelCodigoDado) {
         "'CONTADO'), ('1002', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
     const auto cliente = LeerCliente(base, QStringLiteral("1001"));
     ASSERT_TRUE(cliente);
-    EXPECT_EQ(cliente->precios, (FilaCliente{"1001", "5", 10, 0, 2.5, 3, 4}));
+    EXPECT_EQ(cliente->precios,
+              (FilaCliente{QStringLiteral("1001"), QStringLiteral("5"), 10, 0, 2.5, 3, 4}));
     EXPECT_EQ(cliente->localidad, QString::fromUtf8("LANÚS"));
     EXPECT_EQ(cliente->condicion_venta, QStringLiteral("CONTADO"));
     const auto vacio = LeerCliente(base, QStringLiteral("1002"));
     ASSERT_TRUE(vacio);
-    EXPECT_EQ(vacio->precios, (FilaCliente{"1002", "", 0, 0, 0, 0, 0}));
+    EXPECT_EQ(vacio->precios,
+              (FilaCliente{QStringLiteral("1002"), QStringLiteral(""), 0, 0, 0, 0, 0}));
     EXPECT_FALSE(LeerCliente(base, QStringLiteral("999")));
     EXPECT_FALSE(LeerCliente(base, QStringLiteral("1001 ")));
 }

@@ -201,20 +201,27 @@ TEST(PrecioCliente, RangosDeArticuloYCliente) {
         {"grupo fuera", regla([](auto& r) { r.grupo_hasta = 6; }), 100},
         {"lista en el limite", regla([](auto& r) { r.lista_desde = r.lista_hasta = 2; }), 90},
         {"lista fuera", regla([](auto& r) { r.lista_desde = 3; }), 100},
-        {"articulo: el prefijo es menor",
-         regla([](auto& r) { r.articulo_desde = "ABC", r.articulo_hasta = "ABC-100"; }), 90},
-        {"articulo: distingue mayusculas", regla([](auto& r) { r.articulo_desde = "abc"; }), 100},
+        {"articulo: el prefijo es menor", regla([](auto& r) {
+             r.articulo_desde = QStringLiteral("ABC"), r.articulo_hasta = QStringLiteral("ABC-100");
+         }),
+         90},
+        {"articulo: distingue mayusculas",
+         regla([](auto& r) { r.articulo_desde = QStringLiteral("abc"); }), 100},
         {"articulo_hasta nulo", regla([](auto& r) { r.articulo_hasta.clear(); }), 100},
         {"articulo comparado en bytes Windows-1252",
          [](Escenario& e) {
              e.producto.articulo = QStringLiteral("€1");
-             e.Regla([](auto& r) { r.articulo_desde = "Z", r.articulo_hasta = "Ñ"; });
+             e.Regla([](auto& r) {
+                 r.articulo_desde = QStringLiteral("Z"), r.articulo_hasta = QStringLiteral("Ñ");
+             });
          },
          90},
         {"articulo con Ñ fuera de A a Z",
          [](Escenario& e) {
              e.producto.articulo = QStringLiteral("Ñ1");
-             e.Regla([](auto& r) { r.articulo_desde = "A", r.articulo_hasta = "Z"; });
+             e.Regla([](auto& r) {
+                 r.articulo_desde = QStringLiteral("A"), r.articulo_hasta = QStringLiteral("Z");
+             });
          },
          100},
         {"cantidad desde 5 nunca (se prueba 1)", regla([](auto& r) { r.cantidad_desde = 5; }), 100},
@@ -300,5 +307,6 @@ TEST(DescuentoReglas, MultiplicadorDeLaTabla) {
 
     std::vector<QString> codigos;
     for (const FilaDescuento& fila : reglas.Filas()) codigos.push_back(fila.codigo);
-    EXPECT_EQ(codigos, (std::vector<QString>{"A", "B", "C"}));
+    EXPECT_EQ(codigos, (std::vector<QString>{QStringLiteral("A"), QStringLiteral("B"),
+                                             QStringLiteral("C")}));
 }

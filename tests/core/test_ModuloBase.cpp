@@ -5,8 +5,8 @@
 
 #include "core/ModuloBase.h"
 #include "core/baseDatos.h"
-#include "support/carpetaPrograma.h"
 #include "core/cp1252.h"
+#include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
 #include "support/plazosTemporales.h"
 #include "support/servidorFalso.h"
@@ -39,37 +39,37 @@ TEST_F(ModuloBasePrueba, LoginAceptadoComoClienteLlenaLosCamposYGuardaLosDatos) 
     carpeta.CrearCarpetaConfig();
     ResponderLogin(ACp1252(QString::fromUtf8("OK|C100|Ferretería Sur|30-123-4|10|5|0|3.5")));
 
-    EXPECT_EQ(modulo.ValidarUsuario(QString::fromUtf8("juan p"), "a&b+c", 1), 1);
+    EXPECT_EQ(modulo.ValidarUsuario(QString::fromUtf8("juan p"), QStringLiteral("a&b+c"), 1), 1);
 
     const auto peticiones = servidor.Peticiones();
     ASSERT_EQ(peticiones.size(), 1u);
     EXPECT_EQ(peticiones[0].objetivo,
               "/sync_cd/get_login.php?usuario=juan%20p&clave=a%26b%2Bc&tipo_login=1&mode=6");
-    EXPECT_EQ(modulo.CodigoLogueado, "C100");
-    EXPECT_EQ(modulo.CodigoCliente, "C100");
+    EXPECT_EQ(modulo.CodigoLogueado, QStringLiteral("C100"));
+    EXPECT_EQ(modulo.CodigoCliente, QStringLiteral("C100"));
     EXPECT_EQ(modulo.NombreLogueado, QString::fromUtf8("Ferretería Sur"));
     EXPECT_EQ(modulo.NombreCliente, QString::fromUtf8("Ferretería Sur"));
-    EXPECT_EQ(modulo.CuitCliente, "30-123-4");
+    EXPECT_EQ(modulo.CuitCliente, QStringLiteral("30-123-4"));
     EXPECT_DOUBLE_EQ(modulo.Descuento1, 10);
     EXPECT_DOUBLE_EQ(modulo.Descuento2, 5);
     EXPECT_DOUBLE_EQ(modulo.Descuento3, 0);
     EXPECT_DOUBLE_EQ(modulo.PercepcionIngresosBrutos, 3.5);
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
-    EXPECT_EQ(LeerArchivo(carpeta.Ruta("Config/General.ini")),
+    EXPECT_EQ(LeerArchivo(carpeta.Ruta(QStringLiteral("Config/General.ini"))),
               "[general]\r\ncodigo=QzEwMA$$\r\nnombre=RmVycmV0ZXLtYSBTdXI$\r\ncuit=MzAtMTIzLTQ$\r\n"
               "descuento_1=MTA$\r\ndescuento_2=NQ$$\r\ndescuento_3=MA$$\r\n"
               "percepcion_ingresos_brutos=My41\r\n");
-    EXPECT_FALSE(QFile::exists(carpeta.Ruta("Errores.log")));
+    EXPECT_FALSE(QFile::exists(carpeta.Ruta(QStringLiteral("Errores.log"))));
 }
 
 TEST_F(ModuloBasePrueba, LoginDeVendedorNoTocaElClienteActual) {
     ResponderLogin("|OK|V7|Vendedor Uno|20-1|1|2|3|4");
-    EXPECT_EQ(modulo.ValidarUsuario("v", "c", 2), 1);
+    EXPECT_EQ(modulo.ValidarUsuario(QStringLiteral("v"), QStringLiteral("c"), 2), 1);
     EXPECT_TRUE(servidor.Peticiones()[0].objetivo.endsWith("&tipo_login=2&mode=6"));
-    EXPECT_EQ(modulo.CodigoLogueado, "V7");
+    EXPECT_EQ(modulo.CodigoLogueado, QStringLiteral("V7"));
     EXPECT_TRUE(modulo.CodigoCliente.isEmpty());
     EXPECT_TRUE(modulo.NombreCliente.isEmpty());
-    EXPECT_EQ(modulo.CuitCliente, "20-1");
+    EXPECT_EQ(modulo.CuitCliente, QStringLiteral("20-1"));
     EXPECT_DOUBLE_EQ(modulo.PercepcionIngresosBrutos, 4);
 }
 
@@ -83,8 +83,8 @@ TEST_F(ModuloBasePrueba, LoginConMarcaDeOrdenOSaltosFinalesSeAcepta) {
         SCOPED_TRACE(respuesta.toStdString());
         modulo.PercepcionIngresosBrutos = 0;
         ResponderLogin(respuesta);
-        EXPECT_EQ(modulo.ValidarUsuario("u", "c", 1), 1);
-        EXPECT_EQ(modulo.CodigoCliente, "C100");
+        EXPECT_EQ(modulo.ValidarUsuario(QStringLiteral("u"), QStringLiteral("c"), 1), 1);
+        EXPECT_EQ(modulo.CodigoCliente, QStringLiteral("C100"));
         EXPECT_DOUBLE_EQ(modulo.PercepcionIngresosBrutos, 3.5);
     }
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
@@ -107,22 +107,22 @@ TEST_P(LoginFallido, NoCambiaNadaYAvisa) {
     const CasoFallido& caso = GetParam();
     carpeta.CrearCarpetaConfig();
     ResponderLogin(caso.cuerpo, caso.estado);
-    modulo.CodigoLogueado = "antes";
-    modulo.CuitCliente = "cuit previo";
+    modulo.CodigoLogueado = QStringLiteral("antes");
+    modulo.CuitCliente = QStringLiteral("cuit previo");
     modulo.Descuento1 = 7;
 
-    EXPECT_EQ(modulo.ValidarUsuario("u", "c", 1), caso.resultado);
+    EXPECT_EQ(modulo.ValidarUsuario(QStringLiteral("u"), QStringLiteral("c"), 1), caso.resultado);
 
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
-    EXPECT_EQ(mensajes->Mensajes()[0].titulo, "Error");
+    EXPECT_EQ(mensajes->Mensajes()[0].titulo, QStringLiteral("Error"));
     EXPECT_EQ(mensajes->Mensajes()[0].texto, QString::fromUtf8(caso.mensaje));
     // Una respuesta que no se puede leer entera no deja campos a medio asignar.
-    EXPECT_EQ(modulo.CodigoLogueado, "antes");
-    EXPECT_EQ(modulo.CuitCliente, "cuit previo");
+    EXPECT_EQ(modulo.CodigoLogueado, QStringLiteral("antes"));
+    EXPECT_EQ(modulo.CuitCliente, QStringLiteral("cuit previo"));
     EXPECT_DOUBLE_EQ(modulo.Descuento1, 7);
-    EXPECT_FALSE(QFile::exists(carpeta.Ruta("Config/General.ini")));
-    const QByteArray registro = LeerArchivo(carpeta.Ruta("Errores.log"));
+    EXPECT_FALSE(QFile::exists(carpeta.Ruta(QStringLiteral("Config/General.ini"))));
+    const QByteArray registro = LeerArchivo(carpeta.Ruta(QStringLiteral("Errores.log")));
     if (std::string(caso.registrado).empty()) {
         EXPECT_TRUE(registro.isEmpty());
     } else {
@@ -157,11 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
             "soloOK", "OK", 200, 2,
             "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.",
             " - "}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+    [](const auto& ejemplo) { return std::string(ejemplo.param.nombre); });
 
 TEST(ModuloBaseSinServidor, SinContactoLaFechaEsHoyYElIndicadorFalso) {
     CarpetaPrograma carpeta;
-    carpeta.FijarServidor("https://127.0.0.1:1");
+    carpeta.FijarServidor(QStringLiteral("https://127.0.0.1:1"));
     GrabadorInstalado mensajes;
     TdmBase modulo;
     modulo.DataModuleCreate();
@@ -169,7 +169,7 @@ TEST(ModuloBaseSinServidor, SinContactoLaFechaEsHoyYElIndicadorFalso) {
     EXPECT_FALSE(modulo.IndicadorServidor);
     EXPECT_FALSE(modulo.zcBase.Abierta());
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
-    EXPECT_FALSE(QFile::exists(carpeta.Ruta("Errores.log")));
+    EXPECT_FALSE(QFile::exists(carpeta.Ruta(QStringLiteral("Errores.log"))));
 }
 
 struct CasoFecha {
@@ -271,16 +271,16 @@ TEST(ConectarBase, PrefiereInfoYNoCambiaDeArchivoAbierto) {
     modulo.ConectarBase();  // sin archivos: nada
     EXPECT_FALSE(modulo.zcBase.Abierta());
 
-    carpeta.CrearBaseDatos("datos.db");
+    carpeta.CrearBaseDatos(QStringLiteral("datos.db"));
     modulo.ConectarBase();
-    EXPECT_EQ(modulo.zcBase.Archivo(), carpeta.Ruta("datos.db"));
-    carpeta.CrearBaseDatos("info.db");
+    EXPECT_EQ(modulo.zcBase.Archivo(), carpeta.Ruta(QStringLiteral("datos.db")));
+    carpeta.CrearBaseDatos(QStringLiteral("info.db"));
     modulo.ConectarBase();
-    EXPECT_EQ(modulo.zcBase.Archivo(), carpeta.Ruta("datos.db"));
+    EXPECT_EQ(modulo.zcBase.Archivo(), carpeta.Ruta(QStringLiteral("datos.db")));
 
     modulo.DesconectarBase();
     modulo.ConectarBase();
-    EXPECT_EQ(modulo.zcBase.Archivo(), carpeta.Ruta("info.db"));
+    EXPECT_EQ(modulo.zcBase.Archivo(), carpeta.Ruta(QStringLiteral("info.db")));
 }
 
 class ConBase : public ::testing::Test {
@@ -297,36 +297,44 @@ class ConBase : public ::testing::Test {
 };
 
 TEST_F(ConBase, ConsultaEscalarDaCeroSinValor) {
-    EXPECT_EQ(Escalar("select count(*) from cd_pedidos"), "0");
-    EXPECT_EQ(Escalar("select pedido from cd_pedidos"), "0");
-    EXPECT_EQ(Escalar("select null"), "0");
-    EXPECT_EQ(Escalar("select ''"), "0");
-    EXPECT_THROW(Escalar("select * from no_existe"), std::exception);
+    EXPECT_EQ(Escalar(QStringLiteral("select count(*) from cd_pedidos")), QStringLiteral("0"));
+    EXPECT_EQ(Escalar(QStringLiteral("select pedido from cd_pedidos")), QStringLiteral("0"));
+    EXPECT_EQ(Escalar(QStringLiteral("select null")), QStringLiteral("0"));
+    EXPECT_EQ(Escalar(QStringLiteral("select ''")), QStringLiteral("0"));
+    EXPECT_THROW(Escalar(QStringLiteral("select * from no_existe")), std::exception);
 }
 
 TEST_F(ConBase, EjecutarSQLNoLanza) {
-    EXPECT_TRUE(EjecutarSQL(modulo.zcBase, "insert into cd_pedidos (pedido) values (?)", {5}));
-    EXPECT_FALSE(EjecutarSQL(modulo.zcBase, "insert into tabla_que_no_existe values (1)"));
-    EXPECT_FALSE(EjecutarSQL(modulo.zcBase, "esto no es sql"));
-    EXPECT_EQ(Escalar("select count(*) from cd_pedidos"), "1");
+    EXPECT_TRUE(EjecutarSQL(modulo.zcBase,
+                            QStringLiteral("insert into cd_pedidos (pedido) values (?)"), {5}));
+    EXPECT_FALSE(
+        EjecutarSQL(modulo.zcBase, QStringLiteral("insert into tabla_que_no_existe values (1)")));
+    EXPECT_FALSE(EjecutarSQL(modulo.zcBase, QStringLiteral("esto no es sql")));
+    EXPECT_EQ(Escalar(QStringLiteral("select count(*) from cd_pedidos")), QStringLiteral("1"));
 }
 
 TEST_F(ConBase, BorrarPedidoMarcaCabeceraYLineasJuntas) {
-    modulo.zcBase.Ejecutar(
+    modulo.zcBase.Ejecutar(QStringLiteral(
         "insert into cd_pedidos (pedido, borrado, dirty) values (111111, 'N', 'N'), (222222, 'N', "
         "'N');"
         "insert into cd_detalle_pedidos (detalle_pedido, pedido, borrado, dirty) values "
-        "(1, 111111, 'N', 'N'), (2, 111111, 'N', 'N'), (3, 222222, 'N', 'N');");
+        "(1, 111111, 'N', 'N'), (2, 111111, 'N', 'N'), (3, 222222, 'N', 'N');"));
     modulo.BorrarPedido(111111);
-    EXPECT_EQ(Escalar("select count(*) from cd_pedidos where borrado='S' and dirty='S'"), "1");
-    EXPECT_EQ(Escalar("select count(*) from cd_detalle_pedidos where borrado='S' and dirty='S'"),
-              "2");
-    EXPECT_EQ(Escalar("select borrado from cd_detalle_pedidos where detalle_pedido=3"), "N");
+    EXPECT_EQ(
+        Escalar(QStringLiteral("select count(*) from cd_pedidos where borrado='S' and dirty='S'")),
+        QStringLiteral("1"));
+    EXPECT_EQ(Escalar(QStringLiteral(
+                  "select count(*) from cd_detalle_pedidos where borrado='S' and dirty='S'")),
+              QStringLiteral("2"));
+    EXPECT_EQ(
+        Escalar(QStringLiteral("select borrado from cd_detalle_pedidos where detalle_pedido=3")),
+        QStringLiteral("N"));
 
     // Si las líneas no se pueden marcar, la cabecera tampoco queda marcada.
-    modulo.zcBase.Ejecutar("drop table cd_detalle_pedidos");
+    modulo.zcBase.Ejecutar(QStringLiteral("drop table cd_detalle_pedidos"));
     modulo.BorrarPedido(222222);
-    EXPECT_EQ(Escalar("select borrado from cd_pedidos where pedido=222222"), "N");
+    EXPECT_EQ(Escalar(QStringLiteral("select borrado from cd_pedidos where pedido=222222")),
+              QStringLiteral("N"));
 }
 
 }  // namespace

@@ -7,13 +7,13 @@
 #include <functional>
 
 #include "core/archivoSeguro.h"
-#include "support/carpetaPrograma.h"
 #include "core/clienteHttp.h"
 #include "core/errores.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
-#include "support/limiteArchivo.h"
 #include "core/registros.h"
+#include "support/carpetaPrograma.h"
+#include "support/limiteArchivo.h"
 #include "support/servidorFalso.h"
 
 namespace {
@@ -146,7 +146,8 @@ TEST(EscritoresDelPrograma, UnDiscoLlenoNoReemplazaElArchivoAnterior) {
     }
     QString usuario, clave;
     LeerLogin(usuario, clave);
-    EXPECT_EQ(QStringList({usuario, clave}), QStringList({"ana", "vieja"}));
+    EXPECT_EQ(QStringList({usuario, clave}),
+              QStringList({QStringLiteral("ana"), QStringLiteral("vieja")}));
 }
 
 }  // namespace

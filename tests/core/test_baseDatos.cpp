@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "core/baseDatos.h"
-#include "support/carpetaPrograma.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
 #include "core/funciones.h"
+#include "support/carpetaPrograma.h"
 
 namespace {
 class BaseDatosTest : public ::testing::Test {
@@ -152,7 +152,9 @@ TEST_F(BaseDatosTest, BytesCrudosYTipoDelValorGuardado) {
 TEST_F(BaseDatosTest, TiposDeclaradosYNombresDeColumna) {
     Sentencia consulta(base, QStringLiteral("select pedido, usuario_cd, total_carro, fecha, "
                                             "comentarios, 1 + 1 as suma from cd_pedidos"));
-    const QStringList tipos{"INTEGER", "VARCHAR(250)", "DOUBLE", "DATETIME", "TEXT", ""};
+    const QStringList tipos{QStringLiteral("INTEGER"), QStringLiteral("VARCHAR(250)"),
+                            QStringLiteral("DOUBLE"),  QStringLiteral("DATETIME"),
+                            QStringLiteral("TEXT"),    QStringLiteral("")};
     ASSERT_EQ(consulta.Columnas(), tipos.size());
     for (int i = 0; i < consulta.Columnas(); ++i) EXPECT_EQ(consulta.TipoDeclarado(i), tipos[i]);
     EXPECT_EQ(consulta.NombreColumna(5), QStringLiteral("suma"));

@@ -6,12 +6,12 @@
 #include <QTimer>
 #include <functional>
 
-#include "support/carpetaPrograma.h"
 #include "core/clienteHttp.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
-#include "support/plazosTemporales.h"
 #include "core/registros.h"
+#include "support/carpetaPrograma.h"
+#include "support/plazosTemporales.h"
 #include "support/servidorFalso.h"
 
 namespace {
@@ -113,7 +113,7 @@ TEST_F(ClienteHttpTest, GetArchivoReemplazaSoloConUnaDescargaCompleta) {
     cortada.cortar = true;
     servidor.Manejar("GET", "/cortada", cortada);
     QTemporaryDir carpeta;
-    const QString destino = carpeta.filePath("lista.gz");
+    const QString destino = carpeta.filePath(QStringLiteral("lista.gz"));
     Escribir(destino, "anterior");
 
     cliente.GetArchivo(Url("/lista.gz"), destino);
@@ -126,7 +126,7 @@ TEST_F(ClienteHttpTest, GetArchivoReemplazaSoloConUnaDescargaCompleta) {
             MensajeDelFallo([&] { cliente.GetArchivo(Url(objetivo), destino); }).isEmpty());
         EXPECT_EQ(Contenido(destino), "anterior");
         EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{"lista.gz"});
+                  QStringList{QStringLiteral("lista.gz")});
     }
 }
 
@@ -134,9 +134,11 @@ TEST_F(ClienteHttpTest, PostMultipartEnviaLasPartesEnOrden) {
     servidor.Manejar("POST", "/sync_cd/sync.server.php", Respuesta::Texto("1:OK"));
     const char* objetivo = "/sync_cd/sync.server.php?version=1&mode=2&table=cd_pedidos";
     const QList<ParteMultipart> partes = {
-        {"datafile", TodosLosBytes(), QString::fromUtf8("cd_pedidosup-ñ.gz"), "application/x-gzip"},
-        {"fields", "pedido,usuario_cd,fecha", "", "text/plain"},
-        {"fields_pk", "pedido,usuario_cd", "", ""},
+        {QStringLiteral("datafile"), TodosLosBytes(), QString::fromUtf8("cd_pedidosup-ñ.gz"),
+         QStringLiteral("application/x-gzip")},
+        {QStringLiteral("fields"), "pedido,usuario_cd,fecha", QStringLiteral(""),
+         QStringLiteral("text/plain")},
+        {QStringLiteral("fields_pk"), "pedido,usuario_cd", QStringLiteral(""), QStringLiteral("")},
     };
 
     EXPECT_EQ(cliente.PostMultipart(Url(objetivo), partes), "1:OK");
@@ -170,8 +172,10 @@ TEST_F(ClienteHttpTest, UnEnvioRedirigidoLlevaSusPartesHastaElDestino) {
     servidor.Manejar("POST", "/destino", Respuesta::Texto("1:OK"));
     servidor.Manejar("GET", "/destino", Respuesta::Texto("OK"));
     const QList<ParteMultipart> partes = {
-        {"datafile", TodosLosBytes(), "cd_pedidosup.gz", "application/x-gzip"},
-        {"fields", "pedido,usuario_cd,fecha", "", "text/plain"},
+        {QStringLiteral("datafile"), TodosLosBytes(), QStringLiteral("cd_pedidosup.gz"),
+         QStringLiteral("application/x-gzip")},
+        {QStringLiteral("fields"), "pedido,usuario_cd,fecha", QStringLiteral(""),
+         QStringLiteral("text/plain")},
     };
     for (const int estado : {301, 302, 303, 307, 308}) {
         SCOPED_TRACE(estado);
@@ -204,20 +208,22 @@ TEST_F(ClienteHttpTest, UnEstadoDeErrorFallaConLaLineaDeEstado) {
         bool post;
         QString mensaje;
     } casos[] = {
-        {"/no-existe", false, "HTTP/1.1 404 Not Found"},
-        {"/roto", false, "HTTP/1.1 500 Internal Server Error"},
-        {"/prohibido", false, "HTTP/1.1 403 Forbidden"},
-        {"/movido", false, "HTTP/1.1 404 Not Found"},
-        {"/subir", true, "HTTP/1.1 500 Internal Server Error"},
+        {"/no-existe", false, QStringLiteral("HTTP/1.1 404 Not Found")},
+        {"/roto", false, QStringLiteral("HTTP/1.1 500 Internal Server Error")},
+        {"/prohibido", false, QStringLiteral("HTTP/1.1 403 Forbidden")},
+        {"/movido", false, QStringLiteral("HTTP/1.1 404 Not Found")},
+        {"/subir", true, QStringLiteral("HTTP/1.1 500 Internal Server Error")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.objetivo);
         const QString url = Url(caso.objetivo);
-        EXPECT_EQ(
-            MensajeDelFallo([&] {
-                caso.post ? cliente.PostMultipart(url, {{"a", "b", "", ""}}) : cliente.Get(url);
-            }),
-            caso.mensaje);
+        EXPECT_EQ(MensajeDelFallo([&] {
+                      caso.post
+                          ? cliente.PostMultipart(url, {{QStringLiteral("a"), "b",
+                                                         QStringLiteral(""), QStringLiteral("")}})
+                          : cliente.Get(url);
+                  }),
+                  caso.mensaje);
     }
 }
 
@@ -232,15 +238,16 @@ TEST_F(ClienteHttpTest, SigueLasRedirecciones) {
 
 TEST_F(ClienteHttpTest, SoloHttpYHttpsNiSiquieraPorRedireccion) {
     QTemporaryDir carpeta;
-    const QString local = carpeta.filePath("secreto.txt");
+    const QString local = carpeta.filePath(QStringLiteral("secreto.txt"));
     QFile archivo(local);
     ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
     archivo.write("no debe leerse");
     archivo.close();
-    servidor.Manejar("GET", "/a", Respuesta::Redireccion(("file://" + local).toUtf8()));
+    servidor.Manejar("GET", "/a",
+                     Respuesta::Redireccion((QStringLiteral("file://") + local).toUtf8()));
 
     EXPECT_THROW(cliente.Get(Url("/a")), ErrorAplicacion);
-    EXPECT_THROW(cliente.Get("file://" + local), ErrorAplicacion);
+    EXPECT_THROW(cliente.Get(QStringLiteral("file://") + local), ErrorAplicacion);
 }
 
 // Cada clase de fallo de la red llega al usuario como una frase en castellano;
@@ -270,14 +277,16 @@ TEST_F(ClienteHttpTest, LosFallosDeLaRedSeInformanEnCastellano) {
         const char* enElDetalle;  // un trozo del texto de libcurl
     } casos[] = {
         {QStringLiteral("https://127.0.0.1:%1/").arg(cerrado),
-         "No se pudo conectar con el servidor.", "port"},
-        {Url("/mudo"), "El servidor no respondió a tiempo.", "too slow"},
-        {Url("/a-medias"), "El servidor no respondió a tiempo.", "too slow"},
-        {origenPlano + "/", "No se pudo establecer una conexión segura con el servidor.", "SSL"},
-        {Url("/cortada"), "Se cortó la transferencia con el servidor.", "transfer closed"},
+         QStringLiteral("No se pudo conectar con el servidor."), "port"},
+        {Url("/mudo"), QStringLiteral("El servidor no respondió a tiempo."), "too slow"},
+        {Url("/a-medias"), QStringLiteral("El servidor no respondió a tiempo."), "too slow"},
+        {origenPlano + QStringLiteral("/"),
+         QStringLiteral("No se pudo establecer una conexión segura con el servidor."), "SSL"},
+        {Url("/cortada"), QStringLiteral("Se cortó la transferencia con el servidor."),
+         "transfer closed"},
         // Y al revés: el servidor cifrado corta una petición sin cifrar sin contestar nada.
         {Url("/").replace(QStringLiteral("https://"), QStringLiteral("http://")),
-         "Se cortó la transferencia con el servidor.", "Empty reply"},
+         QStringLiteral("Se cortó la transferencia con el servidor."), "Empty reply"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.url.toStdString());
@@ -291,10 +300,10 @@ TEST_F(ClienteHttpTest, LosFallosDeLaRedSeInformanEnCastellano) {
         }
         EXPECT_TRUE(detalle.contains(QLatin1String(caso.enElDetalle))) << detalle.toStdString();
         RegistrarError(QStringLiteral("Al pedir la lista: ") + caso.mensaje);
-        const QString entrada =
-            DesdeCp1252(Contenido(carpeta.Ruta("Errores.log"))).section("\r\n", 0, 0);
-        EXPECT_TRUE(
-            entrada.endsWith(" - Al pedir la lista: " + caso.mensaje + " (" + detalle + ")"))
+        const QString entrada = DesdeCp1252(Contenido(carpeta.Ruta(QStringLiteral("Errores.log"))))
+                                    .section(QStringLiteral("\r\n"), 0, 0);
+        EXPECT_TRUE(entrada.endsWith(QStringLiteral(" - Al pedir la lista: ") + caso.mensaje +
+                                     QStringLiteral(" (") + detalle + QStringLiteral(")")))
             << entrada.toStdString();
     }
     EXPECT_EQ(Objetivos(), (QList<QByteArray>{"/mudo", "/a-medias", "/cortada"}));

@@ -27,7 +27,8 @@ TEST(CodificarTextoURL, CodificaSoloLosBytesDeLaLista) {
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.texto);
-        EXPECT_EQ(CodificarTextoURL(QString::fromUtf8(caso.texto)), QString(caso.esperado));
+        EXPECT_EQ(CodificarTextoURL(QString::fromUtf8(caso.texto)),
+                  QString::fromUtf8(caso.esperado));
     }
 }
 
@@ -44,7 +45,8 @@ TEST(ConvertirNumero, AceptaPuntoOComaSegunElSeparadorDecimal) {
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.texto);
-        EXPECT_DOUBLE_EQ(ConvertirNumero(QString(caso.texto), caso.idioma), caso.esperado);
+        EXPECT_DOUBLE_EQ(ConvertirNumero(QString::fromUtf8(caso.texto), caso.idioma),
+                         caso.esperado);
     }
     EXPECT_DOUBLE_EQ(ConvertirNumero(QStringLiteral("3.5")), 3.5);
 }
@@ -55,8 +57,10 @@ TEST(ConvertirNumero, LoQueNoEsNumeroLanza) {
     // Con "." decimal la coma no es separador de miles: "1,234" no vale 1234.
     for (const QLocale& idioma : {coma, punto}) {
         for (const char* texto : {"", "abc", "1.234,5", "1,2,3", "12 5", "nan", "inf"}) {
-            SCOPED_TRACE(QStringLiteral("%1 [%2]").arg(idioma.name(), texto).toStdString());
-            EXPECT_THROW(ConvertirNumero(QString(texto), idioma), ErrorAplicacion);
+            SCOPED_TRACE(QStringLiteral("%1 [%2]")
+                             .arg(idioma.name(), QString::fromUtf8(texto))
+                             .toStdString());
+            EXPECT_THROW(ConvertirNumero(QString::fromUtf8(texto), idioma), ErrorAplicacion);
         }
     }
     EXPECT_THROW(ConvertirNumero(QStringLiteral("1,234"), punto), ErrorAplicacion);
@@ -70,22 +74,35 @@ TEST(Separar, TrozosConYSinVacios) {
         bool vacios;
         QStringList esperado;
     } casos[] = {
-        {"a;b;;c", ";", true, {"a", "b", "", "c"}},
-        {"a;b;;c", ";", false, {"a", "b", "c"}},
-        {"a;", ";", true, {"a", ""}},
-        {"a;", ";", false, {"a"}},
-        {"", ";", true, {""}},
+        {"a;b;;c",
+         ";",
+         true,
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral(""), QStringLiteral("c")}},
+        {"a;b;;c", ";", false, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {"a;", ";", true, {QStringLiteral("a"), QStringLiteral("")}},
+        {"a;", ";", false, {QStringLiteral("a")}},
+        {"", ";", true, {QStringLiteral("")}},
         {"", ";", false, {}},
-        {"a--b", "--", false, {"a", "b"}},
-        {"a---b", "--", true, {"a", "-b"}},
-        {"a;b", "", true, {"a;b"}},
-        {"aXbxc", "x", false, {"aXb", "c"}},
-        {"datos\\lanzador\\Ejecutable", "\\", false, {"datos", "lanzador", "Ejecutable"}},
-        {"datos\\lanzador\\Ejecutable\\", "\\", false, {"datos", "lanzador", "Ejecutable"}},
+        {"a--b", "--", false, {QStringLiteral("a"), QStringLiteral("b")}},
+        {"a---b", "--", true, {QStringLiteral("a"), QStringLiteral("-b")}},
+        {"a;b", "", true, {QStringLiteral("a;b")}},
+        {"aXbxc", "x", false, {QStringLiteral("aXb"), QStringLiteral("c")}},
+        {"datos\\lanzador\\Ejecutable",
+         "\\",
+         false,
+         {QStringLiteral("datos"), QStringLiteral("lanzador"), QStringLiteral("Ejecutable")}},
+        {"datos\\lanzador\\Ejecutable\\",
+         "\\",
+         false,
+         {QStringLiteral("datos"), QStringLiteral("lanzador"), QStringLiteral("Ejecutable")}},
     };
     for (const auto& caso : casos) {
-        SCOPED_TRACE(QStringLiteral("[%1] [%2]").arg(caso.texto, caso.separador).toStdString());
-        EXPECT_EQ(Separar(caso.texto, caso.separador, caso.vacios), caso.esperado);
+        SCOPED_TRACE(QStringLiteral("[%1] [%2]")
+                         .arg(QString::fromUtf8(caso.texto), QString::fromUtf8(caso.separador))
+                         .toStdString());
+        EXPECT_EQ(
+            Separar(QString::fromUtf8(caso.texto), QString::fromUtf8(caso.separador), caso.vacios),
+            caso.esperado);
     }
 }
 
@@ -115,8 +132,9 @@ TEST(QuitarElemento, QuitaLasPiezasIgualesYUneElResto) {
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.lista);
-        EXPECT_EQ(QuitarElemento(caso.lista, QStringLiteral("dirty"), QLatin1Char(',')),
-                  QString(caso.esperado));
+        EXPECT_EQ(QuitarElemento(QString::fromUtf8(caso.lista), QStringLiteral("dirty"),
+                                 QLatin1Char(',')),
+                  QString::fromUtf8(caso.esperado));
     }
 }
 
@@ -161,7 +179,7 @@ TEST(NumeroAleatorio, DigitosRellenadosConCeros) {
             valores.pop_front();
             return u;
         });
-        EXPECT_EQ(NumeroAleatorio(caso.n), QString(caso.esperado));
+        EXPECT_EQ(NumeroAleatorio(caso.n), QString::fromUtf8(caso.esperado));
         EXPECT_TRUE(valores.empty());
     }
 }
@@ -184,9 +202,10 @@ TEST(Palabras, RachasDeSeparadoresCuentanComoUno) {
         const char* texto;
         QStringList palabras;
     } casos[] = {
-        {"OK|C100|Ferretería Sur", {"OK", "C100", "Ferretería Sur"}},
-        {"|OK||C100|", {"OK", "C100"}},
-        {"OK", {"OK"}},
+        {"OK|C100|Ferretería Sur",
+         {QStringLiteral("OK"), QStringLiteral("C100"), QStringLiteral("Ferretería Sur")}},
+        {"|OK||C100|", {QStringLiteral("OK"), QStringLiteral("C100")}},
+        {"OK", {QStringLiteral("OK")}},
         {"", {}},
         {"|||", {}},
     };

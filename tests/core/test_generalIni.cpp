@@ -26,8 +26,8 @@ TEST(Codificar, Base64ConSustitutoDelRelleno) {
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.texto);
         const QString texto = QString::fromUtf8(caso.texto);
-        EXPECT_EQ(Codificar(texto), QString(caso.codificado));
-        EXPECT_EQ(Decodificar(QString(caso.codificado)), texto);
+        EXPECT_EQ(Codificar(texto), QString::fromUtf8(caso.codificado));
+        EXPECT_EQ(Decodificar(QString::fromUtf8(caso.codificado)), texto);
     }
 }
 
@@ -64,7 +64,8 @@ TEST_F(ArchivoIni, SinDistinguirMayusculasYConservandoElResto) {
              "[ GENERAL ]\nhueca=\n  Clave  =  vieja  \r\nsin igual\r\n\r\n[final]\r\nx=1");
     const QString archivo = Ruta(QStringLiteral("a.ini"));
     const auto leer = [&](const char* seccion, const char* clave) {
-        return LeerIni(archivo, seccion, clave, QStringLiteral("?"));
+        return LeerIni(archivo, QString::fromUtf8(seccion), QString::fromUtf8(clave),
+                       QStringLiteral("?"));
     };
     EXPECT_EQ(leer("general", "CLAVE"), QStringLiteral("vieja"));
     EXPECT_EQ(leer("OTRA", "clave"), QStringLiteral("de otra"));
@@ -117,11 +118,13 @@ TEST_F(GeneralIni, SinConfigTodoPorOmision) {
     EXPECT_FALSE(ImagenesBarraOcultas());
     QString dia = QStringLiteral("x"), mes = QStringLiteral("x"), anio = QStringLiteral("x");
     LeerFechaLista(dia, mes, anio);
-    EXPECT_EQ(QStringList({dia, mes, anio}), QStringList({"", "", ""}));
+    EXPECT_EQ(QStringList({dia, mes, anio}),
+              QStringList({QStringLiteral(""), QStringLiteral(""), QStringLiteral("")}));
     QString codigo = QStringLiteral("x"), nombre = QStringLiteral("x"), cuit = QStringLiteral("x");
     double d1 = 9, d2 = 9, d3 = 9, percepcion = 9;
     LeerDatosUsuario(codigo, nombre, cuit, d1, d2, d3, percepcion);
-    EXPECT_EQ(QStringList({codigo, nombre, cuit}), QStringList({"", "", ""}));
+    EXPECT_EQ(QStringList({codigo, nombre, cuit}),
+              QStringList({QStringLiteral(""), QStringLiteral(""), QStringLiteral("")}));
     EXPECT_EQ(QList<double>({d1, d2, d3, percepcion}), QList<double>({0, 0, 0, 0}));
     EXPECT_FALSE(QDir(Ruta(QStringLiteral("Config"))).exists());
     // Los que no son del ingreso no crean la carpeta: la escritura falla.
@@ -158,12 +161,14 @@ TEST_F(GeneralIni, DatosDelUsuarioYTipoDeIngreso) {
     double d1 = 0, d2 = 0, d3 = 9, percepcion = 0;
     LeerDatosUsuario(codigo, nombre, cuit, d1, d2, d3, percepcion);
     EXPECT_EQ(QStringList({codigo, nombre, cuit}),
-              QStringList({"C100", "Ferretería Sur", "30-123-4"}));
+              QStringList({QStringLiteral("C100"), QStringLiteral("Ferretería Sur"),
+                           QStringLiteral("30-123-4")}));
     EXPECT_EQ(QList<double>({d1, d2, d3, percepcion}), QList<double>({10, 5, 0, 3.5}));
     EXPECT_EQ(LeerTipoLogin(), 2);
     EXPECT_TRUE(EsVendedor());
     GuardarTipoLogin(false);
-    EXPECT_EQ(LeerIni(ArchivoGeneralIni(), "general", "tipo_logueado", QString()),
+    EXPECT_EQ(LeerIni(ArchivoGeneralIni(), QStringLiteral("general"),
+                      QStringLiteral("tipo_logueado"), QString()),
               QStringLiteral("MQ$$"));
     EXPECT_EQ(LeerTipoLogin(), 1);
     EXPECT_TRUE(Leer(QStringLiteral("Errores.log")).isEmpty());
@@ -173,8 +178,10 @@ TEST_F(GeneralIni, NumerosDanadosValenPorOmisionYQuedanRegistrados) {
     GuardarDatosUsuario(QStringLiteral("C1"), QString(), QString(), QStringLiteral("abc"),
                         QStringLiteral("7"), QStringLiteral("1.234,5"), QString());
     const QString archivo = ArchivoGeneralIni();
-    EscribirIni(archivo, "general", "percepcion_ingresos_brutos", QStringLiteral("!!!!"));
-    EscribirIni(archivo, "general", "tipo_logueado", Codificar(QStringLiteral("x")));
+    EscribirIni(archivo, QStringLiteral("general"), QStringLiteral("percepcion_ingresos_brutos"),
+                QStringLiteral("!!!!"));
+    EscribirIni(archivo, QStringLiteral("general"), QStringLiteral("tipo_logueado"),
+                Codificar(QStringLiteral("x")));
     QString codigo, nombre, cuit;
     double d1 = 9, d2 = 0, d3 = 9, percepcion = 9;
     EXPECT_NO_THROW(LeerDatosUsuario(codigo, nombre, cuit, d1, d2, d3, percepcion));
@@ -195,8 +202,12 @@ TEST_F(GeneralIni, FechaDeLaLista) {
         QByteArray archivo;
         QStringList leidos;
     } casos[] = {
-        {QDate(2024, 3, 5), "[general]\r\ndia=5\r\nmes=3\r\nanio=2024\r\n", {"5", "3", "2024"}},
-        {QDate(), "[general]\r\ndia=30\r\nmes=12\r\nanio=1899\r\n", {"30", "12", "1899"}},
+        {QDate(2024, 3, 5),
+         "[general]\r\ndia=5\r\nmes=3\r\nanio=2024\r\n",
+         {QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("2024")}},
+        {QDate(),
+         "[general]\r\ndia=30\r\nmes=12\r\nanio=1899\r\n",
+         {QStringLiteral("30"), QStringLiteral("12"), QStringLiteral("1899")}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.fecha.toString().toStdString());
@@ -218,6 +229,7 @@ TEST_F(GeneralIni, AlternarImagenesDeLaBarra) {
     AlternarImagenesBarra();
     EXPECT_EQ(Leer(kGeneral), QByteArray("[general]\r\nimagenes_barra=Tg$$\r\n"));
     EXPECT_FALSE(ImagenesBarraOcultas());
-    EscribirIni(ArchivoGeneralIni(), "general", "imagenes_barra", Codificar(QStringLiteral("s")));
+    EscribirIni(ArchivoGeneralIni(), QStringLiteral("general"), QStringLiteral("imagenes_barra"),
+                Codificar(QStringLiteral("s")));
     EXPECT_FALSE(ImagenesBarraOcultas());
 }

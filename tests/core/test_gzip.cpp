@@ -122,7 +122,8 @@ TEST_F(GzipTest, UnGzipDanadoNoTocaElDestino) {
         Escribir("destino", "anterior");
         EXPECT_THROW(ExtraerGzip(Ruta("danado.gz"), Ruta("destino")), ErrorAplicacion);
         EXPECT_EQ(Leer("destino"), "anterior");
-        EXPECT_EQ(Archivos(), (QStringList{"bueno.gz", "danado.gz", "datos", "destino"}));
+        EXPECT_EQ(Archivos(), (QStringList{QStringLiteral("bueno.gz"), QStringLiteral("danado.gz"),
+                                           QStringLiteral("datos"), QStringLiteral("destino")}));
     }
 }
 
@@ -168,8 +169,9 @@ TEST_F(GzipTest, LosBytesQueSiguenAlUltimoMiembroSeDejanDeLado) {
         }
     }
     EXPECT_EQ(ExtraerGzip(Ruta("bueno.gz"), Ruta("destino")), 0);
-    EXPECT_EQ(Archivos(),
-              (QStringList{"bueno.gz", "con_cola.gz", "datos", "destino", "otro", "otro.gz"}));
+    EXPECT_EQ(Archivos(), (QStringList{QStringLiteral("bueno.gz"), QStringLiteral("con_cola.gz"),
+                                       QStringLiteral("datos"), QStringLiteral("destino"),
+                                       QStringLiteral("otro"), QStringLiteral("otro.gz")}));
 }
 
 // Un fallo real de escritura (ningún archivo puede crecer más de 1000 bytes, como
@@ -195,7 +197,9 @@ TEST_F(GzipTest, UnFalloDeEscrituraDejaElDestinoAnterior) {
             EXPECT_THROW(caso.hacer(), ErrorAplicacion);
         }
         EXPECT_EQ(Leer("destino"), "anterior");
-        EXPECT_EQ(Archivos(), (QStringList{"chico", "chico.gz", "destino", "grande", "grande.gz"}));
+        EXPECT_EQ(Archivos(), (QStringList{QStringLiteral("chico"), QStringLiteral("chico.gz"),
+                                           QStringLiteral("destino"), QStringLiteral("grande"),
+                                           QStringLiteral("grande.gz")}));
     }
 }
 
@@ -219,9 +223,11 @@ TEST_F(GzipTest, NombreGuardadoSoloSeLeeDeLaCabecera) {
         QString nombre;
     } casos[] = {
         {"sin nombre", conCabecera(0, {}), QString()},
-        {"con nombre", conCabecera(0x08, QByteArray("../datos.db\0resto", 17)), "../datos.db"},
-        {"extra y nombre", conCabecera(0x0C, QByteArray("\x03\0abcproductos\0", 15)), "productos"},
-        {"nombre sin fin", conCabecera(0x08, "clientes"), "clientes"},
+        {"con nombre", conCabecera(0x08, QByteArray("../datos.db\0resto", 17)),
+         QStringLiteral("../datos.db")},
+        {"extra y nombre", conCabecera(0x0C, QByteArray("\x03\0abcproductos\0", 15)),
+         QStringLiteral("productos")},
+        {"nombre sin fin", conCabecera(0x08, "clientes"), QStringLiteral("clientes")},
         {"no es gzip", "texto cualquiera de respuesta", QString()},
         {"vacío", QByteArray(), QString()},
     };

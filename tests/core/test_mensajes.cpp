@@ -1,25 +1,25 @@
 #include <gtest/gtest.h>
 
-#include "support/grabadorMensajes.h"
 #include "core/mensajes.h"
+#include "support/grabadorMensajes.h"
 
 TEST(Mensajes, TitulosYSaltosDeLinea) {
     GrabadorInstalado grabador;
-    MensajeError("No se pudieron validar los datos.\rVerifique");
-    MensajeInformacion("uno\r\ndos");
+    MensajeError(QStringLiteral("No se pudieron validar los datos.\rVerifique"));
+    MensajeInformacion(QStringLiteral("uno\r\ndos"));
     ASSERT_EQ(grabador->Mensajes().size(), 2);
     EXPECT_EQ(grabador->Mensajes()[0].titulo, QString::fromUtf8("Error"));
     EXPECT_EQ(grabador->Mensajes()[0].tipo, TipoMensaje::Error);
     EXPECT_EQ(grabador->Mensajes()[0].texto,
-              QString("No se pudieron validar los datos.\nVerifique"));
+              QString(QStringLiteral("No se pudieron validar los datos.\nVerifique")));
     EXPECT_EQ(grabador->Mensajes()[1].titulo, QString::fromUtf8("Información"));
-    EXPECT_EQ(grabador->Mensajes()[1].texto, QString("uno\ndos"));
+    EXPECT_EQ(grabador->Mensajes()[1].texto, QString(QStringLiteral("uno\ndos")));
 }
 
 TEST(Mensajes, PreguntasRespondidasPorLaPrueba) {
     GrabadorInstalado grabador;
     grabador->Responder(RespuestaMensaje::Si);
-    EXPECT_TRUE(MensajePregunta("¿Enviar?"));
-    EXPECT_FALSE(MensajeConfirmacion("¿Salir?"));  // sin respuesta indicada: "No"
+    EXPECT_TRUE(MensajePregunta(QStringLiteral("¿Enviar?")));
+    EXPECT_FALSE(MensajeConfirmacion(QStringLiteral("¿Salir?")));  // sin respuesta indicada: "No"
     EXPECT_EQ(grabador->Mensajes()[1].titulo, QString::fromUtf8("Confirmación"));
 }

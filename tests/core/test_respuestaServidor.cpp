@@ -48,13 +48,15 @@ TEST(CausaError, LoQueNoEntraSeCortaConElLargoEntero) {
         qsizetype largoRegistro;
     } casos[] = {
         {"muchas líneas", CausaError::DeRespuesta(lineas),
-         "linea 0\nlinea 1\nlinea 2\nlinea 3\nlinea 4… (" + QString::number(lineas.size()) +
-             " bytes)",
+         QStringLiteral("linea 0\nlinea 1\nlinea 2\nlinea 3\nlinea 4… (") +
+             QString::number(lineas.size()) + QStringLiteral(" bytes)"),
          lineas.size() - 21},
-        {"una línea larga", CausaError::DeRespuesta(larga), QString(300, 'x') + "… (5000 bytes)",
-         2000 + QString("… (5000 bytes)").size()},
+        {"una línea larga", CausaError::DeRespuesta(larga),
+         QString(300, u'x') + QStringLiteral("… (5000 bytes)"),
+         2000 + QString(QStringLiteral("… (5000 bytes)")).size()},
         {"texto de una excepción", CausaError(QString(5000, QChar(0x00F1))),
-         QString(300, QChar(0x00F1)) + "… (10000 bytes)", 2000 + QString("… (10000 bytes)").size()},
+         QString(300, QChar(0x00F1)) + QStringLiteral("… (10000 bytes)"),
+         2000 + QString(QStringLiteral("… (10000 bytes)")).size()},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);

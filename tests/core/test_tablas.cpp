@@ -3,10 +3,10 @@
 #include <QMap>
 
 #include "core/baseDatos.h"
-#include "support/carpetaPrograma.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
 #include "core/tablas.h"
+#include "support/carpetaPrograma.h"
 
 namespace {
 QString TipoEnElEsquema(const Columna& columna) {
@@ -151,11 +151,15 @@ TEST(Tablas, TiposDeDocumento) {
         int tipo;
         QString comandoNuevo, prefijo, leyenda, comandoPrincipal, lista;
     } casos[] = {
-        {1, "Presupuesto a Terceros", "TERCERO-", "Usted está Presupuestando a Terceros",
-         "Presupuestos a Terceros", "Presupuestos a Terceros"},
-        {2, "Factura", "COMPRA-", "Usted está armando un pedido", "Facturas", "Facturas"},
-        {3, "Presupuesto", "PRESUPUESTO-", "Usted está armando un pedido", "Presupuestos",
-         "Pedidos"},
+        {1, QStringLiteral("Presupuesto a Terceros"), QStringLiteral("TERCERO-"),
+         QStringLiteral("Usted está Presupuestando a Terceros"),
+         QStringLiteral("Presupuestos a Terceros"), QStringLiteral("Presupuestos a Terceros")},
+        {2, QStringLiteral("Factura"), QStringLiteral("COMPRA-"),
+         QStringLiteral("Usted está armando un pedido"), QStringLiteral("Facturas"),
+         QStringLiteral("Facturas")},
+        {3, QStringLiteral("Presupuesto"), QStringLiteral("PRESUPUESTO-"),
+         QStringLiteral("Usted está armando un pedido"), QStringLiteral("Presupuestos"),
+         QStringLiteral("Pedidos")},
     };
     ASSERT_EQ(TiposDocumento().size(), std::size(casos));
     for (const auto& caso : casos) {

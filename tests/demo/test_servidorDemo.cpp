@@ -98,7 +98,7 @@ class ConServidorDemo : public ::testing::Test {
         MotorSincro motor(informe, modulo);
         motor.Preparar(tipo);
         const bool bien = motor.Correr();
-        if (!bien) ADD_FAILURE() << informe.registro.join('\n').toStdString();
+        if (!bien) ADD_FAILURE() << informe.registro.join(u'\n').toStdString();
         return bien;
     }
 
@@ -137,17 +137,20 @@ TEST_F(ConServidorDemo, ValidaSoloALosUsuariosDeLaDemoConSuClase) {
         QString usuario, clave;
         int tipo, resultado;
     };
-    const Caso casos[] = {{"cliente", "demo", 1, 1}, {"vendedor", "demo", 2, 1},
-                          {"cliente", "demo", 2, 0}, {"vendedor", "demo", 1, 0},
-                          {"cliente", "otra", 1, 0}, {"", "", 1, 0}};
+    const Caso casos[] = {{QStringLiteral("cliente"), QStringLiteral("demo"), 1, 1},
+                          {QStringLiteral("vendedor"), QStringLiteral("demo"), 2, 1},
+                          {QStringLiteral("cliente"), QStringLiteral("demo"), 2, 0},
+                          {QStringLiteral("vendedor"), QStringLiteral("demo"), 1, 0},
+                          {QStringLiteral("cliente"), QStringLiteral("otra"), 1, 0},
+                          {QStringLiteral(""), QStringLiteral(""), 1, 0}};
     for (const Caso& caso : casos) {
-        SCOPED_TRACE((caso.usuario + ' ' + QString::number(caso.tipo)).toStdString());
+        SCOPED_TRACE((caso.usuario + u' ' + QString::number(caso.tipo)).toStdString());
         TdmBase otro;
         EXPECT_EQ(otro.ValidarUsuario(caso.usuario, caso.clave, caso.tipo), caso.resultado);
         if (caso.resultado == 0) continue;
         if (caso.tipo == 1) {
             EXPECT_EQ(otro.CodigoCliente, cliente.codigo);
-            EXPECT_EQ(otro.NombreCliente, "CLIENTE " + cliente.codigo);
+            EXPECT_EQ(otro.NombreCliente, QStringLiteral("CLIENTE ") + cliente.codigo);
             EXPECT_EQ(otro.Descuento1, cliente.descuento);
             EXPECT_EQ(otro.Descuento2, cliente.descuento_2);
             EXPECT_EQ(otro.Descuento3, cliente.descuento_3);
@@ -158,7 +161,7 @@ TEST_F(ConServidorDemo, ValidaSoloALosUsuariosDeLaDemoConSuClase) {
     }
     EXPECT_EQ(mensajes->Mensajes().size(), 4);
     for (const Mensaje& mensaje : mensajes->Mensajes())
-        EXPECT_EQ(mensaje.texto, "Usuario o Contraseña incorrectos.");
+        EXPECT_EQ(mensaje.texto, QStringLiteral("Usuario o Contraseña incorrectos."));
 }
 
 TEST_F(ConServidorDemo, LaBajadaLlenaCadaTablaComoLaTieneElServidor) {
@@ -168,20 +171,22 @@ TEST_F(ConServidorDemo, LaBajadaLlenaCadaTablaComoLaTieneElServidor) {
     const ParametrosDemo parametros = Chicos();
     const DatosDemo datos = GenerarDatos(parametros);
 
-    EXPECT_EQ(Filas("select count(*) from productos"), QStringList{"200"});
+    EXPECT_EQ(Filas(QStringLiteral("select count(*) from productos")),
+              QStringList{QStringLiteral("200")});
     // Comillas y bytes altos pasan por la importación masiva sin cambiar.
     const auto conComillas =
         std::find_if(datos.productos.begin(), datos.productos.end(),
-                     [](const auto& p) { return p.descripcion.contains('"'); });
+                     [](const auto& p) { return p.descripcion.contains(u'"'); });
     const auto conEnie = std::find_if(datos.productos.begin(), datos.productos.end(),
                                       [](const auto& p) { return p.marca.contains(u'Ñ'); });
     ASSERT_NE(conComillas, datos.productos.end());
     ASSERT_NE(conEnie, datos.productos.end());
     for (const FilaProducto& p : {*conComillas, *conEnie}) {
         SCOPED_TRACE(p.articulo.toStdString());
-        Sentencia fila(modulo.zcBase,
-                       "select descripcion, marca, moneda_7, lista_7, oferta, id_subrubro, "
-                       "fec_ult_act from productos where articulo = ?");
+        Sentencia fila(
+            modulo.zcBase,
+            QStringLiteral("select descripcion, marca, moneda_7, lista_7, oferta, id_subrubro, "
+                           "fec_ult_act from productos where articulo = ?"));
         fila.Enlazar(1, p.articulo);
         ASSERT_TRUE(fila.Paso());
         EXPECT_EQ(fila.Texto(0), p.descripcion);
@@ -194,18 +199,19 @@ TEST_F(ConServidorDemo, LaBajadaLlenaCadaTablaComoLaTieneElServidor) {
     }
 
     const FilaCliente& cliente = datos.clientes.front();
-    EXPECT_EQ(Filas("select codigo, nombre, lista_precio, descuento from clientes"),
-              QStringList{cliente.codigo + "|CLIENTE " + cliente.codigo + '|' +
-                          cliente.lista_precio + '|' + Numero(cliente.descuento)});
+    EXPECT_EQ(Filas(QStringLiteral("select codigo, nombre, lista_precio, descuento from clientes")),
+              QStringList{cliente.codigo + QStringLiteral("|CLIENTE ") + cliente.codigo + u'|' +
+                          cliente.lista_precio + u'|' + Numero(cliente.descuento)});
 
     QStringList cuentas;
     for (const FilaCuentaCorriente& f : GenerarCuentasCorrientes(parametros, datos.clientes))
         if (f.codigo == cliente.codigo)
-            cuentas << f.nro_comprobante + '|' + TextoFechaHora(f.fecha_comprobante) + '|' +
+            cuentas << f.nro_comprobante + u'|' + TextoFechaHora(f.fecha_comprobante) + u'|' +
                            Numero(f.saldo);
-    EXPECT_EQ(Filas("select nro_comprobante, fecha_comprobante, saldo from clientes_cc "
-                    "order by rowid"),
-              cuentas);
+    EXPECT_EQ(
+        Filas(QStringLiteral("select nro_comprobante, fecha_comprobante, saldo from clientes_cc "
+                             "order by rowid")),
+        cuentas);
 
     for (const auto& [tabla, reglas] :
          {std::pair{QStringLiteral("descuentos"), &datos.descuentos},
@@ -213,13 +219,16 @@ TEST_F(ConServidorDemo, LaBajadaLlenaCadaTablaComoLaTieneElServidor) {
         SCOPED_TRACE(tabla.toStdString());
         QStringList vivas;
         for (const FilaDescuento& d : *reglas)
-            if (d.borrado == "N")
-                vivas << d.codigo + '|' + TextoFechaHora(d.fecha_desde) + '|' +
-                             Numero(d.descuento_aplicar) + '|' + QString::number(d.subrubro_hasta);
-        EXPECT_EQ(Filas("select codigo, fecha_desde, descuento_aplicar, subrubro_hasta from " +
-                        tabla + " order by rowid"),
+            if (d.borrado == QStringLiteral("N"))
+                vivas << d.codigo + u'|' + TextoFechaHora(d.fecha_desde) + u'|' +
+                             Numero(d.descuento_aplicar) + u'|' + QString::number(d.subrubro_hasta);
+        EXPECT_EQ(Filas(QStringLiteral(
+                            "select codigo, fecha_desde, descuento_aplicar, subrubro_hasta from ") +
+                        tabla + QStringLiteral(" order by rowid")),
                   vivas);
-        EXPECT_EQ(Filas("select count(*) from " + tabla + " where dirty <> 'N'"), QStringList{"0"});
+        EXPECT_EQ(Filas(QStringLiteral("select count(*) from ") + tabla +
+                        QStringLiteral(" where dirty <> 'N'")),
+                  QStringList{QStringLiteral("0")});
     }
 }
 
@@ -227,52 +236,60 @@ TEST_F(ConServidorDemo, ElVendedorRecibeSusClientesYSusCuentas) {
     AbrirBase();
     Ingresar(UsuarioVendedor());
     ASSERT_TRUE(Sincronizar(2));
-    EXPECT_EQ(Filas("select distinct vendedor from clientes"), QStringList{"V1"});
-    EXPECT_NE(Filas("select count(*) from clientes_cc"), QStringList{"0"});
-    EXPECT_EQ(Filas("select count(*) from clientes_cc where codigo not in "
-                    "(select codigo from clientes)"),
-              QStringList{"0"});
-    EXPECT_EQ(Filas("select count(*) from productos"), QStringList{"200"});
+    EXPECT_EQ(Filas(QStringLiteral("select distinct vendedor from clientes")),
+              QStringList{QStringLiteral("V1")});
+    EXPECT_NE(Filas(QStringLiteral("select count(*) from clientes_cc")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(Filas(QStringLiteral("select count(*) from clientes_cc where codigo not in "
+                                   "(select codigo from clientes)")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(Filas(QStringLiteral("select count(*) from productos")),
+              QStringList{QStringLiteral("200")});
 }
 
 TEST_F(ConServidorDemo, LosDocumentosSubidosVuelvenEnLaBajadaSiguiente) {
     AbrirBase();
     Ingresar(UsuarioCliente());
-    Sql("insert into cd_pedidos (pedido, tipo_pedido, usuario_cd, codigo_pedido, fecha, "
+    Sql(QStringLiteral(
+        "insert into cd_pedidos (pedido, tipo_pedido, usuario_cd, codigo_pedido, fecha, "
         "total_carro, comentarios, borrado, dirty) values "
         "(123456, 2, '1000', 'COMPRA-123456', '2024-06-03 10:00:00', 1500.5, "
         "'Entregar, por favor', 'N', 'S'),"
         "(654321, 3, '1001', 'PRESUPUESTO-654321', '2024-06-03 11:00:00', 10, NULL, 'N', 'S'),"
-        "(222222, 2, '1000', 'COMPRA-222222', '2024-06-03 12:00:00', 5, NULL, 'S', 'S')");
-    Sql("insert into cd_detalle_pedidos (detalle_pedido, pedido, usuario_cd, codigo, "
+        "(222222, 2, '1000', 'COMPRA-222222', '2024-06-03 12:00:00', 5, NULL, 'S', 'S')"));
+    Sql(QStringLiteral(
+        "insert into cd_detalle_pedidos (detalle_pedido, pedido, usuario_cd, codigo, "
         "descripcion, peso, iva, precio_original, cantidad, precio_final, borrado, dirty) values "
         "(111111, 123456, '1000', 'ELE-000001', 'CABLES \"1/2\"', 1.25, 21, 500, 3, 1500.5, "
         "'N', 'S'),"
-        "(111112, 123456, '1000', 'FER-000002', 'CLAVOS', 0, 21, 0, 1, 0, 'S', 'S')");
+        "(111112, 123456, '1000', 'FER-000002', 'CLAVOS', 0, 21, 0, 1, 0, 'S', 'S')"));
     ASSERT_TRUE(Sincronizar(3));
-    EXPECT_EQ(Filas("select pedido from cd_pedidos order by pedido"),
-              (QStringList{"123456", "654321"}));
+    EXPECT_EQ(Filas(QStringLiteral("select pedido from cd_pedidos order by pedido")),
+              (QStringList{QStringLiteral("123456"), QStringLiteral("654321")}));
 
     // Cambiado y subido otra vez: el servidor guarda la última versión, una sola vez.
-    Sql("update cd_pedidos set total_carro = 1800, dirty = 'S' where pedido = 123456");
+    Sql(QStringLiteral(
+        "update cd_pedidos set total_carro = 1800, dirty = 'S' where pedido = 123456"));
     ASSERT_TRUE(Sincronizar(3));
-    Sql("delete from cd_pedidos; delete from cd_detalle_pedidos;");
+    Sql(QStringLiteral("delete from cd_pedidos; delete from cd_detalle_pedidos;"));
     ASSERT_TRUE(Sincronizar(3));
 
-    EXPECT_EQ(Filas("select pedido, tipo_pedido, usuario_cd, codigo_pedido, fecha, total_carro, "
-                    "comentarios, borrado, dirty, fec_ult_act is not null from cd_pedidos"),
-              QStringList{"123456|2|1000|COMPRA-123456|2024-06-03 10:00:00|1800|"
-                          "Entregar  por favor|N|N|1"});
-    EXPECT_EQ(Filas("select detalle_pedido, pedido, codigo, descripcion, peso, cantidad, "
-                    "precio_final, dirty from cd_detalle_pedidos"),
-              QStringList{"111111|123456|ELE-000001|CABLES  1/2 |1.25|3|1500.5|N"});
+    EXPECT_EQ(Filas(QStringLiteral(
+                  "select pedido, tipo_pedido, usuario_cd, codigo_pedido, fecha, total_carro, "
+                  "comentarios, borrado, dirty, fec_ult_act is not null from cd_pedidos")),
+              QStringList{QStringLiteral("123456|2|1000|COMPRA-123456|2024-06-03 10:00:00|1800|"
+                                         "Entregar  por favor|N|N|1")});
+    EXPECT_EQ(
+        Filas(QStringLiteral("select detalle_pedido, pedido, codigo, descripcion, peso, cantidad, "
+                             "precio_final, dirty from cd_detalle_pedidos")),
+        QStringList{QStringLiteral("111111|123456|ELE-000001|CABLES  1/2 |1.25|3|1500.5|N")});
 }
 
 TEST_F(ConServidorDemo, ElLanzadorAceptaElConfigYBajaLoQueFalta) {
     SistemaInstalado sistema(afuera.path());
-    sistema->enCurso = carpeta.Ruta("Tarvinex_CD");
+    sistema->enCurso = carpeta.Ruta(QStringLiteral("Tarvinex_CD"));
     // El ejecutable ya está, como lo deja la demo: no se baja ni reinicia.
-    QFile ejecutable(carpeta.Ruta("Tarvinex_CD"));
+    QFile ejecutable(carpeta.Ruta(QStringLiteral("Tarvinex_CD")));
     ASSERT_TRUE(ejecutable.open(QIODevice::WriteOnly));
     ejecutable.write(kEjecutable);
     ejecutable.close();
@@ -281,16 +298,19 @@ TEST_F(ConServidorDemo, ElLanzadorAceptaElConfigYBajaLoQueFalta) {
         Actualizador actualizador(pantalla);
         ASSERT_TRUE(actualizador.Crear());
         ASSERT_EQ(actualizador.ActualizarArchivos(), FinLanzador::Exito);
-        EXPECT_EQ(actualizador.Titulo(), "Tarvinex E-Commerce");
-        EXPECT_FALSE(QFile::exists(carpeta.Ruta("Errores.log")));
+        EXPECT_EQ(actualizador.Titulo(), QStringLiteral("Tarvinex E-Commerce"));
+        EXPECT_FALSE(QFile::exists(carpeta.Ruta(QStringLiteral("Errores.log"))));
     }
-    const QString dibujos = QStringLiteral(TARVINEX_DIBUJOS_DIR) + '/';
+    const QString dibujos = QStringLiteral(TARVINEX_DIBUJOS_DIR) + u'/';
     for (const char* archivo : {"iconos/precios.bmp", "banner.jpg", "splash.jpg", "icono.ico"})
-        EXPECT_EQ(Leer(carpeta.Ruta(archivo)), Leer(dibujos + archivo)) << archivo;
-    EXPECT_EQ(Leer(ArchivoMembreteServidor()), Leer(dibujos + "membrete_demo.jpg"));
+        EXPECT_EQ(Leer(carpeta.Ruta(QString::fromUtf8(archivo))),
+                  Leer(dibujos + QString::fromUtf8(archivo)))
+            << archivo;
+    EXPECT_EQ(Leer(ArchivoMembreteServidor()), Leer(dibujos + QStringLiteral("membrete_demo.jpg")));
     BaseDatos base;
-    base.Abrir(carpeta.Ruta("datos.db"));
-    Sentencia tablas(base, "select count(*) from sqlite_master where type = 'table'");
+    base.Abrir(carpeta.Ruta(QStringLiteral("datos.db")));
+    Sentencia tablas(base,
+                     QStringLiteral("select count(*) from sqlite_master where type = 'table'"));
     ASSERT_TRUE(tablas.Paso());
     EXPECT_EQ(tablas.Entero(0), 8);
 
@@ -305,8 +325,8 @@ TEST_F(ConServidorDemo, FlyersPaginaDeArticuloYBibliotecas) {
     TfmOfertas visor;
     ASSERT_TRUE(visor.PrepararFlyers());
     EXPECT_EQ(visor.Urls.size(), 3);
-    const auto* imagen =
-        qobject_cast<QLabel*>(visor.findChild<QScrollArea*>("wbNavegador")->widget());
+    const auto* imagen = qobject_cast<QLabel*>(
+        visor.findChild<QScrollArea*>(QStringLiteral("wbNavegador"))->widget());
     ASSERT_NE(imagen, nullptr);
     for (int i = 0; i < visor.Urls.size(); ++i) {
         SCOPED_TRACE(i);
@@ -319,9 +339,10 @@ TEST_F(ConServidorDemo, FlyersPaginaDeArticuloYBibliotecas) {
     const FilaProducto& producto = datos.productos.at(7);
     const QString pagina = DesdeCp1252(cliente.Get(UrlProducto(producto.articulo)));
     EXPECT_TRUE(pagina.contains(producto.descripcion.toHtmlEscaped()));
-    EXPECT_THROW(cliente.Get(UrlProducto("NO-EXISTE")), ErrorAplicacion);
+    EXPECT_THROW(cliente.Get(UrlProducto(QStringLiteral("NO-EXISTE"))), ErrorAplicacion);
     for (const QString& biblioteca : kBibliotecasInstalacion)
-        EXPECT_FALSE(cliente.Get(UrlDescargas() + "/_ssl_app_cd/" + biblioteca).isEmpty());
+        EXPECT_FALSE(
+            cliente.Get(UrlDescargas() + QStringLiteral("/_ssl_app_cd/") + biblioteca).isEmpty());
 }
 
 }  // namespace

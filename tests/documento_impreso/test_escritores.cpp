@@ -50,9 +50,11 @@ TEST(GuardarRTFConMembrete, MembreteVacioDaElRtfSimple) {
     EXPECT_EQ(rtf, EscribirRtf(documento));
     EXPECT_TRUE(rtf.contains("A\\'f1o \\{1\\} \\\\ \\'fc\\'80\\tab fin")) << rtf.constData();
     EXPECT_TRUE(rtf.contains("\\qr"));
-    EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files), QStringList{"simple.rtf"});
-    EXPECT_THROW(GuardarRTFConMembrete(documento, nullptr, carpeta.Ruta("no/existe.rtf")),
-                 ErrorAplicacion);
+    EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files),
+              QStringList{QStringLiteral("simple.rtf")});
+    EXPECT_THROW(
+        GuardarRTFConMembrete(documento, nullptr, carpeta.Ruta(QStringLiteral("no/existe.rtf"))),
+        ErrorAplicacion);
 }
 
 // Un JPEG de ese tamaño y resolución (puntos por pulgada; 0: sin dato), con la unidad de

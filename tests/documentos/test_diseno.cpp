@@ -35,16 +35,23 @@ TEST(ConfigurarDetalle, ColumnasVisiblesYEditablesPorTipo) {
     };
     const Caso casos[] = {
         {TipoPedido::PresupuestoTerceros,
-         {"Código", "Descripción", "Peso", "Precio Compra", "Precio Venta", "Cant.", "Sub Total",
-          "% Desc.", "% Inc.", "Importe Final"},
-         {"Precio Venta", "Cant.", "% Desc.", "% Inc."}},
+         {QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Peso"),
+          QStringLiteral("Precio Compra"), QStringLiteral("Precio Venta"), QStringLiteral("Cant."),
+          QStringLiteral("Sub Total"), QStringLiteral("% Desc."), QStringLiteral("% Inc."),
+          QStringLiteral("Importe Final")},
+         {QStringLiteral("Precio Venta"), QStringLiteral("Cant."), QStringLiteral("% Desc."),
+          QStringLiteral("% Inc.")}},
         {TipoPedido::Factura,
-         {"Código", "Descripción", "Peso", "Precio", "Precio con IVA", "Cant.", "Sub Total",
-          "Importe IVA", "Percep. IIBB", "Importe Final"},
-         {"Cant."}},
+         {QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Peso"),
+          QStringLiteral("Precio"), QStringLiteral("Precio con IVA"), QStringLiteral("Cant."),
+          QStringLiteral("Sub Total"), QStringLiteral("Importe IVA"),
+          QStringLiteral("Percep. IIBB"), QStringLiteral("Importe Final")},
+         {QStringLiteral("Cant.")}},
         {TipoPedido::Presupuesto,
-         {"Código", "Descripción", "Peso", "Precio", "Cant.", "Sub Total", "Importe Final"},
-         {"Cant."}},
+         {QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Peso"),
+          QStringLiteral("Precio"), QStringLiteral("Cant."), QStringLiteral("Sub Total"),
+          QStringLiteral("Importe Final")},
+         {QStringLiteral("Cant.")}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(int(c.tipo));
@@ -76,8 +83,10 @@ TEST(ConfigurarDetalle, RangosYFormatosDeLosEditores) {
 }
 
 TEST(ConfigurarEntrega, RequeridosYEditablesPorTipoYEntrega) {
-    const QStringList direccion = {"transporte", "domicilio", "localidad"};
-    const QStringList basicos = {"tipo_entrega", "medio_pago", "condicion_venta"};
+    const QStringList direccion = {QStringLiteral("transporte"), QStringLiteral("domicilio"),
+                                   QStringLiteral("localidad")};
+    const QStringList basicos = {QStringLiteral("tipo_entrega"), QStringLiteral("medio_pago"),
+                                 QStringLiteral("condicion_venta")};
     struct Caso {
         TipoPedido tipo;
         const char* entrega;
@@ -90,7 +99,9 @@ TEST(ConfigurarEntrega, RequeridosYEditablesPorTipoYEntrega) {
         {TipoPedido::PresupuestoTerceros, "", {}, direccion},
         {TipoPedido::Factura,
          "Despacha",
-         {"tipo_entrega", "transporte", "medio_pago", "domicilio", "localidad", "condicion_venta"},
+         {QStringLiteral("tipo_entrega"), QStringLiteral("transporte"),
+          QStringLiteral("medio_pago"), QStringLiteral("domicilio"), QStringLiteral("localidad"),
+          QStringLiteral("condicion_venta")},
          {}},
         {TipoPedido::Factura, "Retira", basicos, direccion},
         {TipoPedido::Presupuesto, "", basicos, direccion},

@@ -59,7 +59,7 @@ TEST_F(DocumentoTest, DatosDelClienteLeidosDeLaBase) {
         QStringLiteral("update clientes set descuento_2 = 3, descuento_3 = 1.5, "
                        "id_grupo = 7, id_categoria = 8"));
     DatosCliente esperado;
-    esperado.precios = {"1234", "2", 12.5, 3, 1.5, 7, 8};
+    esperado.precios = {QStringLiteral("1234"), QStringLiteral("2"), 12.5, 3, 1.5, 7, 8};
     esperado.telefono = QStringLiteral("555-1234");
     esperado.domicilio = QStringLiteral("Calle 1");
     esperado.localidad = QStringLiteral("Rosario");
@@ -91,7 +91,7 @@ TEST_F(DocumentoTest, UnClienteSinCodigoNumericoNoDejaLineaAMedias) {
     documento->FijarCliente(LeerDatosCliente(modulo->zcBase, QStringLiteral("1234")));
     documento->NuevoPedido(TipoPedido::Factura);
     EXPECT_FALSE(documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 10, 21)));
-    EXPECT_EQ(Mensajes(), QStringList{"Error: 'dos' is not a valid integer value"});
+    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("Error: 'dos' is not a valid integer value")});
     EXPECT_TRUE(documento->Lineas().empty());
     // Un presupuesto a terceros no necesita esos números.
     documento->Cancelar();
@@ -110,11 +110,12 @@ TEST_F(DocumentoTest, EdicionDeLineasDentroDeLosRangosDeSusEditores) {
         QVariant valor;
         bool aceptado;
     };
-    for (const Caso& c : {Caso{u"cantidad", 0, false}, Caso{u"cantidad", 1000000, false},
-                          Caso{u"cantidad", 2.5, false}, Caso{u"cantidad", "x", false},
-                          Caso{u"porcentaje_desc", 10, false},  // oculto en un pedido
-                          Caso{u"precio_original", 50, false}, Caso{u"sub_total", 1, false},
-                          Caso{u"cantidad", 5, true}}) {
+    for (const Caso& c :
+         {Caso{u"cantidad", 0, false}, Caso{u"cantidad", 1000000, false},
+          Caso{u"cantidad", 2.5, false}, Caso{u"cantidad", QStringLiteral("x"), false},
+          Caso{u"porcentaje_desc", 10, false},  // oculto en un pedido
+          Caso{u"precio_original", 50, false}, Caso{u"sub_total", 1, false},
+          Caso{u"cantidad", 5, true}}) {
         SCOPED_TRACE(QStringView(c.campo).toString().toStdString());
         EXPECT_EQ(documento->EditarLinea(0, c.campo, c.valor), c.aceptado);
     }
@@ -232,7 +233,8 @@ TEST_F(DocumentoTest, AbrirUnPedidoQueYaNoExiste) {
         EXPECT_EQ(documento->Estado(), EstadoPanel::Inactivo);
         EXPECT_TRUE(documento->Lineas().empty());
     }
-    EXPECT_EQ(Mensajes(), QStringList(2, "Información: El pedido no existe o fue eliminado."));
+    EXPECT_EQ(Mensajes(),
+              QStringList(2, QStringLiteral("Información: El pedido no existe o fue eliminado.")));
 }
 
 // Un valor guardado que no se lee como su tipo no se abre a medias (una fecha vacía que

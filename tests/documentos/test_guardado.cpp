@@ -8,13 +8,13 @@
 
 namespace {
 
-const char* const kSelectPedidos =
+const QString kSelectPedidos = QStringLiteral(
     "select pedido, tipo_pedido, usuario_cd, codigo_pedido, fecha, round(total_carro, 6), "
     "persona_contacto, telefono_contacto, tipo_entrega, transporte, medio_pago, borrado, "
-    "fec_ult_act, dirty from cd_pedidos order by pedido";
-const char* const kSelectLineas =
+    "fec_ult_act, dirty from cd_pedidos order by pedido");
+const QString kSelectLineas = QStringLiteral(
     "select detalle_pedido, pedido, codigo, cantidad, round(precio_final, 6), borrado, dirty "
-    "from cd_detalle_pedidos order by detalle_pedido";
+    "from cd_detalle_pedidos order by detalle_pedido");
 
 class GuardadoTest : public EntornoDocumento {
   protected:
@@ -73,13 +73,15 @@ TEST_F(GuardadoTest, DocumentoNuevo) {
     const ResultadoComando resultado = documento->Guardar();
     EXPECT_TRUE(resultado.guardado);
     EXPECT_FALSE(resultado.enviarPedidos);
-    EXPECT_EQ(Mensajes(), QStringList{"Información: El pedido fue guardado.\nPara ser enviado "
-                                      "debe presionar el botón \"Enviar Pedidos\""});
+    EXPECT_EQ(Mensajes(),
+              QStringList{QStringLiteral("Información: El pedido fue guardado.\nPara ser enviado "
+                                         "debe presionar el botón \"Enviar Pedidos\"")});
     EXPECT_EQ(Filas(kSelectPedidos),
-              QStringList{"112131|2|1234|COMPRA-048213|2024-06-03 10:20:30|231.0|Juan|555-1234|"
-                          "Despacha|Expreso Sur|Efectivo|N||S"});
-    EXPECT_EQ(Filas(kSelectLineas),
-              QStringList({"234567|112131|A1|1|121.0|N|S", "345678|112131|A2|2|110.0|N|S"}));
+              QStringList{QStringLiteral(
+                  "112131|2|1234|COMPRA-048213|2024-06-03 10:20:30|231.0|Juan|555-1234|"
+                  "Despacha|Expreso Sur|Efectivo|N||S")});
+    EXPECT_EQ(Filas(kSelectLineas), QStringList({QStringLiteral("234567|112131|A1|1|121.0|N|S"),
+                                                 QStringLiteral("345678|112131|A2|2|110.0|N|S")}));
     EXPECT_EQ(documento->Estado(), EstadoPanel::Inactivo);
     EXPECT_TRUE(documento->Lineas().empty());
 }
@@ -94,10 +96,10 @@ TEST_F(GuardadoTest, LasClavesRepetidasSeSorteanOtraVez) {
     ASSERT_TRUE(documento->GuardarPedido().guardado);
     EXPECT_EQ(Filas(QStringLiteral("select pedido from cd_pedidos where tipo_pedido = 3 and "
                                    "pedido <> 555555")),
-              QStringList{"654321"});
+              QStringList{QStringLiteral("654321")});
     EXPECT_EQ(Filas(QStringLiteral("select detalle_pedido from cd_detalle_pedidos where "
                                    "pedido = 654321 order by codigo")),
-              QStringList({"345678", "456789"}));
+              QStringList({QStringLiteral("345678"), QStringLiteral("456789")}));
 }
 
 TEST_F(GuardadoTest, DocumentoModificado) {
@@ -110,14 +112,16 @@ TEST_F(GuardadoTest, DocumentoModificado) {
     ASSERT_TRUE(documento->GuardarPedido().guardado);
 
     EXPECT_EQ(Filas(kSelectPedidos),
-              QStringList({"111111|2|1234|COMPRA-000111|2024-01-02 08:00:00|70.0|Ana|111|"
-                           "Despacha|Viejo Transporte|Efectivo|N|2024-01-05 09:00:00|S",
-                           "555555|3|1234|COMPRA-000111|2024-01-02 08:00:00|30.0|Ana|111|"
-                           "Despacha|Viejo Transporte|Efectivo|N|2024-01-05 09:00:00|N"}));
-    EXPECT_EQ(Filas(kSelectLineas),
-              QStringList({"211111|111111|A|4|40.0|N|S", "311111|111111|B|1|10.0|N|S",
-                           "411111|111111|C|1|10.0|S|S", "611111|555555|X|1|10.0|N|N",
-                           "711111|111111|D|1|20.0|N|S"}));
+              QStringList(
+                  {QStringLiteral("111111|2|1234|COMPRA-000111|2024-01-02 08:00:00|70.0|Ana|111|"
+                                  "Despacha|Viejo Transporte|Efectivo|N|2024-01-05 09:00:00|S"),
+                   QStringLiteral("555555|3|1234|COMPRA-000111|2024-01-02 08:00:00|30.0|Ana|111|"
+                                  "Despacha|Viejo Transporte|Efectivo|N|2024-01-05 09:00:00|N")}));
+    EXPECT_EQ(Filas(kSelectLineas), QStringList({QStringLiteral("211111|111111|A|4|40.0|N|S"),
+                                                 QStringLiteral("311111|111111|B|1|10.0|N|S"),
+                                                 QStringLiteral("411111|111111|C|1|10.0|S|S"),
+                                                 QStringLiteral("611111|555555|X|1|10.0|N|N"),
+                                                 QStringLiteral("711111|111111|D|1|20.0|N|S")}));
 }
 
 TEST_F(GuardadoTest, DocumentoVaciado) {
@@ -127,10 +131,11 @@ TEST_F(GuardadoTest, DocumentoVaciado) {
     ASSERT_TRUE(documento->GuardarPedido().guardado);
     EXPECT_EQ(Filas(QStringLiteral("select pedido, round(total_carro, 6), borrado, dirty from "
                                    "cd_pedidos where pedido = 111111")),
-              QStringList{"111111|0.0|N|S"});
+              QStringList{QStringLiteral("111111|0.0|N|S")});
     EXPECT_EQ(Filas(QStringLiteral("select detalle_pedido, borrado, dirty from "
                                    "cd_detalle_pedidos where pedido = 111111 order by 1")),
-              QStringList({"211111|S|S", "311111|S|S", "411111|S|S"}));
+              QStringList({QStringLiteral("211111|S|S"), QStringLiteral("311111|S|S"),
+                           QStringLiteral("411111|S|S")}));
 }
 
 TEST_F(GuardadoTest, DocumentoCopiado) {
@@ -142,12 +147,15 @@ TEST_F(GuardadoTest, DocumentoCopiado) {
 
     QStringList despues = TodasLasFilas();
     EXPECT_EQ(despues.mid(0, 2) + despues.mid(3, 4), antes);  // el original no cambia
-    EXPECT_EQ(Filas(QString::fromLatin1(kSelectPedidos) + QStringLiteral(" limit 1 offset 2")),
-              QStringList{"811111|2|1234|COMPRA-000005|2024-06-03 10:20:30|30.0|Ana|555-1234|"
-                          "Despacha|Expreso Sur|Efectivo|N|2024-01-05 09:00:00|S"});
-    EXPECT_EQ(Filas(QStringLiteral("select detalle_pedido, pedido, codigo, borrado, dirty from "
-                                   "cd_detalle_pedidos where pedido = 811111 order by 1")),
-              QStringList({"911111|811111|A|N|S", "922222|811111|B|N|S", "933333|811111|C|N|S"}));
+    EXPECT_EQ(Filas(kSelectPedidos + QStringLiteral(" limit 1 offset 2")),
+              QStringList{QStringLiteral(
+                  "811111|2|1234|COMPRA-000005|2024-06-03 10:20:30|30.0|Ana|555-1234|"
+                  "Despacha|Expreso Sur|Efectivo|N|2024-01-05 09:00:00|S")});
+    EXPECT_EQ(
+        Filas(QStringLiteral("select detalle_pedido, pedido, codigo, borrado, dirty from "
+                             "cd_detalle_pedidos where pedido = 811111 order by 1")),
+        QStringList({QStringLiteral("911111|811111|A|N|S"), QStringLiteral("922222|811111|B|N|S"),
+                     QStringLiteral("933333|811111|C|N|S")}));
 }
 
 TEST_F(GuardadoTest, ValidacionConElMensajeExacto) {
@@ -163,21 +171,21 @@ TEST_F(GuardadoTest, ValidacionConElMensajeExacto) {
     const Caso casos[] = {
         {TipoPedido::Factura,
          "",
-         {"transporte"},
+         {QStringLiteral("transporte")},
          "Despacha",
          "Efectivo",
          "Responsable\nTransporte\n",
          true},
         {TipoPedido::Factura,
          "  ",
-         {"transporte", "condicion_venta"},
+         {QStringLiteral("transporte"), QStringLiteral("condicion_venta")},
          "Retira",
          "",
          "Responsable\nMedio Pago\nCondición Venta\n",
          true},
         {TipoPedido::Factura,
          "Juan",
-         {"domicilio", "localidad"},
+         {QStringLiteral("domicilio"), QStringLiteral("localidad")},
          "Despacha",
          "Credito",
          "Domicilio\nLocalidad\n",
@@ -185,7 +193,7 @@ TEST_F(GuardadoTest, ValidacionConElMensajeExacto) {
         {TipoPedido::Presupuesto, "Juan", {}, "", "", "Tipo Entrega\nMedio Pago\n", false},
         {TipoPedido::PresupuestoTerceros,
          "",
-         {"transporte", "condicion_venta"},
+         {QStringLiteral("transporte"), QStringLiteral("condicion_venta")},
          "",
          "",
          "Responsable\n",
@@ -205,8 +213,9 @@ TEST_F(GuardadoTest, ValidacionConElMensajeExacto) {
         const ResultadoComando resultado = documento->Guardar();
         EXPECT_FALSE(resultado.guardado);
         EXPECT_EQ(resultado.mostrarComprador, c.comprador);
-        EXPECT_EQ(Mensajes(), QStringList{"Error: Debe completar los siguientes datos:\n" +
-                                          QString::fromUtf8(c.faltantes)});
+        EXPECT_EQ(Mensajes(),
+                  QStringList{QStringLiteral("Error: Debe completar los siguientes datos:\n") +
+                              QString::fromUtf8(c.faltantes)});
         EXPECT_EQ(documento->Estado(), EstadoPanel::Nuevo);
     }
     EXPECT_EQ(Contar(QStringLiteral("select count(*) from cd_pedidos")), 0);
@@ -227,7 +236,8 @@ TEST_F(GuardadoTest, UnaFallaEnMedioNoDejaNadaEscrito) {
     EXPECT_EQ(Contar(QStringLiteral("select count(*) from cd_pedidos")), 0);
     EXPECT_EQ(Contar(QStringLiteral("select count(*) from cd_detalle_pedidos")), 0);
     EXPECT_EQ(Mensajes(),
-              QStringList{"Error: No se pudo guardar el pedido por la siguiente causa:\nfalla"});
+              QStringList{QStringLiteral(
+                  "Error: No se pudo guardar el pedido por la siguiente causa:\nfalla")});
     QFile registro(carpeta.Ruta(QStringLiteral("Errores.log")));
     ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
     EXPECT_TRUE(registro.readAll().contains("falla"));

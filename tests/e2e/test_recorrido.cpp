@@ -76,37 +76,39 @@ class VentanasDePrueba : public VentanasArranque {
   public:
     ~VentanasDePrueba() override { delete principal; }
 
-    void MostrarInstalacion() override { llamadas << "instalacion"; }
-    void SincronizarSilencioso(TdmBase&) override { llamadas << "sincronizar"; }
+    void MostrarInstalacion() override { llamadas << QStringLiteral("instalacion"); }
+    void SincronizarSilencioso(TdmBase&) override { llamadas << QStringLiteral("sincronizar"); }
     bool EjecutarLanzador() override {
-        llamadas << "lanzador";
+        llamadas << QStringLiteral("lanzador");
         TfmLanzador lanzador;
         return lanzador.Ejecutar();
     }
     bool Ingresar(TdmBase& modulo) override {
-        llamadas << "login";
+        llamadas << QStringLiteral("login");
         TfmLogin login(modulo);
         login.PrepararIngreso();
         login.show();
-        QTest::keyClicks(Buscar<QLineEdit>(&login, "edUsuario"), UsuarioVendedor().usuario);
-        QTest::keyClicks(Buscar<QLineEdit>(&login, "edClave"), UsuarioVendedor().clave);
-        Buscar<QCheckBox>(&login, "cbEsVendedor")->setChecked(true);
-        Buscar<QAction>(&login, "acAceptar")->trigger();
+        QTest::keyClicks(Buscar<QLineEdit>(&login, QStringLiteral("edUsuario")),
+                         UsuarioVendedor().usuario);
+        QTest::keyClicks(Buscar<QLineEdit>(&login, QStringLiteral("edClave")),
+                         UsuarioVendedor().clave);
+        Buscar<QCheckBox>(&login, QStringLiteral("cbEsVendedor"))->setChecked(true);
+        Buscar<QAction>(&login, QStringLiteral("acAceptar"))->trigger();
         return login.result() == QDialog::Accepted;
     }
     void CrearVentanaPrincipal(TdmBase& modulo) override {
-        llamadas << "principal";
+        llamadas << QStringLiteral("principal");
         principal = new TfmMain(modulo);
         moduloPrincipal = &modulo;
         principal->dialogos.ElegirLista = [this] {
-            llamadas << "elegirLista";
+            llamadas << QStringLiteral("elegirLista");
             TfmTipoInicio tipoInicio;
             tipoInicio.PrepararEleccion();
             tipoInicio.acListaViejaExecute();
             return tipoInicio.result() == QDialog::Accepted;
         };
         principal->dialogos.Seleccionar = [this, &modulo] {
-            llamadas << "seleccionar";
+            llamadas << QStringLiteral("seleccionar");
             TfmSeleccionCliente selector(modulo);
             selector.AbrirClientes();
             selector.BitBtn1Click();  // el primero de la lista
@@ -119,14 +121,14 @@ class VentanasDePrueba : public VentanasArranque {
             sincronizador.acAceptarExecute();
             sincronizador.Motor().Liberar();
             EXPECT_TRUE(sincronizador.Exito())
-                << Buscar<QPlainTextEdit>(&sincronizador, "meDetalles")
+                << Buscar<QPlainTextEdit>(&sincronizador, QStringLiteral("meDetalles"))
                        ->toPlainText()
                        .toStdString();
         };
         principal->show();
     }
     int BucleMensajes() override {
-        llamadas << "bucle";
+        llamadas << QStringLiteral("bucle");
         if (sesion) sesion(*principal);
         return 0;
     }
@@ -144,7 +146,7 @@ class Recorrido : public ::testing::Test {
     Recorrido() : servidor(Opciones()) {
         std::signal(SIGPIPE, SIG_IGN);
         carpeta.FijarServidor(servidor.Origen());
-        QFile ejecutable(carpeta.Ruta("Tarvinex_CD"));
+        QFile ejecutable(carpeta.Ruta(QStringLiteral("Tarvinex_CD")));
         if (!ejecutable.open(QIODevice::WriteOnly) ||
             ejecutable.write(kEjecutable) != kEjecutable.size())
             throw ErrorAplicacion(QStringLiteral("No se pudo escribir el ejecutable"));
@@ -160,7 +162,7 @@ class Recorrido : public ::testing::Test {
 
     // Arranca como "install" y corre `sesion` con la ventana principal abierta.
     void Recorrer(std::function<void(TfmMain&)> sesion) {
-        ASSERT_FALSE(QFile::exists(carpeta.Ruta("config.xml")));
+        ASSERT_FALSE(QFile::exists(carpeta.Ruta(QStringLiteral("config.xml"))));
         ventanas.sesion = std::move(sesion);
         EXPECT_EQ(Arrancar({QStringLiteral("install")}, ventanas), 0);
     }
@@ -169,13 +171,16 @@ class Recorrido : public ::testing::Test {
     // de la demo con la lista de ese cliente.
     TFormGrilla* AbrirListaDePrecios(TfmMain& principal) {
         EXPECT_EQ(ventanas.llamadas,
-                  (QStringList{"lanzador", "login", "principal", "sincronizar 2", "bucle"}));
-        EXPECT_EQ(Contar("select count(*) from productos"), Chicos().productos);
-        EXPECT_EQ(Contar("select count(*) from clientes where vendedor <> 'V1'"), 0);
-        EXPECT_GT(Contar("select count(*) from clientes"), 0);
+                  (QStringList{QStringLiteral("lanzador"), QStringLiteral("login"),
+                               QStringLiteral("principal"), QStringLiteral("sincronizar 2"),
+                               QStringLiteral("bucle")}));
+        EXPECT_EQ(Contar(QStringLiteral("select count(*) from productos")), Chicos().productos);
+        EXPECT_EQ(Contar(QStringLiteral("select count(*) from clientes where vendedor <> 'V1'")),
+                  0);
+        EXPECT_GT(Contar(QStringLiteral("select count(*) from clientes")), 0);
 
-        Buscar<QAction>(&principal, "acListaPrecios")->trigger();
-        EXPECT_EQ(ventanas.llamadas.mid(5), QStringList{"seleccionar"});
+        Buscar<QAction>(&principal, QStringLiteral("acListaPrecios"))->trigger();
+        EXPECT_EQ(ventanas.llamadas.mid(5), QStringList{QStringLiteral("seleccionar")});
         const QString codigo = ventanas.moduloPrincipal->CodigoCliente;
         const auto cliente = std::find_if(datos.clientes.begin(), datos.clientes.end(),
                                           [&](const auto& c) { return c.codigo == codigo; });
@@ -190,7 +195,8 @@ class Recorrido : public ::testing::Test {
             return nullptr;
         }
         EXPECT_TRUE(lista->isVisible());
-        EXPECT_EQ(Hijo<QLabel>(lista, "lbLinea1")->text(), "Cliente: CLIENTE " + codigo);
+        EXPECT_EQ(Hijo<QLabel>(lista, "lbLinea1")->text(),
+                  QStringLiteral("Cliente: CLIENTE ") + codigo);
         EXPECT_EQ(lista->Catalogo().size(), size_t(Chicos().productos));
         const int numeroLista = NumeroLista(cliente->lista_precio);
         QStringList esperados, vistos;
@@ -227,8 +233,8 @@ TEST_F(Recorrido, DeLaInstalacionALaListaDePreciosDelCliente) {
     EXPECT_TRUE(abierta);
     // El lanzador trajo config.xml, la base y los dibujos, y nada fue a parar al registro.
     for (const char* archivo : {"config.xml", "datos.db", "banner.jpg", "iconos/precios.bmp"})
-        EXPECT_TRUE(QFile::exists(carpeta.Ruta(archivo))) << archivo;
-    EXPECT_FALSE(QFile::exists(carpeta.Ruta("Errores.log")));
+        EXPECT_TRUE(QFile::exists(carpeta.Ruta(QString::fromLatin1(archivo)))) << archivo;
+    EXPECT_FALSE(QFile::exists(carpeta.Ruta(QStringLiteral("Errores.log"))));
     for (const Mensaje& mensaje : mensajes->Mensajes())
         EXPECT_NE(mensaje.tipo, TipoMensaje::Error) << mensaje.texto.toStdString();
 }
@@ -287,8 +293,8 @@ struct LineaEsperada {
 };
 
 TEST_F(Recorrido, PedidoDeTresArticulosLlegaAlServidor) {
-    ASSERT_EQ(servidor.Estado().Contar("cd_pedidos"), 0);
-    ASSERT_EQ(servidor.Estado().Contar("cd_detalle_pedidos"), 0);
+    ASSERT_EQ(servidor.Estado().Contar(QStringLiteral("cd_pedidos")), 0);
+    ASSERT_EQ(servidor.Estado().Contar(QStringLiteral("cd_detalle_pedidos")), 0);
     const int cantidades[] = {3, 1, 12};
     std::vector<LineaEsperada> esperadas;
     double percepcion = 0;
@@ -297,7 +303,7 @@ TEST_F(Recorrido, PedidoDeTresArticulosLlegaAlServidor) {
         TFormGrilla* lista = AbrirListaDePrecios(principal);
         ASSERT_NE(lista, nullptr);
         percepcion = ventanas.moduloPrincipal->PercepcionIngresosBrutos;
-        Buscar<QAction>(lista, "acFactura")->trigger();
+        Buscar<QAction>(lista, QStringLiteral("acFactura"))->trigger();
 
         const ArgumentosCliente cliente = ArgumentosPrecio(lista->Cliente()->precios);
         const QDate hoy = AhoraLocal().date();
@@ -319,7 +325,7 @@ TEST_F(Recorrido, PedidoDeTresArticulosLlegaAlServidor) {
                  producto->iva});
         }
 
-        auto* lineas = Buscar<GrillaDetalle>(lista, "grillaDetail");
+        auto* lineas = Buscar<GrillaDetalle>(lista, QStringLiteral("grillaDetail"));
         ASSERT_NE(lineas, nullptr);
         auto* modelo = qobject_cast<ModeloDetallePedido*>(lineas->model());
         ASSERT_NE(modelo, nullptr);
@@ -336,12 +342,13 @@ TEST_F(Recorrido, PedidoDeTresArticulosLlegaAlServidor) {
                                         Qt::EditRole));
         }
 
-        Teclear(Buscar<QLineEdit>(lista, "edSolicito"), QStringLiteral("Marta Núñez"));
-        ASSERT_NO_FATAL_FAILURE(
-            Elegir(Buscar<QComboBox>(lista, "edTipoEntrega"), QStringLiteral("Retira")));
-        ASSERT_NO_FATAL_FAILURE(
-            Elegir(Buscar<QComboBox>(lista, "cbMedioPago"), QStringLiteral("Efectivo")));
-        auto* condicion = Buscar<QLineEdit>(lista, "edCondicionVenta");
+        Teclear(Buscar<QLineEdit>(lista, QStringLiteral("edSolicito")),
+                QStringLiteral("Marta Núñez"));
+        ASSERT_NO_FATAL_FAILURE(Elegir(Buscar<QComboBox>(lista, QStringLiteral("edTipoEntrega")),
+                                       QStringLiteral("Retira")));
+        ASSERT_NO_FATAL_FAILURE(Elegir(Buscar<QComboBox>(lista, QStringLiteral("cbMedioPago")),
+                                       QStringLiteral("Efectivo")));
+        auto* condicion = Buscar<QLineEdit>(lista, QStringLiteral("edCondicionVenta"));
         if (condicion->text().trimmed().isEmpty())
             QTest::keyClicks(condicion, QStringLiteral("Contado"));
 
@@ -353,33 +360,38 @@ TEST_F(Recorrido, PedidoDeTresArticulosLlegaAlServidor) {
         }
 
         mensajes->Limpiar();
-        Buscar<QAction>(lista, "acGuardar")->trigger();
+        Buscar<QAction>(lista, QStringLiteral("acGuardar"))->trigger();
         ASSERT_EQ(mensajes->Mensajes().size(), 1);
         EXPECT_EQ(mensajes->Mensajes()[0].texto,
                   QString::fromUtf8("El pedido fue guardado.\nPara ser enviado debe presionar el "
                                     "botón \"Enviar Pedidos\""));
-        EXPECT_EQ(Contar("select count(*) from cd_pedidos where dirty = 'S'"), 1);
-        EXPECT_EQ(Contar("select count(*) from cd_detalle_pedidos where dirty = 'S'"), 3);
+        EXPECT_EQ(Contar(QStringLiteral("select count(*) from cd_pedidos where dirty = 'S'")), 1);
+        EXPECT_EQ(
+            Contar(QStringLiteral("select count(*) from cd_detalle_pedidos where dirty = 'S'")), 3);
 
         principal.findChild<QAction*>(QStringLiteral("acSincronizar"), Qt::FindDirectChildrenOnly)
             ->trigger();
-        EXPECT_EQ(ventanas.llamadas.last(), "sincronizar 3");
+        EXPECT_EQ(ventanas.llamadas.last(), QStringLiteral("sincronizar 3"));
     });
     ASSERT_EQ(esperadas.size(), 3u);
 
     // El servidor tiene ese pedido y sus tres líneas, con sus importes.
-    EXPECT_EQ(servidor.Estado().Contar("cd_pedidos"), 1);
-    EXPECT_EQ(servidor.Estado().Contar("cd_detalle_pedidos"), 3);
+    EXPECT_EQ(servidor.Estado().Contar(QStringLiteral("cd_pedidos")), 1);
+    EXPECT_EQ(servidor.Estado().Contar(QStringLiteral("cd_detalle_pedidos")), 3);
     const auto pedidos = FilasDelServidor(
-        servidor, "cd_pedidos",
-        "pedido,tipo_pedido,usuario_cd,total_carro,persona_contacto,tipo_entrega,medio_pago");
+        servidor, QStringLiteral("cd_pedidos"),
+        QStringLiteral(
+            "pedido,tipo_pedido,usuario_cd,total_carro,persona_contacto,tipo_entrega,medio_pago"));
     ASSERT_EQ(pedidos.size(), 1);
     const QStringList& pedido = pedidos.first();
-    EXPECT_EQ(pedido.mid(1, 2), (QStringList{"2", ventanas.moduloPrincipal->CodigoCliente}));
-    EXPECT_EQ(pedido.mid(4), (QStringList{"Marta Núñez", "Retira", "Efectivo"}));
+    EXPECT_EQ(pedido.mid(1, 2),
+              (QStringList{QStringLiteral("2"), ventanas.moduloPrincipal->CodigoCliente}));
+    EXPECT_EQ(pedido.mid(4), (QStringList{QStringLiteral("Marta Núñez"), QStringLiteral("Retira"),
+                                          QStringLiteral("Efectivo")}));
     const auto detalle = FilasDelServidor(
-        servidor, "cd_detalle_pedidos",
-        "pedido,codigo,cantidad,precio_original,sub_total,importe_iva,precio_final,borrado");
+        servidor, QStringLiteral("cd_detalle_pedidos"),
+        QStringLiteral(
+            "pedido,codigo,cantidad,precio_original,sub_total,importe_iva,precio_final,borrado"));
     ASSERT_EQ(detalle.size(), 3);
     double total = 0;
     for (const LineaEsperada& esperada : esperadas) {
@@ -397,29 +409,29 @@ TEST_F(Recorrido, PedidoDeTresArticulosLlegaAlServidor) {
         EXPECT_NEAR(linea->at(3).toDouble(), esperada.precio, 1e-9 * (1 + esperada.precio));
         EXPECT_NEAR(linea->at(4).toDouble(), neto, 1e-9 * (1 + neto));
         EXPECT_NEAR(linea->at(6).toDouble(), final, 1e-9 * (1 + final));
-        EXPECT_EQ(linea->at(7), "N");
+        EXPECT_EQ(linea->at(7), QStringLiteral("N"));
     }
     EXPECT_NEAR(pedido.at(3).toDouble(), total, 1e-9 * (1 + total));
 
     // Nada quedó sin enviar ni borrado sin purgar en la base del programa.
     BaseDatos base;
-    base.Abrir(carpeta.Ruta("datos.db"));
-    Sentencia tablas(base, "select name from sqlite_master where type = 'table'");
+    base.Abrir(carpeta.Ruta(QStringLiteral("datos.db")));
+    Sentencia tablas(base, QStringLiteral("select name from sqlite_master where type = 'table'"));
     while (tablas.Paso()) {
         const QString tabla = tablas.Texto(0);
         for (const char* marca : {"dirty", "borrado"}) {
-            Sentencia columna(base, "select count(*) from pragma_table_info(?) where name = ?");
+            Sentencia columna(
+                base, QStringLiteral("select count(*) from pragma_table_info(?) where name = ?"));
             columna.Enlazar(1, tabla);
             columna.Enlazar(2, QString::fromLatin1(marca));
             if (!columna.Paso() || columna.Entero(0) == 0) continue;
-            Sentencia marcadas(
-                base,
-                QStringLiteral("select count(*) from \"%1\" where %2 = 'S'").arg(tabla, marca));
+            Sentencia marcadas(base, QStringLiteral("select count(*) from \"%1\" where %2 = 'S'")
+                                         .arg(tabla, QString::fromLatin1(marca)));
             ASSERT_TRUE(marcadas.Paso());
             EXPECT_EQ(marcadas.Entero(0), 0) << tabla.toStdString() << ' ' << marca;
         }
     }
-    Sentencia local(base, "select count(*) from cd_pedidos where pedido = ?");
+    Sentencia local(base, QStringLiteral("select count(*) from cd_pedidos where pedido = ?"));
     local.Enlazar(1, int64_t{pedido.at(0).toLongLong()});
     ASSERT_TRUE(local.Paso());
     EXPECT_EQ(local.Entero(0), 1);

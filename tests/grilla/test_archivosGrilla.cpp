@@ -39,9 +39,9 @@ TEST_F(DisenoGrilla, AlCerrarSeGuardaYAlAbrirQuedaComoSeDejo) {
     grilla->Ordenar({{3, true}, {0, false}});
     Cerrar(ventana);
     ASSERT_TRUE(ventana.isNull());
-    EXPECT_EQ(
-        LeerIni(carpeta.Ruta("Config/FacturasGrillas.ini"), "fmPrueba_grilla", "Columnas", {}),
-        QStringLiteral("5"));
+    EXPECT_EQ(LeerIni(carpeta.Ruta(QStringLiteral("Config/FacturasGrillas.ini")),
+                      QStringLiteral("fmPrueba_grilla"), QStringLiteral("Columnas"), {}),
+              QStringLiteral("5"));
 
     ventana = new TfmPrueba;
     grilla = Hijo<Grilla>(ventana.get(), "grilla");
@@ -61,7 +61,7 @@ TEST_F(DisenoGrilla, AlCerrarSeGuardaYAlAbrirQuedaComoSeDejo) {
 
 TEST_F(DisenoGrilla, SinArchivoOSinSeccionLaGrillaQuedaComoSeDiseno) {
     carpeta.CrearCarpetaConfig();
-    QFile otro(carpeta.Ruta("Config/FacturasGrillas.ini"));
+    QFile otro(carpeta.Ruta(QStringLiteral("Config/FacturasGrillas.ini")));
     ASSERT_TRUE(otro.open(QIODevice::WriteOnly));
     otro.write(
         "[otraVentana_grilla]\r\nColumnas=5\r\n[otraVentana_grilla/stock]\r\nVisible=FALSE\r\n");
@@ -74,7 +74,7 @@ TEST_F(DisenoGrilla, SinArchivoOSinSeccionLaGrillaQuedaComoSeDiseno) {
 
 TEST_F(DisenoGrilla, GuardarReemplazaSoloElRegistroDeLaGrilla) {
     carpeta.CrearCarpetaConfig();
-    const QString archivo = carpeta.Ruta("Config/FacturasGrillas.ini");
+    const QString archivo = carpeta.Ruta(QStringLiteral("Config/FacturasGrillas.ini"));
     QFile previo(archivo);
     ASSERT_TRUE(previo.open(QIODevice::WriteOnly));
     previo.write(
@@ -86,10 +86,15 @@ TEST_F(DisenoGrilla, GuardarReemplazaSoloElRegistroDeLaGrilla) {
     const QByteArray contenido = LeerArchivo(archivo);
     EXPECT_FALSE(contenido.contains("viejo"));
     EXPECT_EQ(contenido.count("[fmPrueba_grilla]"), 1);
-    EXPECT_EQ(LeerIni(archivo, "otra", "clave", {}), QStringLiteral("1"));
-    EXPECT_EQ(LeerIni(archivo, "despues", "x", {}), QStringLiteral("2"));
-    EXPECT_EQ(LeerIni(archivo, "fmPrueba_grilla", "Columnas", {}), QStringLiteral("5"));
-    EXPECT_EQ(LeerIni(archivo, "fmPrueba_grilla/oferta", "Visible", {}), QStringLiteral("FALSE"));
+    EXPECT_EQ(LeerIni(archivo, QStringLiteral("otra"), QStringLiteral("clave"), {}),
+              QStringLiteral("1"));
+    EXPECT_EQ(LeerIni(archivo, QStringLiteral("despues"), QStringLiteral("x"), {}),
+              QStringLiteral("2"));
+    EXPECT_EQ(LeerIni(archivo, QStringLiteral("fmPrueba_grilla"), QStringLiteral("Columnas"), {}),
+              QStringLiteral("5"));
+    EXPECT_EQ(
+        LeerIni(archivo, QStringLiteral("fmPrueba_grilla/oferta"), QStringLiteral("Visible"), {}),
+        QStringLiteral("FALSE"));
     EXPECT_TRUE(contenido.endsWith("\r\n"));
     EXPECT_FALSE(contenido.contains("\n\n"));  // CR LF en todas las líneas
 }
@@ -117,18 +122,21 @@ class ExportarGrillaCasos : public ::testing::TestWithParam<CasoCsv> {
 
 TEST_P(ExportarGrillaCasos, BytesDelArchivo) {
     const CasoCsv& caso = GetParam();
-    ModeloMemoria modelo({{"a", "A", TipoCampo::Texto, {}},
-                          {"b", "B", TipoCampo::Texto, {}},
-                          {"c", "C", TipoCampo::Texto, {}},
-                          {"d", "D", TipoCampo::Texto, {}}});
+    ModeloMemoria modelo({{QStringLiteral("a"), QStringLiteral("A"), TipoCampo::Texto, {}},
+                          {QStringLiteral("b"), QStringLiteral("B"), TipoCampo::Texto, {}},
+                          {QStringLiteral("c"), QStringLiteral("C"), TipoCampo::Texto, {}},
+                          {QStringLiteral("d"), QStringLiteral("D"), TipoCampo::Texto, {}}});
     modelo.FijarFilas(
-        {{"1", "x;y", QStringLiteral("ñ"), "q\"r"}, {"2", "", "z", "w"}, {"3", "t", "u", "v"}});
+        {{QStringLiteral("1"), QStringLiteral("x;y"), QStringLiteral("ñ"), QStringLiteral("q\"r")},
+         {QStringLiteral("2"), QStringLiteral(""), QStringLiteral("z"), QStringLiteral("w")},
+         {QStringLiteral("3"), QStringLiteral("t"), QStringLiteral("u"), QStringLiteral("v")}});
     Grilla grilla;
     grilla.FijarModelo(&modelo);
     for (int c = 0; c < caso.columnas; ++c) grilla.AgregarColumna(modelo.Campos()[c].nombre, 50);
     caso.preparar(grilla);
     grilla.EnfocarFila(2);
-    const QString archivo = carpeta.Ruta("salida/sub/datos.csv");  // carpetas que faltan
+    const QString archivo =
+        carpeta.Ruta(QStringLiteral("salida/sub/datos.csv"));  // carpetas que faltan
     ExportarGrilla(grilla, archivo);
     ASSERT_TRUE(QFile::exists(archivo));
     EXPECT_EQ(LeerArchivo(archivo), caso.esperado);
@@ -179,22 +187,22 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 ""},
         CasoCsv{"SinFilas", 3, [](Grilla& g) { g.Modelo()->Cerrar(); }, "\"A\";\"B\";\"C\"\r\n"}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+    [](const auto& ejemplo) { return std::string(ejemplo.param.nombre); });
 
 TEST(ExportarGrillaFallo, ArchivoQueNoSePuedeEscribirLanzaConLaCausa) {
     CarpetaPrograma carpeta;
-    QFile bloqueo(carpeta.Ruta("bloqueo"));
+    QFile bloqueo(carpeta.Ruta(QStringLiteral("bloqueo")));
     ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
     bloqueo.close();
     auto modelo = std::unique_ptr<ModeloMemoria>(CrearCatalogo());
     Grilla grilla;
     grilla.FijarModelo(modelo.get());
-    grilla.AgregarColumna("articulo", 50);
+    grilla.AgregarColumna(QStringLiteral("articulo"), 50);
     try {
-        ExportarGrilla(grilla, carpeta.Ruta("bloqueo/datos.csv"));
+        ExportarGrilla(grilla, carpeta.Ruta(QStringLiteral("bloqueo/datos.csv")));
         FAIL() << "no lanzó";
     } catch (const ErrorAplicacion& error) {
-        EXPECT_TRUE(error.Mensaje().contains(carpeta.Ruta("bloqueo")))
+        EXPECT_TRUE(error.Mensaje().contains(carpeta.Ruta(QStringLiteral("bloqueo"))))
             << error.Mensaje().toStdString();
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

@@ -30,7 +30,7 @@ struct Celda {
 QMap<QString, Celda> CeldasDeLaHoja(const QString& archivo) {
     const QMap<QString, QByteArray> entradas = LeerZip(archivo);
     QStringList compartidos;
-    QXmlStreamReader textos(entradas.value("xl/sharedStrings.xml"));
+    QXmlStreamReader textos(entradas.value(QStringLiteral("xl/sharedStrings.xml")));
     while (textos.readNextStartElement() || !textos.atEnd()) {
         if (textos.isStartElement() && textos.name() == QLatin1String("t"))
             compartidos << textos.readElementText();
@@ -38,15 +38,15 @@ QMap<QString, Celda> CeldasDeLaHoja(const QString& archivo) {
             textos.readNext();
     }
     QMap<QString, Celda> celdas;
-    QXmlStreamReader hoja(entradas.value("xl/worksheets/sheet1.xml"));
+    QXmlStreamReader hoja(entradas.value(QStringLiteral("xl/worksheets/sheet1.xml")));
     QString referencia;
     QString tipo;
     while (!hoja.atEnd()) {
         hoja.readNext();
         if (!hoja.isStartElement()) continue;
         if (hoja.name() == QLatin1String("c")) {
-            referencia = hoja.attributes().value("r").toString();
-            tipo = hoja.attributes().value("t").toString();
+            referencia = hoja.attributes().value(QStringLiteral("r")).toString();
+            tipo = hoja.attributes().value(QStringLiteral("t")).toString();
         } else if (hoja.name() == QLatin1String("v") || hoja.name() == QLatin1String("t")) {
             QString valor = hoja.readElementText();
             if (tipo == QLatin1String("s")) valor = compartidos.value(valor.toInt());
@@ -67,7 +67,7 @@ QMap<QString, EstiloCelda> EstilosDeLaHoja(const QString& archivo) {
     const QMap<QString, QByteArray> entradas = LeerZip(archivo);
     QMap<int, QString> formatos;
     QList<EstiloCelda> estilos;
-    QXmlStreamReader xml(entradas.value("xl/styles.xml"));
+    QXmlStreamReader xml(entradas.value(QStringLiteral("xl/styles.xml")));
     bool enCeldas = false;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -75,23 +75,25 @@ QMap<QString, EstiloCelda> EstilosDeLaHoja(const QString& archivo) {
         if (!xml.isStartElement()) continue;
         const QXmlStreamAttributes atributos = xml.attributes();
         if (xml.name() == QLatin1String("numFmt")) {
-            formatos.insert(atributos.value("numFmtId").toInt(),
-                            atributos.value("formatCode").toString());
+            formatos.insert(atributos.value(QStringLiteral("numFmtId")).toInt(),
+                            atributos.value(QStringLiteral("formatCode")).toString());
         } else if (xml.name() == QLatin1String("cellXfs")) {
             enCeldas = true;
         } else if (enCeldas && xml.name() == QLatin1String("xf")) {
-            estilos.append({formatos.value(atributos.value("numFmtId").toInt()), false});
+            estilos.append(
+                {formatos.value(atributos.value(QStringLiteral("numFmtId")).toInt()), false});
         } else if (enCeldas && xml.name() == QLatin1String("alignment")) {
-            estilos.last().ajusta = atributos.value("wrapText") == QLatin1String("1");
+            estilos.last().ajusta =
+                atributos.value(QStringLiteral("wrapText")) == QLatin1String("1");
         }
     }
     QMap<QString, EstiloCelda> celdas;
-    QXmlStreamReader hoja(entradas.value("xl/worksheets/sheet1.xml"));
+    QXmlStreamReader hoja(entradas.value(QStringLiteral("xl/worksheets/sheet1.xml")));
     while (!hoja.atEnd()) {
         hoja.readNext();
         if (hoja.isStartElement() && hoja.name() == QLatin1String("c"))
-            celdas.insert(hoja.attributes().value("r").toString(),
-                          estilos.value(hoja.attributes().value("s").toInt()));
+            celdas.insert(hoja.attributes().value(QStringLiteral("r")).toString(),
+                          estilos.value(hoja.attributes().value(QStringLiteral("s")).toInt()));
     }
     return celdas;
 }
@@ -145,21 +147,21 @@ TEST_F(Exportaciones, LibroXlsxConNumerosYTextosBajoElNombreElegido) {
     EXPECT_TRUE(LeerArchivo(archivo).startsWith("PK"));
     const QMap<QString, Celda> celdas = CeldasDeLaHoja(archivo);
     ASSERT_FALSE(celdas.isEmpty());
-    EXPECT_EQ(celdas.value("A1").valor, QStringLiteral("PRECIO"));
-    EXPECT_EQ(celdas.value("B1").valor, QStringLiteral("CODIGO"));
-    EXPECT_EQ(celdas.value("D1").valor, QStringLiteral("STOCK"));
-    EXPECT_FALSE(celdas.contains("E1"));  // la columna oculta no va
+    EXPECT_EQ(celdas.value(QStringLiteral("A1")).valor, QStringLiteral("PRECIO"));
+    EXPECT_EQ(celdas.value(QStringLiteral("B1")).valor, QStringLiteral("CODIGO"));
+    EXPECT_EQ(celdas.value(QStringLiteral("D1")).valor, QStringLiteral("STOCK"));
+    EXPECT_FALSE(celdas.contains(QStringLiteral("E1")));  // la columna oculta no va
     // Filas en el orden de la grilla; los números como números.
-    EXPECT_EQ(celdas.value("B2").valor, QStringLiteral("A1"));
-    EXPECT_EQ(celdas.value("A2").valor, QStringLiteral("1234.5"));
-    EXPECT_EQ(celdas.value("A2").tipo, QString());
-    EXPECT_EQ(celdas.value("D2").valor, QStringLiteral("10"));
-    EXPECT_EQ(celdas.value("C3").valor, QStringLiteral("Tuerca \"hex\""));
-    EXPECT_EQ(celdas.value("A4").valor, QStringLiteral("-3"));
-    EXPECT_FALSE(celdas.contains("D5"));  // stock nulo: celda vacía
-    EXPECT_EQ(celdas.value("C6").valor, QStringLiteral("Año <2> & más"));
-    EXPECT_FALSE(celdas.contains("B7"));
-    const QByteArray estilos = LeerZip(archivo).value("xl/styles.xml");
+    EXPECT_EQ(celdas.value(QStringLiteral("B2")).valor, QStringLiteral("A1"));
+    EXPECT_EQ(celdas.value(QStringLiteral("A2")).valor, QStringLiteral("1234.5"));
+    EXPECT_EQ(celdas.value(QStringLiteral("A2")).tipo, QString());
+    EXPECT_EQ(celdas.value(QStringLiteral("D2")).valor, QStringLiteral("10"));
+    EXPECT_EQ(celdas.value(QStringLiteral("C3")).valor, QStringLiteral("Tuerca \"hex\""));
+    EXPECT_EQ(celdas.value(QStringLiteral("A4")).valor, QStringLiteral("-3"));
+    EXPECT_FALSE(celdas.contains(QStringLiteral("D5")));  // stock nulo: celda vacía
+    EXPECT_EQ(celdas.value(QStringLiteral("C6")).valor, QStringLiteral("Año <2> & más"));
+    EXPECT_FALSE(celdas.contains(QStringLiteral("B7")));
+    const QByteArray estilos = LeerZip(archivo).value(QStringLiteral("xl/styles.xml"));
     EXPECT_TRUE(estilos.contains("#,##0.00"));
 }
 
@@ -192,11 +194,13 @@ TEST_F(Exportaciones, XmlQueSeLeeIgualQueLaGrilla) {
     ExportarXml(grilla, archivo);
     QDomDocument documento;
     ASSERT_TRUE(documento.setContent(LeerArchivo(archivo)));
-    const QDomNodeList columnas = documento.elementsByTagName("columna");
+    const QDomNodeList columnas = documento.elementsByTagName(QStringLiteral("columna"));
     ASSERT_EQ(columnas.size(), 4);
-    EXPECT_EQ(columnas.at(0).toElement().attribute("campo"), QStringLiteral("precio"));
-    EXPECT_EQ(columnas.at(0).toElement().attribute("titulo"), QStringLiteral("PRECIO"));
-    const QDomNodeList filas = documento.elementsByTagName("fila");
+    EXPECT_EQ(columnas.at(0).toElement().attribute(QStringLiteral("campo")),
+              QStringLiteral("precio"));
+    EXPECT_EQ(columnas.at(0).toElement().attribute(QStringLiteral("titulo")),
+              QStringLiteral("PRECIO"));
+    const QDomNodeList filas = documento.elementsByTagName(QStringLiteral("fila"));
     ASSERT_EQ(filas.size(), grilla.CantidadFilas());
     const QList<int> visibles = grilla.ColumnasVisibles();
     for (int f = 0; f < filas.size(); ++f) {
@@ -315,10 +319,11 @@ TEST_F(Exportaciones, LibroXlsxAjustaLosTextosDeVariasLineas) {
         EXPECT_TRUE(estilos.value(referencia).ajusta) << referencia.toStdString();
         EXPECT_FALSE(estilos.value(QStringLiteral("B%1").arg(primera + 2 + i)).ajusta);
     }
-    EXPECT_FALSE(estilos.value("C2").ajusta);
-    EXPECT_FALSE(estilos.value("C6").ajusta);
-    EXPECT_FALSE(estilos.value("B1").ajusta);
-    EXPECT_EQ(estilos.value("A2").formato, QStringLiteral("#,##0.00"));  // el número sigue igual
+    EXPECT_FALSE(estilos.value(QStringLiteral("C2")).ajusta);
+    EXPECT_FALSE(estilos.value(QStringLiteral("C6")).ajusta);
+    EXPECT_FALSE(estilos.value(QStringLiteral("B1")).ajusta);
+    EXPECT_EQ(estilos.value(QStringLiteral("A2")).formato,
+              QStringLiteral("#,##0.00"));  // el número sigue igual
 }
 
 // Las fechas de la hoja muestran lo que muestra la grilla: solo la fecha en una columna
@@ -353,27 +358,31 @@ TEST(ExportacionFechas, LibroXlsxConElFormatoDeFechaDeLaGrilla) {
         QDateTime momento;
     };
     const Caso casos[] = {
-        {"A2", "dd/mm/yyyy", conHora},          {"A3", "dd/mm/yyyy", medianoche},
-        {"B2", "dd/mm/yyyy hh:mm", conHora},    {"B3", "dd/mm/yyyy hh:mm", medianoche},
-        {"C2", "dd/mm/yyyy hh:mm:ss", conHora}, {"C3", "dd/mm/yyyy hh:mm:ss", medianoche},
-        {"D2", "dd/mm/yyyy hh:mm:ss", conHora}, {"D3", "dd/mm/yyyy", medianoche},
+        {"A2", QStringLiteral("dd/mm/yyyy"), conHora},
+        {"A3", QStringLiteral("dd/mm/yyyy"), medianoche},
+        {"B2", QStringLiteral("dd/mm/yyyy hh:mm"), conHora},
+        {"B3", QStringLiteral("dd/mm/yyyy hh:mm"), medianoche},
+        {"C2", QStringLiteral("dd/mm/yyyy hh:mm:ss"), conHora},
+        {"C3", QStringLiteral("dd/mm/yyyy hh:mm:ss"), medianoche},
+        {"D2", QStringLiteral("dd/mm/yyyy hh:mm:ss"), conHora},
+        {"D3", QStringLiteral("dd/mm/yyyy"), medianoche},
     };
     const QDateTime origen(QDate(1899, 12, 30), QTime(0, 0));
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.celda);
-        EXPECT_EQ(estilos.value(caso.celda).formato, caso.formato);
+        EXPECT_EQ(estilos.value(QString::fromLatin1(caso.celda)).formato, caso.formato);
         bool numero = false;
-        const double serie = celdas.value(caso.celda).valor.toDouble(&numero);
+        const double serie = celdas.value(QString::fromLatin1(caso.celda)).valor.toDouble(&numero);
         ASSERT_TRUE(numero);
         EXPECT_EQ(origen.addMSecs(qRound64(serie * 86400000.0)), caso.momento);
     }
 }
 
 TEST(FormatoHojaCalculo, FormatosDeLaGrilla) {
-    EXPECT_EQ(FormatoHojaCalculo(" ,0.00;- ,0.00"), QStringLiteral("#,##0.00"));
-    EXPECT_EQ(FormatoHojaCalculo("0.###"), QStringLiteral("0.000"));
-    EXPECT_EQ(FormatoHojaCalculo("0"), QStringLiteral("0"));
-    EXPECT_EQ(FormatoHojaCalculo(""), QString());
+    EXPECT_EQ(FormatoHojaCalculo(QStringLiteral(" ,0.00;- ,0.00")), QStringLiteral("#,##0.00"));
+    EXPECT_EQ(FormatoHojaCalculo(QStringLiteral("0.###")), QStringLiteral("0.000"));
+    EXPECT_EQ(FormatoHojaCalculo(QStringLiteral("0")), QStringLiteral("0"));
+    EXPECT_EQ(FormatoHojaCalculo(QStringLiteral("")), QString());
 }
 
 }  // namespace

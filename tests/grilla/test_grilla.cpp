@@ -53,23 +53,29 @@ TEST_F(GrillaCatalogo, CeldasConElFormatoDelCampo) {
 TEST_F(GrillaCatalogo, ClicEnElTituloOrdenaEInvierte) {
     grilla.show();
     ClicTitulo("precio");
-    EXPECT_EQ(Codigos(), QStringList({"C3", "D4", "B2", "A1"}));
+    EXPECT_EQ(Codigos(), QStringList({QStringLiteral("C3"), QStringLiteral("D4"),
+                                      QStringLiteral("B2"), QStringLiteral("A1")}));
     ClicTitulo("precio");
-    EXPECT_EQ(Codigos(), QStringList({"A1", "B2", "D4", "C3"}));
+    EXPECT_EQ(Codigos(), QStringList({QStringLiteral("A1"), QStringLiteral("B2"),
+                                      QStringLiteral("D4"), QStringLiteral("C3")}));
     // Los nulos van primero; el texto se ordena sin distinguir mayúsculas.
     ClicTitulo("stock");
-    EXPECT_EQ(Codigos(), QStringList({"D4", "B2", "C3", "A1"}));
+    EXPECT_EQ(Codigos(), QStringList({QStringLiteral("D4"), QStringLiteral("B2"),
+                                      QStringLiteral("C3"), QStringLiteral("A1")}));
     ClicTitulo("descripcion");
-    EXPECT_EQ(Codigos(), QStringList({"C3", "D4", "A1", "B2"}));
+    EXPECT_EQ(Codigos(), QStringList({QStringLiteral("C3"), QStringLiteral("D4"),
+                                      QStringLiteral("A1"), QStringLiteral("B2")}));
 }
 
 TEST_F(GrillaCatalogo, MayusculasAgregaColumnasAlOrden) {
     grilla.show();
     ClicTitulo("oferta");
     ClicTitulo("precio", Qt::ShiftModifier);
-    EXPECT_EQ(Codigos(), QStringList({"C3", "D4", "B2", "A1"}));
+    EXPECT_EQ(Codigos(), QStringList({QStringLiteral("C3"), QStringLiteral("D4"),
+                                      QStringLiteral("B2"), QStringLiteral("A1")}));
     ClicTitulo("precio", Qt::ShiftModifier);
-    EXPECT_EQ(Codigos(), QStringList({"C3", "B2", "D4", "A1"}));
+    EXPECT_EQ(Codigos(), QStringList({QStringLiteral("C3"), QStringLiteral("B2"),
+                                      QStringLiteral("D4"), QStringLiteral("A1")}));
     const QList<ClaveOrden> esperado{{Columna("oferta"), false}, {Columna("precio"), true}};
     EXPECT_EQ(grilla.Orden(), esperado);
 }
@@ -85,11 +91,11 @@ TEST_F(GrillaCatalogo, LaFilaActualYLaSeleccionSiguenAlOrden) {
 TEST_F(GrillaCatalogo, FiltroDeColumnaComoTexto) {
     QSignalSpy avisos(&grilla, &Grilla::FiltroCambiado);
     grilla.FijarFiltroColumna(Columna("oferta"), {QStringLiteral("N")});
-    EXPECT_EQ(Codigos(), QStringList({"B2", "D4"}));
+    EXPECT_EQ(Codigos(), QStringList({QStringLiteral("B2"), QStringLiteral("D4")}));
     EXPECT_EQ(grilla.TextoFiltro(), QStringLiteral("(oferta = 'N')"));
     grilla.FijarFiltroColumna(Columna("oferta"), {QStringLiteral("N"), QStringLiteral("S")});
     grilla.FijarFiltroColumna(Columna("precio"), {QStringLiteral("0.5"), QStringLiteral("1234.5")});
-    EXPECT_EQ(Codigos(), QStringList({"A1", "D4"}));
+    EXPECT_EQ(Codigos(), QStringList({QStringLiteral("A1"), QStringLiteral("D4")}));
     EXPECT_EQ(
         grilla.TextoFiltro(),
         QStringLiteral("(oferta = 'N' OR oferta = 'S') AND (precio = '0.5' OR precio = '1234.5')"));
@@ -110,14 +116,14 @@ TEST_F(GrillaCatalogo, ValoresDelFiltroYComillasSimples) {
     const int descripcion = Columna("descripcion");
     grilla.FijarFiltroColumna(descripcion, {QStringLiteral("O'Brien")});
     EXPECT_EQ(grilla.TextoFiltro(), QStringLiteral("(descripcion = 'O''Brien')"));
-    EXPECT_EQ(Codigos(), QStringList({"E5"}));
+    EXPECT_EQ(Codigos(), QStringList({QStringLiteral("E5")}));
     // Los valores de una columna salen de las filas que dejan pasar los otros filtros.
     grilla.FijarFiltroColumna(descripcion, {});
     grilla.FijarFiltroColumna(Columna("oferta"), {QStringLiteral("N")});
     QStringList textos;
     for (const ValorFiltro& valor : grilla.Proxy()->ValoresColumna(Columna("precio")))
         textos << valor.texto;
-    EXPECT_EQ(textos, QStringList({" 0,50", " 2,25"}));
+    EXPECT_EQ(textos, QStringList({QStringLiteral(" 0,50"), QStringLiteral(" 2,25")}));
 }
 
 TEST_F(GrillaCatalogo, ListaDeValoresBajoElTitulo) {
@@ -134,9 +140,10 @@ TEST_F(GrillaCatalogo, ListaDeValoresBajoElTitulo) {
     ASSERT_NE(lista, nullptr);
     QStringList textos;
     for (int i = 0; i < lista->count(); ++i) textos << lista->item(i)->text();
-    EXPECT_EQ(textos, QStringList({"(Todos)", "(Vacíos)", "N", "S"}));
+    EXPECT_EQ(textos, QStringList({QStringLiteral("(Todos)"), QStringLiteral("(Vacíos)"),
+                                   QStringLiteral("N"), QStringLiteral("S")}));
     lista->item(3)->setCheckState(Qt::Checked);  // se aplica al marcar
-    EXPECT_EQ(Codigos(), QStringList({"A1"}));
+    EXPECT_EQ(Codigos(), QStringList({QStringLiteral("A1")}));
     EXPECT_EQ(grilla.TextoFiltro(), QStringLiteral("(oferta = 'S')"));
     EXPECT_TRUE(grilla.Orden().isEmpty());  // el botón no ordena
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -187,13 +194,15 @@ TEST_F(GrillaCatalogo, LasMarcasNoTapanElTitulo) {
 }
 
 TEST_F(GrillaCatalogo, FiltroDeRegistrosYFiltroDeColumna) {
-    grilla.Proxy()->FijarFiltroRegistros(
-        [this](int fila) { return modelo->Numero(fila, modelo->IndiceCampo("precio")) > 0; });
+    grilla.Proxy()->FijarFiltroRegistros([this](int fila) {
+        return modelo->Numero(fila, modelo->IndiceCampo(QStringLiteral("precio"))) > 0;
+    });
     EXPECT_EQ(grilla.CantidadFilas(), 4);  // sin activar no filtra
     grilla.Proxy()->FijarFiltrando(true);
-    EXPECT_EQ(Codigos(), QStringList({"A1", "B2", "D4"}));
+    EXPECT_EQ(Codigos(),
+              QStringList({QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("D4")}));
     grilla.FijarFiltroColumna(Columna("oferta"), {QStringLiteral("N")});
-    EXPECT_EQ(Codigos(), QStringList({"B2", "D4"}));
+    EXPECT_EQ(Codigos(), QStringList({QStringLiteral("B2"), QStringLiteral("D4")}));
     // Las filas del conjunto de datos son las del filtro de registros.
     EXPECT_EQ(grilla.Proxy()->FilasConjunto(), 3);
 }

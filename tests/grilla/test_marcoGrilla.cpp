@@ -73,13 +73,16 @@ TEST_F(MarcoDeGrilla, AccionesYBarraDelMarco) {
         EXPECT_EQ(accion->toolTip(), QString::fromUtf8(e.ayuda));
     }
     EXPECT_EQ(Hijo<QAction>(ventana, "acImprimir")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
-    EXPECT_EQ(Textos(Hijo<QToolBar>(ventana, "cbGrilla")->actions()),
-              QStringList(
-                  {"&Preliminar", "&Imprimir", "&Guardar", "E-mai&l", "Camp&os", "|", "Ce&rrar"}));
-    EXPECT_EQ(ventana->findChild<QStatusBar*>("sbGrilla"), Hijo<QStatusBar>(ventana, "sbGrilla"));
+    EXPECT_EQ(
+        Textos(Hijo<QToolBar>(ventana, "cbGrilla")->actions()),
+        QStringList({QStringLiteral("&Preliminar"), QStringLiteral("&Imprimir"),
+                     QStringLiteral("&Guardar"), QStringLiteral("E-mai&l"),
+                     QStringLiteral("Camp&os"), QStringLiteral("|"), QStringLiteral("Ce&rrar")}));
+    EXPECT_EQ(ventana->findChild<QStatusBar*>(QStringLiteral("sbGrilla")),
+              Hijo<QStatusBar>(ventana, "sbGrilla"));
     EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->objectName(), QStringLiteral("grilla"));
     EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->CampoClave(), QStringLiteral("articulo"));
-    EXPECT_TRUE(QFileInfo(carpeta.Ruta("Config")).isDir());
+    EXPECT_TRUE(QFileInfo(carpeta.Ruta(QStringLiteral("Config"))).isDir());
 
     OpcionesMarco lista;
     lista.emailVisible = false;
@@ -157,7 +160,7 @@ TEST_F(MarcoDeGrilla, UbicacionDeLaVentanaEnSuArchivo) {
     BorrarPendientes();
     ASSERT_TRUE(ventana.isNull());
 
-    const QString archivo = carpeta.Ruta("Config/FacturasForm.ini");
+    const QString archivo = carpeta.Ruta(QStringLiteral("Config/FacturasForm.ini"));
     const auto clave = [&archivo](const char* nombre) {
         return LeerIni(archivo, QStringLiteral("TfmPrueba"), QLatin1String(nombre),
                        QStringLiteral("?"));
@@ -168,7 +171,7 @@ TEST_F(MarcoDeGrilla, UbicacionDeLaVentanaEnSuArchivo) {
     EXPECT_GT(clave("PixelsPerInch").toInt(), 0);
     EXPECT_EQ(clave("MinMaxPos"), QStringLiteral("-1,-1,-1,-1"));
     EXPECT_EQ(clave("NormPos"), QStringLiteral("10,20,770,420"));
-    EXPECT_TRUE(QFile::exists(carpeta.Ruta("Config/FacturasGrillas.ini")));
+    EXPECT_TRUE(QFile::exists(carpeta.Ruta(QStringLiteral("Config/FacturasGrillas.ini"))));
 
     subventana = abrir(ventana);
     EXPECT_EQ(subventana->geometry(), QRect(10, 20, 760, 400));
@@ -198,11 +201,11 @@ TEST_F(MarcoDeGrilla, VentanasMaximizadasEnElAreaGuardanSuUbicacion) {
     auto abrir = [&area](QPointer<TfmPrueba>& nueva, const char* titulo) {
         return qobject_cast<QMdiSubWindow*>(
             MostrarVentanaUnica(&area, QLatin1String(titulo), [&nueva, titulo] {
-                return nueva = new TfmPrueba(titulo);
+                return nueva = new TfmPrueba(QLatin1String(titulo));
             })->parentWidget());
     };
     const auto clave = [this](const char* titulo, const char* nombre) {
-        return LeerIni(carpeta.Ruta(QStringLiteral("Config/%1Form.ini").arg(titulo)),
+        return LeerIni(carpeta.Ruta(QStringLiteral("Config/%1Form.ini").arg(QLatin1String(titulo))),
                        QStringLiteral("TfmPrueba"), QLatin1String(nombre), QStringLiteral("?"));
     };
     const auto cerrar = [](QPointer<TfmPrueba>& cual) {
@@ -211,7 +214,7 @@ TEST_F(MarcoDeGrilla, VentanasMaximizadasEnElAreaGuardanSuUbicacion) {
         ASSERT_TRUE(cual.isNull());
     };
     carpeta.CrearCarpetaConfig();
-    const QString archivoFacturas = carpeta.Ruta("Config/FacturasForm.ini");
+    const QString archivoFacturas = carpeta.Ruta(QStringLiteral("Config/FacturasForm.ini"));
     EscribirIni(archivoFacturas, QStringLiteral("TfmPrueba"), QStringLiteral("ShowCmd"),
                 QStringLiteral("1"));
     EscribirIni(archivoFacturas, QStringLiteral("TfmPrueba"), QStringLiteral("NormPos"),
@@ -274,7 +277,7 @@ class ExportarPorFiltro : public MarcoDeGrilla, public ::testing::WithParamInter
 
 // La entrada del filtro decide el formato, aunque el nombre diga otra cosa.
 TEST_P(ExportarPorFiltro, EscribeElFormatoDeLaEntradaElegida) {
-    const QString archivo = carpeta.Ruta("salida.txt");
+    const QString archivo = carpeta.Ruta(QStringLiteral("salida.txt"));
     dialogo->ResponderSiempre(archivo, GetParam().filtro);
     mensajes->Responder(RespuestaMensaje::Si);
     Hijo<QAction>(ventana, "acExport")->trigger();
@@ -291,29 +294,30 @@ TEST_P(ExportarPorFiltro, EscribeElFormatoDeLaEntradaElegida) {
 
 // Un nombre sin extensión recibe la de la entrada elegida, no la de omisión ("xls").
 TEST_P(ExportarPorFiltro, UnNombreSinExtensionRecibeLaDeLaEntrada) {
-    dialogo->ResponderSiempre(carpeta.Ruta("Cuenta Corriente"), GetParam().filtro);
+    dialogo->ResponderSiempre(carpeta.Ruta(QStringLiteral("Cuenta Corriente")), GetParam().filtro);
     Hijo<QAction>(ventana, "acExport")->trigger();
-    const QString esperado = carpeta.Ruta("Cuenta Corriente.") + GetParam().extension;
+    const QString esperado =
+        carpeta.Ruta(QStringLiteral("Cuenta Corriente.")) + GetParam().extension;
     EXPECT_TRUE(LeerArchivo(esperado).startsWith(GetParam().comienzo));
-    EXPECT_EQ(QDir(carpeta.Ruta("")).entryList({"Cuenta Corriente*"}, QDir::Files),
+    EXPECT_EQ(QDir(carpeta.Ruta(QStringLiteral("")))
+                  .entryList({QStringLiteral("Cuenta Corriente*")}, QDir::Files),
               QStringList{QFileInfo(esperado).fileName()});
 }
 
-INSTANTIATE_TEST_SUITE_P(Entradas, ExportarPorFiltro,
-                         ::testing::Values(CasoExportar{1, "PK", "xls"},
-                                           CasoExportar{2, "CODIGO\tDESCRIPCION\tPRECIO", "txt"},
-                                           CasoExportar{3, "<html>", "htm"},
-                                           CasoExportar{4, "<?xml", "xml"},
-                                           CasoExportar{5, "\"CODIGO\";\"DESCRIPCION\";", "csv"}),
-                         [](const auto& info) {
-                             return "Entrada" + std::to_string(info.param.filtro);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Entradas, ExportarPorFiltro,
+    ::testing::Values(CasoExportar{1, "PK", QStringLiteral("xls")},
+                      CasoExportar{2, "CODIGO\tDESCRIPCION\tPRECIO", QStringLiteral("txt")},
+                      CasoExportar{3, "<html>", QStringLiteral("htm")},
+                      CasoExportar{4, "<?xml", QStringLiteral("xml")},
+                      CasoExportar{5, "\"CODIGO\";\"DESCRIPCION\";", QStringLiteral("csv")}),
+    [](const auto& ejemplo) { return "Entrada" + std::to_string(ejemplo.param.filtro); });
 
 TEST_F(MarcoDeGrilla, ExportarSinAbrirYCancelar) {
     DialogosFalsosInstalados dialogo;
     Hijo<QAction>(ventana, "acExport")->trigger();  // cancelado
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
-    const QString archivo = carpeta.Ruta("datos.csv");
+    const QString archivo = carpeta.Ruta(QStringLiteral("datos.csv"));
     dialogo->ResponderSiempre(archivo, 5);
     Hijo<QAction>(ventana, "acExport")->trigger();  // "No" a la pregunta
     EXPECT_TRUE(QFile::exists(archivo));
@@ -322,26 +326,27 @@ TEST_F(MarcoDeGrilla, ExportarSinAbrirYCancelar) {
 }
 
 TEST_F(MarcoDeGrilla, ExportacionFallidaMuestraElErrorYLoRegistra) {
-    QFile bloqueo(carpeta.Ruta("bloqueo"));
+    QFile bloqueo(carpeta.Ruta(QStringLiteral("bloqueo")));
     ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
     bloqueo.close();
     DialogosFalsosInstalados dialogo;
     for (const int filtro : {1, 5}) {
         mensajes->Limpiar();
-        dialogo->ResponderSiempre(carpeta.Ruta("bloqueo/datos.xls"), filtro);
+        dialogo->ResponderSiempre(carpeta.Ruta(QStringLiteral("bloqueo/datos.xls")), filtro);
         Hijo<QAction>(ventana, "acExport")->trigger();
         ASSERT_EQ(mensajes->Mensajes().size(), 1);
         EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
-        EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(carpeta.Ruta("bloqueo")));
+        EXPECT_TRUE(
+            mensajes->Mensajes()[0].texto.contains(carpeta.Ruta(QStringLiteral("bloqueo"))));
     }
     EXPECT_TRUE(escritorio->abiertos.isEmpty());
-    EXPECT_TRUE(LeerArchivo(carpeta.Ruta("Errores.log")).contains("bloqueo"));
+    EXPECT_TRUE(LeerArchivo(carpeta.Ruta(QStringLiteral("Errores.log"))).contains("bloqueo"));
 }
 
 // Con el disco lleno cada formato informa el fallo con el nombre del archivo, y el
 // archivo que ya estaba queda entero y sin temporales al lado.
 TEST_F(MarcoDeGrilla, ExportarConElDiscoLlenoDejaElArchivoAnterior) {
-    const QString archivo = carpeta.Ruta("datos.xls");
+    const QString archivo = carpeta.Ruta(QStringLiteral("datos.xls"));
     QFile anterior(archivo);
     ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
     anterior.write("anterior");
@@ -393,7 +398,8 @@ TEST_F(CorreoDeLaGrilla, AdjuntaLaHojaConElTituloComoAsuntoYCuerpo) {
     EXPECT_EQ(correo.asunto, QStringLiteral("Cuenta Corriente"));
     EXPECT_EQ(correo.cuerpo, QStringLiteral("Cuenta Corriente"));
     EXPECT_EQ(correo.adjunto, CarpetaTemporalSistema() + QStringLiteral("Cuenta Corriente.xls"));
-    EXPECT_TRUE(correo.adjunto.startsWith(QDir(temporal.path()).canonicalPath() + "/tarvinex-"));
+    EXPECT_TRUE(correo.adjunto.startsWith(QDir(temporal.path()).canonicalPath() +
+                                          QStringLiteral("/tarvinex-")));
     EXPECT_TRUE(LeerArchivo(correo.adjunto).startsWith("PK"));
     EXPECT_EQ(QFileInfo(QFileInfo(correo.adjunto).path()).permissions() & 0x0077, 0);
     Hijo<QAction>(ventana, "acExportarEmail")->trigger();  // el archivo anterior se reemplaza
@@ -402,7 +408,7 @@ TEST_F(CorreoDeLaGrilla, AdjuntaLaHojaConElTituloComoAsuntoYCuerpo) {
 }
 
 TEST_F(CorreoDeLaGrilla, UnFalloSeCalla) {
-    const QString archivo = temporal.filePath("no-es-carpeta");
+    const QString archivo = temporal.filePath(QStringLiteral("no-es-carpeta"));
     QFile bloqueo(archivo);
     ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
     bloqueo.close();
@@ -419,8 +425,9 @@ TEST_F(MarcoDeGrilla, InformeConTituloDeLaVentanaOPrecios) {
     const QString aplicacion = QApplication::applicationName();
     Hijo<QAction>(ventana, "acVistaPrelim")->trigger();
     Hijo<QAction>(ventana, "acImprimir")->trigger();
-    EXPECT_EQ(presentador->llamadas, QStringList({"Previsualizar Facturas - " + aplicacion,
-                                                  "Imprimir Facturas - " + aplicacion}));
+    EXPECT_EQ(presentador->llamadas,
+              QStringList({QStringLiteral("Previsualizar Facturas - ") + aplicacion,
+                           QStringLiteral("Imprimir Facturas - ") + aplicacion}));
     OpcionesMarco precios;
     precios.tituloInformeConCaption = false;
     TfmPrueba lista(QStringLiteral("Lista de Precios"), precios);
@@ -434,7 +441,7 @@ TEST_F(MarcoDeGrilla, InformePaginadoEnPdfConSuPie) {
         filas.append({QStringLiteral("ART%1").arg(i, 3, 10, QLatin1Char('0')),
                       QStringLiteral("Artículo %1").arg(i), i * 1.5, i});
     ventana->modelo->FijarFilas(filas);
-    const QString pdf = carpeta.Ruta("informe.pdf");
+    const QString pdf = carpeta.Ruta(QStringLiteral("informe.pdf"));
     QPrinter impresora(QPrinter::HighResolution);
     impresora.setOutputFormat(QPrinter::PdfFormat);
     impresora.setOutputFileName(pdf);
@@ -488,7 +495,9 @@ TEST_F(MarcoDeGrilla, SeleccionDeColumnasAplicaCadaMarcaAlInstante) {
     });
     Hijo<QAction>(ventana, "acCamposVisibles")->trigger();
     ASSERT_FALSE(filas.isEmpty()) << "no se abrió el diálogo";
-    EXPECT_EQ(filas, QStringList({"STOCK", "CODIGO", "DESCRIPCION", "PRECIO", "OFERTA"}));
+    EXPECT_EQ(filas, QStringList({QStringLiteral("STOCK"), QStringLiteral("CODIGO"),
+                                  QStringLiteral("DESCRIPCION"), QStringLiteral("PRECIO"),
+                                  QStringLiteral("OFERTA")}));
     EXPECT_EQ(marcas, QList<bool>({true, true, true, true, false}));
     EXPECT_TRUE(ocultaAlInstante);
     EXPECT_EQ(grilla->ColumnasVisibles(), QList<int>({3, 0, 2, 4}));

@@ -10,7 +10,9 @@ class Bajada : public PruebaSincro {
   protected:
     void SetUp() override { motor.Preparar(3); }
 
-    static QString Letra(const QString& tabla) { return tabla.startsWith("cd_") ? "R" : "B"; }
+    static QString Letra(const QString& tabla) {
+        return tabla.startsWith(QStringLiteral("cd_")) ? QStringLiteral("R") : QStringLiteral("B");
+    }
 
     bool Bajar(const QString& tabla) {
         QString campos, claves;
@@ -23,78 +25,99 @@ class Bajada : public PruebaSincro {
         QString campos, claves;
         motor.ObtenerCampos(tabla, campos, claves);
         QByteArrayList linea;
-        for (const QString& campo : campos.split(',')) linea.append(valores.value(campo));
+        for (const QString& campo : campos.split(u',')) linea.append(valores.value(campo));
         return linea.join(',');
     }
 
-    QStringList Clientes() { return Filas("select codigo, nombre from clientes order by codigo"); }
+    QStringList Clientes() {
+        return Filas(QStringLiteral("select codigo, nombre from clientes order by codigo"));
+    }
 };
 
 TEST_F(Bajada, ReemplazoFilaPorFilaConComillasYValoresVacios) {
-    Sql("insert into descuentos (codigo, borrado, dirty) values ('viejo', 'N', 'S')");
+    Sql(QStringLiteral(
+        "insert into descuentos (codigo, borrado, dirty) values ('viejo', 'N', 'S')"));
     const QByteArray archivo =
-        Linea("descuentos", {{"codigo", "\"A,1\""},
-                             {"proveedor_desde", "5"},
-                             {"articulo_desde", "\"dijo \"\"hola\"\"\""},
-                             {"fecha_desde", "2024-3-5 10:20:30"},
-                             {"cantidad_desde", "\"2,5\""},
-                             {"descuento_aplicar", "1.5"},
-                             {"borrado", "N"},
-                             {"fec_ult_act", "0000-00-00 00:00:00"}}) +
+        Linea(QStringLiteral("descuentos"),
+              {{QStringLiteral("codigo"), "\"A,1\""},
+               {QStringLiteral("proveedor_desde"), "5"},
+               {QStringLiteral("articulo_desde"), "\"dijo \"\"hola\"\"\""},
+               {QStringLiteral("fecha_desde"), "2024-3-5 10:20:30"},
+               {QStringLiteral("cantidad_desde"), "\"2,5\""},
+               {QStringLiteral("descuento_aplicar"), "1.5"},
+               {QStringLiteral("borrado"), "N"},
+               {QStringLiteral("fec_ult_act"), "0000-00-00 00:00:00"}}) +
         "\r\n" +
-        Linea("descuentos", {{"codigo", "B"}, {"articulo_desde", "Tubo 1/2\""}, {"borrado", "S"}}) +
+        Linea(QStringLiteral("descuentos"), {{QStringLiteral("codigo"), "B"},
+                                             {QStringLiteral("articulo_desde"), "Tubo 1/2\""},
+                                             {QStringLiteral("borrado"), "S"}}) +
         "\n" + "C,\\N,,,,,,,,9\r";
-    servidor.Bajada("descuentos", Respuesta::Texto(Comprimir(archivo)));
+    servidor.Bajada(QStringLiteral("descuentos"), Respuesta::Texto(Comprimir(archivo)));
 
-    ASSERT_TRUE(Bajar("descuentos"));
+    ASSERT_TRUE(Bajar(QStringLiteral("descuentos")));
     EXPECT_EQ(
-        Filas("select codigo, proveedor_desde, articulo_desde, articulo_hasta, fecha_desde, "
-              "cantidad_desde, descuento_aplicar, fec_ult_act, borrado, dirty from descuentos"),
-        (QStringList{"A,1|5|dijo hola|NULL|2024-03-05 10:20:30|2.5|1.5|NULL|N|N",
-                     "C|NULL|9|NULL|NULL|NULL|NULL|NULL|NULL|N"}));
-    EXPECT_EQ(Filas("select typeof(proveedor_desde), typeof(cantidad_desde) from descuentos "
-                    "where codigo = 'A,1'"),
-              QStringList{"integer|real"});
-    EXPECT_EQ(sucesos.Registro(),
-              (QStringList{"Descargando información...", "Leyendo información..."}));
+        Filas(QStringLiteral(
+            "select codigo, proveedor_desde, articulo_desde, articulo_hasta, fecha_desde, "
+            "cantidad_desde, descuento_aplicar, fec_ult_act, borrado, dirty from descuentos")),
+        (QStringList{QStringLiteral("A,1|5|dijo hola|NULL|2024-03-05 10:20:30|2.5|1.5|NULL|N|N"),
+                     QStringLiteral("C|NULL|9|NULL|NULL|NULL|NULL|NULL|NULL|N")}));
+    EXPECT_EQ(Filas(QStringLiteral(
+                  "select typeof(proveedor_desde), typeof(cantidad_desde) from descuentos "
+                  "where codigo = 'A,1'")),
+              QStringList{QStringLiteral("integer|real")});
+    EXPECT_EQ(sucesos.Registro(), (QStringList{QStringLiteral("Descargando información..."),
+                                               QStringLiteral("Leyendo información...")}));
 }
 
 TEST_F(Bajada, UnValorMaloDejaLaTablaComoEstaba) {
-    Sql("insert into descuentos (codigo, borrado, dirty) values ('viejo', 'S', 'S')");
-    servidor.Bajada("descuentos",
-                    Respuesta::Texto(Comprimir(
-                        Linea("descuentos", {{"codigo", "A"}}) + "\r\n" +
-                        Linea("descuentos", {{"codigo", "B"}, {"proveedor_desde", "x1"}}))));
-    EXPECT_FALSE(Bajar("descuentos"));
-    EXPECT_EQ(Filas("select codigo, borrado, dirty from descuentos"), QStringList{"viejo|S|S"});
-    const QString causa = "línea 2, columna proveedor_desde: \"x1\" no es un número entero válido";
-    EXPECT_EQ(sucesos.Cajas(), QStringList{"Error carga datos: " + causa});
-    EXPECT_EQ(sucesos.Orden(causa), (QStringList{"registro", "caja"}));
+    Sql(QStringLiteral(
+        "insert into descuentos (codigo, borrado, dirty) values ('viejo', 'S', 'S')"));
+    servidor.Bajada(
+        QStringLiteral("descuentos"),
+        Respuesta::Texto(Comprimir(
+            Linea(QStringLiteral("descuentos"), {{QStringLiteral("codigo"), "A"}}) + "\r\n" +
+            Linea(QStringLiteral("descuentos"),
+                  {{QStringLiteral("codigo"), "B"}, {QStringLiteral("proveedor_desde"), "x1"}}))));
+    EXPECT_FALSE(Bajar(QStringLiteral("descuentos")));
+    EXPECT_EQ(Filas(QStringLiteral("select codigo, borrado, dirty from descuentos")),
+              QStringList{QStringLiteral("viejo|S|S")});
+    const QString causa =
+        QStringLiteral("línea 2, columna proveedor_desde: \"x1\" no es un número entero válido");
+    EXPECT_EQ(sucesos.Cajas(), QStringList{QStringLiteral("Error carga datos: ") + causa});
+    EXPECT_EQ(sucesos.Orden(causa),
+              (QStringList{QStringLiteral("registro"), QStringLiteral("caja")}));
     EXPECT_TRUE(Errores().contains(causa));
 }
 
 TEST_F(Bajada, ImportacionMasivaConComillasReemplazaLaTabla) {
-    Sql("insert into productos (articulo, descripcion) values ('viejo', 'se va')");
+    Sql(QStringLiteral("insert into productos (articulo, descripcion) values ('viejo', 'se va')"));
     const QByteArray archivo =
-        Linea("productos", {{"articulo", "A1"},
-                            {"descripcion", "\"Tubo 1/2\"\", rosca\""},
-                            {"lista_1", "10.5"},
-                            {"id_rubro", "3"},
-                            {"borrado", "N"}}) +
-        "\r\n" + Linea("productos", {{"articulo", "\"B,2\""}, {"descripcion", "\xD1\x61nd\xFA"}}) +
+        Linea(QStringLiteral("productos"),
+              {{QStringLiteral("articulo"), "A1"},
+               {QStringLiteral("descripcion"), "\"Tubo 1/2\"\", rosca\""},
+               {QStringLiteral("lista_1"), "10.5"},
+               {QStringLiteral("id_rubro"), "3"},
+               {QStringLiteral("borrado"), "N"}}) +
+        "\r\n" +
+        Linea(QStringLiteral("productos"), {{QStringLiteral("articulo"), "\"B,2\""},
+                                            {QStringLiteral("descripcion"), "\xD1\x61nd\xFA"}}) +
         "\r\n";
-    servidor.Bajada("productos", Respuesta::Texto(Comprimir(archivo, "productos")));
+    servidor.Bajada(QStringLiteral("productos"), Respuesta::Texto(Comprimir(archivo, "productos")));
 
-    ASSERT_TRUE(Bajar("productos")) << sucesos.Registro().join('\n').toStdString();
+    ASSERT_TRUE(Bajar(QStringLiteral("productos"))) << sucesos.Registro().join(u'\n').toStdString();
     EXPECT_EQ(
-        Filas("select articulo, descripcion, lista_1, id_rubro, borrado, dirty from productos"),
-        (QStringList{"A1|Tubo 1/2\", rosca|10.5|3|N|NULL", "B,2|\u00D1and\u00FA||||NULL"}));
+        Filas(QStringLiteral(
+            "select articulo, descripcion, lista_1, id_rubro, borrado, dirty from productos")),
+        (QStringList{QStringLiteral("A1|Tubo 1/2\", rosca|10.5|3|N|NULL"),
+                     QStringLiteral("B,2|\u00D1and\u00FA||||NULL")}));
     EXPECT_TRUE(sucesos.Cajas().isEmpty());
     EXPECT_TRUE(Errores().isEmpty());
 }
 
 TEST_F(Bajada, UnaImportacionMasivaQueFallaDejaLaTablaEntera) {
-    const QByteArray buena = Linea("clientes", {{"codigo", "N1"}, {"nombre", "Nuevo"}});
+    const QByteArray buena =
+        Linea(QStringLiteral("clientes"),
+              {{QStringLiteral("codigo"), "N1"}, {QStringLiteral("nombre"), "Nuevo"}});
     const struct {
         const char* caso;
         QByteArray archivo;
@@ -102,55 +125,68 @@ TEST_F(Bajada, UnaImportacionMasivaQueFallaDejaLaTablaEntera) {
         bool conRestriccion;
         QString causa;
     } casos[] = {
-        {"sin intérprete", buena, true, false, "No se pudo iniciar"},
-        {"fila rechazada", buena + "\r\n" + Linea("clientes", {{"nombre", "sin código"}}), false,
-         true, "CHECK constraint failed"},
+        {"sin intérprete", buena, true, false, QStringLiteral("No se pudo iniciar")},
+        {"fila rechazada",
+         buena + "\r\n" +
+             Linea(QStringLiteral("clientes"), {{QStringLiteral("nombre"), "sin código"}}),
+         false, true, QStringLiteral("CHECK constraint failed")},
         {"campos de más", buena + "\r\n" + buena + ",extra", false, false,
-         "No se importó la tabla clientes: la línea 2 trae 17 campos y se esperaban 16"},
+         QStringLiteral(
+             "No se importó la tabla clientes: la línea 2 trae 17 campos y se esperaban 16")},
         {"campos de menos", buena + "\r\nN2,solo dos", false, false,
-         "No se importó la tabla clientes: la línea 2 trae 2 campos y se esperaban 16"},
+         QStringLiteral(
+             "No se importó la tabla clientes: la línea 2 trae 2 campos y se esperaban 16")},
         {"una línea vacía en medio", buena + "\r\n\r\n" + buena, false, false,
-         "la línea 2 trae 1 campos y se esperaban 16"},
+         QStringLiteral("la línea 2 trae 1 campos y se esperaban 16")},
         {"comillas sin cerrar", buena + "\r\nN2,\"Nuevo,dos\r\n", false, false,
-         "la línea 2 abre comillas que no se cierran"},
+         QStringLiteral("la línea 2 abre comillas que no se cierran")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
         sucesos.Limpiar();
-        Sql("DROP TABLE clientes");
-        Sql(QString("CREATE TABLE clientes (codigo VARCHAR(50) %1, nombre VARCHAR(250), "
+        Sql(QStringLiteral("DROP TABLE clientes"));
+        Sql(QString(
+                QStringLiteral(
+                    "CREATE TABLE clientes (codigo VARCHAR(50) %1, nombre VARCHAR(250), "
                     "cuit VARCHAR(50), descuento DOUBLE, descuento_2 DOUBLE, descuento_3 DOUBLE, "
                     "percepcion_ingresos_brutos DOUBLE, lista_precio VARCHAR(50), id_grupo "
                     "INTEGER, id_categoria INTEGER, vendedor VARCHAR(50), telefono VARCHAR(100), "
                     "domicilio VARCHAR(200), localidad VARCHAR(200), transporte VARCHAR(200), "
-                    "condicion_venta VARCHAR(200))")
-                .arg(caso.conRestriccion ? "CHECK (codigo <> '')" : ""));
-        Sql("insert into clientes (codigo, nombre) values ('V1', 'Viejo')");
-        motor.ProgramaSqlite = caso.sinInterprete ? carpeta.Ruta("falta/sqlite3") : "sqlite3";
-        servidor.Bajada("clientes", Respuesta::Texto(Comprimir(caso.archivo)));
+                    "condicion_venta VARCHAR(200))"))
+                .arg(caso.conRestriccion ? QStringLiteral("CHECK (codigo <> '')")
+                                         : QStringLiteral("")));
+        Sql(QStringLiteral("insert into clientes (codigo, nombre) values ('V1', 'Viejo')"));
+        motor.ProgramaSqlite = caso.sinInterprete ? carpeta.Ruta(QStringLiteral("falta/sqlite3"))
+                                                  : QStringLiteral("sqlite3");
+        servidor.Bajada(QStringLiteral("clientes"), Respuesta::Texto(Comprimir(caso.archivo)));
 
-        EXPECT_FALSE(Bajar("clientes"));
-        EXPECT_EQ(Clientes(), QStringList{"V1|Viejo"});
+        EXPECT_FALSE(Bajar(QStringLiteral("clientes")));
+        EXPECT_EQ(Clientes(), QStringList{QStringLiteral("V1|Viejo")});
         ASSERT_EQ(sucesos.Cajas().size(), 1);
-        EXPECT_TRUE(sucesos.Cajas()[0].startsWith("Error carga datos: "));
+        EXPECT_TRUE(sucesos.Cajas()[0].startsWith(QStringLiteral("Error carga datos: ")));
         EXPECT_TRUE(sucesos.Cajas()[0].contains(caso.causa)) << sucesos.Cajas()[0].toStdString();
-        EXPECT_FALSE(sucesos.Cajas()[0].contains("expected")) << sucesos.Cajas()[0].toStdString();
+        EXPECT_FALSE(sucesos.Cajas()[0].contains(QStringLiteral("expected")))
+            << sucesos.Cajas()[0].toStdString();
     }
 
     // Un archivo que no se puede leer como tal tampoco llega a vaciar la tabla.
-    QDir().mkpath(carpeta.Ruta("Temp/clientes"));
+    QDir().mkpath(carpeta.Ruta(QStringLiteral("Temp/clientes")));
     QString campos, claves;
-    motor.ObtenerCampos("clientes", campos, claves);
-    EXPECT_FALSE(motor.CargarDatos(claves, carpeta.Ruta("Temp/clientes"), "B", "clientes", campos));
-    EXPECT_EQ(Clientes(), QStringList{"V1|Viejo"});
+    motor.ObtenerCampos(QStringLiteral("clientes"), campos, claves);
+    EXPECT_FALSE(motor.CargarDatos(claves, carpeta.Ruta(QStringLiteral("Temp/clientes")),
+                                   QStringLiteral("B"), QStringLiteral("clientes"), campos));
+    EXPECT_EQ(Clientes(), QStringList{QStringLiteral("V1|Viejo")});
 }
 
 TEST_F(Bajada, ImportacionMasivaDeUnArchivoEscritoConFputcsv) {
-    const QByteArray mecha =
-        Linea("productos", {{"articulo", "M1"}, {"descripcion", "\"MECHA 1/4\\\" WIDIA\""}});
-    const QByteArray tubo =
-        Linea("productos", {{"articulo", "T1"}, {"descripcion", "\"Tubo \"\"grueso\"\"\""}});
-    const QStringList ambas = {"M1|MECHA 1/4\\\" WIDIA", "T1|Tubo \"grueso\""};
+    const QByteArray mecha = Linea(QStringLiteral("productos"),
+                                   {{QStringLiteral("articulo"), "M1"},
+                                    {QStringLiteral("descripcion"), "\"MECHA 1/4\\\" WIDIA\""}});
+    const QByteArray tubo = Linea(QStringLiteral("productos"),
+                                  {{QStringLiteral("articulo"), "T1"},
+                                   {QStringLiteral("descripcion"), "\"Tubo \"\"grueso\"\"\""}});
+    const QStringList ambas = {QStringLiteral("M1|MECHA 1/4\\\" WIDIA"),
+                               QStringLiteral("T1|Tubo \"grueso\"")};
     const struct {
         const char* caso;
         QByteArray archivo;
@@ -159,25 +195,31 @@ TEST_F(Bajada, ImportacionMasivaDeUnArchivoEscritoConFputcsv) {
     } casos[] = {
         {"comillas con barra", mecha + "\n" + tubo + "\n", ambas, 1},
         {"líneas vacías al final", tubo + "\r\n" + mecha + "\r\n\r\n\n\r\n", ambas, 2},
-        {"una línea vacía al final sin CR", tubo + "\n\n", {"T1|Tubo \"grueso\""}, 0},
+        {"una línea vacía al final sin CR",
+         tubo + "\n\n",
+         {QStringLiteral("T1|Tubo \"grueso\"")},
+         0},
         {"solo líneas vacías", "\r\n\r\n", {}, 0},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
         sucesos.Limpiar();
-        QFile::remove(carpeta.Ruta("Errores.log"));
-        Sql("delete from productos");
-        Sql("insert into productos (articulo, descripcion) values ('viejo', 'se va')");
-        servidor.Bajada("productos", Respuesta::Texto(Comprimir(caso.archivo)));
+        QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
+        Sql(QStringLiteral("delete from productos"));
+        Sql(QStringLiteral(
+            "insert into productos (articulo, descripcion) values ('viejo', 'se va')"));
+        servidor.Bajada(QStringLiteral("productos"), Respuesta::Texto(Comprimir(caso.archivo)));
 
-        ASSERT_TRUE(Bajar("productos")) << sucesos.Cajas().join('\n').toStdString();
-        EXPECT_EQ(Filas("select articulo, descripcion from productos order by articulo"),
-                  caso.filas);
+        ASSERT_TRUE(Bajar(QStringLiteral("productos")))
+            << sucesos.Cajas().join(u'\n').toStdString();
+        EXPECT_EQ(
+            Filas(QStringLiteral("select articulo, descripcion from productos order by articulo")),
+            caso.filas);
         EXPECT_TRUE(sucesos.Cajas().isEmpty());
-        const QString aviso = QString(
-                                  "Aviso de sqlite3 al importar la tabla productos: "
-                                  "Temp/productos:%1: unescaped \" character")
-                                  .arg(caso.lineaAviso);
+        const QString aviso =
+            QString(QStringLiteral("Aviso de sqlite3 al importar la tabla productos: "
+                                   "Temp/productos:%1: unescaped \" character"))
+                .arg(caso.lineaAviso);
         EXPECT_EQ(Errores().contains(aviso), caso.lineaAviso > 0) << Errores().toStdString();
         EXPECT_EQ(Errores().isEmpty(), caso.lineaAviso == 0) << Errores().toStdString();
     }
@@ -186,44 +228,54 @@ TEST_F(Bajada, ImportacionMasivaDeUnArchivoEscritoConFputcsv) {
 TEST_F(Bajada, UnaImportacionMasivaConOtraCantidadDeFilasSeDeshace) {
     // Una clave repetida que la tabla ignora sin avisar: el intérprete agrega una fila
     // menos de las que trae el archivo, y eso también es una pérdida.
-    Sql("DROP TABLE clientes");
-    Sql("CREATE TABLE clientes (codigo VARCHAR(50) UNIQUE ON CONFLICT IGNORE, nombre "
+    Sql(QStringLiteral("DROP TABLE clientes"));
+    Sql(QStringLiteral(
+        "CREATE TABLE clientes (codigo VARCHAR(50) UNIQUE ON CONFLICT IGNORE, nombre "
         "VARCHAR(250), cuit VARCHAR(50), descuento DOUBLE, descuento_2 DOUBLE, descuento_3 DOUBLE, "
         "percepcion_ingresos_brutos DOUBLE, lista_precio VARCHAR(50), id_grupo INTEGER, "
         "id_categoria INTEGER, vendedor VARCHAR(50), telefono VARCHAR(100), domicilio "
         "VARCHAR(200), localidad VARCHAR(200), transporte VARCHAR(200), condicion_venta "
-        "VARCHAR(200))");
-    Sql("insert into clientes (codigo, nombre) values ('V1', 'Viejo')");
-    const QByteArray archivo = Linea("clientes", {{"codigo", "N1"}, {"nombre", "Uno"}}) + "\r\n" +
-                               Linea("clientes", {{"codigo", "N1"}, {"nombre", "Otro"}}) + "\r\n" +
-                               Linea("clientes", {{"codigo", "N2"}, {"nombre", "Dos"}}) + "\r\n";
-    servidor.Bajada("clientes", Respuesta::Texto(Comprimir(archivo)));
+        "VARCHAR(200))"));
+    Sql(QStringLiteral("insert into clientes (codigo, nombre) values ('V1', 'Viejo')"));
+    const QByteArray archivo =
+        Linea(QStringLiteral("clientes"),
+              {{QStringLiteral("codigo"), "N1"}, {QStringLiteral("nombre"), "Uno"}}) +
+        "\r\n" +
+        Linea(QStringLiteral("clientes"),
+              {{QStringLiteral("codigo"), "N1"}, {QStringLiteral("nombre"), "Otro"}}) +
+        "\r\n" +
+        Linea(QStringLiteral("clientes"),
+              {{QStringLiteral("codigo"), "N2"}, {QStringLiteral("nombre"), "Dos"}}) +
+        "\r\n";
+    servidor.Bajada(QStringLiteral("clientes"), Respuesta::Texto(Comprimir(archivo)));
 
-    EXPECT_FALSE(Bajar("clientes"));
-    EXPECT_EQ(Clientes(), QStringList{"V1|Viejo"});
+    EXPECT_FALSE(Bajar(QStringLiteral("clientes")));
+    EXPECT_EQ(Clientes(), QStringList{QStringLiteral("V1|Viejo")});
     EXPECT_EQ(sucesos.Cajas(),
-              QStringList{"Error carga datos: No se importó la tabla clientes: se importaron 2 "
-                          "filas pero el archivo trae 3 registros"});
+              QStringList{QStringLiteral(
+                  "Error carga datos: No se importó la tabla clientes: se importaron 2 "
+                  "filas pero el archivo trae 3 registros")});
 }
 
 TEST_F(Bajada, UnCuerpoBinarioRechazadoDaUnaCausaCortaYLegible) {
     QByteArray cuerpo(24576, '\0');
     for (int i = 0; i < cuerpo.size(); ++i) cuerpo[i] = char((i * 37 + i / 7) % 256);
     cuerpo[0] = 'P';  // ni gzip ni vacío: rechazada
-    servidor.Bajada("clientes", Respuesta::Texto(cuerpo));
+    servidor.Bajada(QStringLiteral("clientes"), Respuesta::Texto(cuerpo));
 
-    EXPECT_FALSE(Bajar("clientes"));
+    EXPECT_FALSE(Bajar(QStringLiteral("clientes")));
     ASSERT_EQ(sucesos.Cajas().size(), 1);
-    const QString prefijo = "No se pudo obtener los datos a actualizar por la siguiente causa:\n";
+    const QString prefijo =
+        QStringLiteral("No se pudo obtener los datos a actualizar por la siguiente causa:\n");
     ASSERT_TRUE(sucesos.Cajas()[0].startsWith(prefijo));
     const QString causa = sucesos.Cajas()[0].mid(prefijo.size());
-    EXPECT_TRUE(causa.endsWith("… (24576 bytes)")) << causa.toStdString();
-    EXPECT_LE(causa.size(), 300 + QString("… (24576 bytes)").size());
-    EXPECT_LE(causa.count('\n'), 4);
-    for (const QChar c : causa) EXPECT_TRUE(c == '\n' || c.isPrint()) << int(c.unicode());
+    EXPECT_TRUE(causa.endsWith(QStringLiteral("… (24576 bytes)"))) << causa.toStdString();
+    EXPECT_LE(causa.size(), 300 + QString(QStringLiteral("… (24576 bytes)")).size());
+    EXPECT_LE(causa.count(u'\n'), 4);
+    for (const QChar c : causa) EXPECT_TRUE(c == u'\n' || c.isPrint()) << int(c.unicode());
     EXPECT_EQ(sucesos.Registro().last(), causa);
 
-    const QByteArray registro = Leer("Errores.log");
+    const QByteArray registro = Leer(QStringLiteral("Errores.log"));
     EXPECT_TRUE(registro.contains(" (24576 bytes)\r\n"));
     EXPECT_LE(registro.size(), 2000 + 1000);
     for (const char c : registro)
@@ -231,32 +283,36 @@ TEST_F(Bajada, UnCuerpoBinarioRechazadoDaUnaCausaCortaYLegible) {
 }
 
 TEST_F(Bajada, UnaRespuestaRechazadaONoExtraibleNoTocaLaTabla) {
-    Sql("insert into clientes (codigo, nombre) values ('V1', 'Viejo')");
+    Sql(QStringLiteral("insert into clientes (codigo, nombre) values ('V1', 'Viejo')"));
     const QByteArray gzip = Comprimir(QByteArray(50000, 'x'));
     const struct {
         const char* caso;
         Respuesta respuesta;
         QString causa;
     } casos[] = {
-        {"gzip cortado", Respuesta::Texto(gzip.left(gzip.size() / 2)), "está incompleto"},
-        {"página de error", Respuesta::Texto("<html>Error 12</html>"), "<html>Error 12</html>"},
-        {"otro método", Respuesta::Texto(QByteArray("\x1F\x8B\x09resto", 8)), "?\u2039 resto"},
-        {"estado 404", Respuesta::Texto("", 404), "HTTP/1.1 404 Not Found"},
+        {"gzip cortado", Respuesta::Texto(gzip.left(gzip.size() / 2)),
+         QStringLiteral("está incompleto")},
+        {"página de error", Respuesta::Texto("<html>Error 12</html>"),
+         QStringLiteral("<html>Error 12</html>")},
+        {"otro método", Respuesta::Texto(QByteArray("\x1F\x8B\x09resto", 8)),
+         QStringLiteral("?\u2039 resto")},
+        {"estado 404", Respuesta::Texto("", 404), QStringLiteral("HTTP/1.1 404 Not Found")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
         sucesos.Limpiar();
-        QFile::remove(carpeta.Ruta("Errores.log"));
-        servidor.Bajada("clientes", caso.respuesta);
-        EXPECT_FALSE(Bajar("clientes"));
-        EXPECT_EQ(Clientes(), QStringList{"V1|Viejo"});
+        QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
+        servidor.Bajada(QStringLiteral("clientes"), caso.respuesta);
+        EXPECT_FALSE(Bajar(QStringLiteral("clientes")));
+        EXPECT_EQ(Clientes(), QStringList{QStringLiteral("V1|Viejo")});
         ASSERT_EQ(sucesos.Cajas().size(), 1);
         const QString prefijo =
-            "No se pudo obtener los datos a actualizar por la siguiente causa:\n";
+            QStringLiteral("No se pudo obtener los datos a actualizar por la siguiente causa:\n");
         EXPECT_TRUE(sucesos.Cajas()[0].startsWith(prefijo));
         EXPECT_TRUE(sucesos.Cajas()[0].contains(caso.causa)) << sucesos.Cajas()[0].toStdString();
         const QString causa = sucesos.Cajas()[0].mid(prefijo.size());
-        EXPECT_EQ(sucesos.Orden(causa), (QStringList{"caja", "registro"}));
+        EXPECT_EQ(sucesos.Orden(causa),
+                  (QStringList{QStringLiteral("caja"), QStringLiteral("registro")}));
         EXPECT_TRUE(Errores().contains(causa));
     }
 }
@@ -266,7 +322,9 @@ TEST_F(Bajada, UnaRespuestaRechazadaONoExtraibleNoTocaLaTabla) {
 // cortado sigue rechazado aunque lo siga un salto de línea.
 TEST_F(Bajada, LosBytesDeMasTrasElGzipSeAnotanYSeImporta) {
     const QByteArray gzip =
-        Comprimir(Linea("descuentos", {{"codigo", "NUEVO"}, {"borrado", "N"}}) + "\r\n");
+        Comprimir(Linea(QStringLiteral("descuentos"),
+                        {{QStringLiteral("codigo"), "NUEVO"}, {QStringLiteral("borrado"), "N"}}) +
+                  "\r\n");
     const struct {
         QByteArray cola;
         const char* anotado;
@@ -277,28 +335,34 @@ TEST_F(Bajada, LosBytesDeMasTrasElGzipSeAnotanYSeImporta) {
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.anotado);
-        Sql("delete from descuentos; insert into descuentos (codigo) values ('viejo');");
-        QFile::remove(carpeta.Ruta("Errores.log"));
-        servidor.Bajada("descuentos", Respuesta::Texto(gzip + caso.cola));
-        EXPECT_TRUE(Bajar("descuentos"));
-        EXPECT_EQ(Filas("select codigo from descuentos"), QStringList{"NUEVO"});
+        Sql(QStringLiteral(
+            "delete from descuentos; insert into descuentos (codigo) values ('viejo');"));
+        QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
+        servidor.Bajada(QStringLiteral("descuentos"), Respuesta::Texto(gzip + caso.cola));
+        EXPECT_TRUE(Bajar(QStringLiteral("descuentos")));
+        EXPECT_EQ(Filas(QStringLiteral("select codigo from descuentos")),
+                  QStringList{QStringLiteral("NUEVO")});
         EXPECT_TRUE(
-            Errores().contains("Se ignoraron los bytes que seguían a los datos "
-                               "comprimidos de descuentos.gz " +
-                               QString(caso.anotado)))
+            Errores().contains(QStringLiteral("Se ignoraron los bytes que seguían a los datos "
+                                              "comprimidos de descuentos.gz ") +
+                               QString::fromUtf8(caso.anotado)))
             << Errores().toStdString();
     }
     EXPECT_TRUE(sucesos.Cajas().isEmpty());
 
-    servidor.Bajada("descuentos", Respuesta::Texto(gzip.chopped(1) + "\n"));
-    EXPECT_FALSE(Bajar("descuentos"));
-    EXPECT_EQ(Filas("select codigo from descuentos"), QStringList{"NUEVO"});
+    servidor.Bajada(QStringLiteral("descuentos"), Respuesta::Texto(gzip.chopped(1) + "\n"));
+    EXPECT_FALSE(Bajar(QStringLiteral("descuentos")));
+    EXPECT_EQ(Filas(QStringLiteral("select codigo from descuentos")),
+              QStringList{QStringLiteral("NUEVO")});
     ASSERT_EQ(sucesos.Cajas().size(), 1);
-    EXPECT_TRUE(sucesos.Cajas()[0].startsWith("No se pudo obtener los datos a actualizar"));
+    EXPECT_TRUE(
+        sucesos.Cajas()[0].startsWith(QStringLiteral("No se pudo obtener los datos a actualizar")));
 }
 
 TEST_F(Bajada, ElNombreGuardadoSoloDecideSiHayAlgoQueImportar) {
-    const QByteArray datos = Linea("descuentos", {{"codigo", "NUEVO"}, {"borrado", "N"}});
+    const QByteArray datos =
+        Linea(QStringLiteral("descuentos"),
+              {{QStringLiteral("codigo"), "NUEVO"}, {QStringLiteral("borrado"), "N"}});
     const struct {
         const char* nombre;
         bool importa;
@@ -312,64 +376,76 @@ TEST_F(Bajada, ElNombreGuardadoSoloDecideSiHayAlgoQueImportar) {
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        Sql("delete from descuentos; insert into descuentos (codigo) values ('viejo');");
-        servidor.Bajada("descuentos", Respuesta::Texto(Comprimir(datos, caso.nombre)));
-        EXPECT_TRUE(Bajar("descuentos"));
-        EXPECT_EQ(Filas("select codigo from descuentos"),
-                  QStringList{caso.importa ? "NUEVO" : "viejo"});
+        Sql(QStringLiteral(
+            "delete from descuentos; insert into descuentos (codigo) values ('viejo');"));
+        servidor.Bajada(QStringLiteral("descuentos"),
+                        Respuesta::Texto(Comprimir(datos, caso.nombre)));
+        EXPECT_TRUE(Bajar(QStringLiteral("descuentos")));
+        EXPECT_EQ(Filas(QStringLiteral("select codigo from descuentos")),
+                  QStringList{caso.importa ? QStringLiteral("NUEVO") : QStringLiteral("viejo")});
         // Lo extraído solo puede estar en el archivo de la tabla.
         const QStringList temporales = ArchivosTemporales();
         for (const QString& archivo : temporales)
-            EXPECT_TRUE(archivo.endsWith("/Temp/descuentos.gz") ||
-                        archivo.endsWith("/Temp/descuentos"))
+            EXPECT_TRUE(archivo.endsWith(QStringLiteral("/Temp/descuentos.gz")) ||
+                        archivo.endsWith(QStringLiteral("/Temp/descuentos")))
                 << archivo.toStdString();
     }
-    EXPECT_FALSE(QFileInfo::exists(QDir(carpeta.Carpeta()).filePath("../descuentos")));
-    EXPECT_FALSE(QFileInfo::exists(QDir(carpeta.Carpeta()).filePath("../../descuentos")));
+    EXPECT_FALSE(
+        QFileInfo::exists(QDir(carpeta.Carpeta()).filePath(QStringLiteral("../descuentos"))));
+    EXPECT_FALSE(
+        QFileInfo::exists(QDir(carpeta.Carpeta()).filePath(QStringLiteral("../../descuentos"))));
     QStringList programa =
         QDir(carpeta.Carpeta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     programa.sort();
-    EXPECT_EQ(programa, (QStringList{"Config", "Temp", "datos.db"}));
+    EXPECT_EQ(programa, (QStringList{QStringLiteral("Config"), QStringLiteral("Temp"),
+                                     QStringLiteral("datos.db")}));
 }
 
 TEST_F(Bajada, RespuestaVaciaNoTocaYArchivoVacioVacia) {
-    for (const QString& tabla : {QString("descuentos"), QString("productos")}) {
+    for (const QString& tabla :
+         {QString(QStringLiteral("descuentos")), QString(QStringLiteral("productos"))}) {
         SCOPED_TRACE(tabla.toStdString());
-        const QString columna = tabla == "productos" ? "articulo" : "codigo";
-        Sql(QString("insert into %1 (%2) values ('queda')").arg(tabla, columna));
+        const QString columna = tabla == QStringLiteral("productos") ? QStringLiteral("articulo")
+                                                                     : QStringLiteral("codigo");
+        Sql(QString(QStringLiteral("insert into %1 (%2) values ('queda')")).arg(tabla, columna));
         servidor.Bajada(tabla, Respuesta::Texto(""));
         EXPECT_TRUE(Bajar(tabla));
-        EXPECT_EQ(Filas("select count(*) from " + tabla), QStringList{"1"});
+        EXPECT_EQ(Filas(QStringLiteral("select count(*) from ") + tabla),
+                  QStringList{QStringLiteral("1")});
 
         servidor.Bajada(tabla, Respuesta::Texto(Comprimir("")));
         EXPECT_TRUE(Bajar(tabla));
-        EXPECT_EQ(Filas("select count(*) from " + tabla), QStringList{"0"});
+        EXPECT_EQ(Filas(QStringLiteral("select count(*) from ") + tabla),
+                  QStringList{QStringLiteral("0")});
     }
 }
 
 // Solo las filas que trajo la bajada quedan limpias y solo esas se purgan: las
 // que esperan subirse quedan como estaban.
 TEST_F(Bajada, LaMezclaPorClaveActualizaAgregaUnaVezYPurga) {
-    Sql("insert into cd_pedidos (pedido, usuario_cd, total_carro, comentarios, borrado, dirty) "
+    Sql(QStringLiteral(
+        "insert into cd_pedidos (pedido, usuario_cd, total_carro, comentarios, borrado, dirty) "
         "values (100, 'A', 5, 'viejo', 'N', 'N'), (200, 'A', 1, 'queda', 'N', 'S'), "
-        "(500, 'A', 2, 'borrado sin subir', 'S', 'S')");
+        "(500, 'A', 2, 'borrado sin subir', 'S', 'S')"));
     const auto pedido = [&](const QByteArray& clave, const QByteArray& total,
                             const QByteArray& borrado) {
-        return Linea("cd_pedidos", {{"pedido", clave},
-                                    {"tipo_pedido", "2"},
-                                    {"usuario_cd", "A"},
-                                    {"total_carro", total},
-                                    {"borrado", borrado}});
+        return Linea(QStringLiteral("cd_pedidos"), {{QStringLiteral("pedido"), clave},
+                                                    {QStringLiteral("tipo_pedido"), "2"},
+                                                    {QStringLiteral("usuario_cd"), "A"},
+                                                    {QStringLiteral("total_carro"), total},
+                                                    {QStringLiteral("borrado"), borrado}});
     };
-    servidor.Bajada("cd_pedidos",
+    servidor.Bajada(QStringLiteral("cd_pedidos"),
                     Respuesta::Texto(Comprimir(
                         pedido("\"100\"", "7.5", "N") + "\r\n" + pedido("300", "8", "N") + "\r\n" +
                         pedido("300", "9", "N") + "\r\n" + pedido("400", "1", "S") + "\r\n")));
-    ASSERT_TRUE(Bajar("cd_pedidos"));
-    EXPECT_EQ(Filas("select pedido, tipo_pedido, total_carro, comentarios, borrado, dirty "
-                    "from cd_pedidos order by pedido"),
-              (QStringList{"100|2|7.5|NULL|N|N", "200|NULL|1.0|queda|N|S", "300|2|9.0|NULL|N|N",
-                           "500|NULL|2.0|borrado sin subir|S|S"}));
+    ASSERT_TRUE(Bajar(QStringLiteral("cd_pedidos")));
+    EXPECT_EQ(
+        Filas(QStringLiteral("select pedido, tipo_pedido, total_carro, comentarios, borrado, dirty "
+                             "from cd_pedidos order by pedido")),
+        (QStringList{QStringLiteral("100|2|7.5|NULL|N|N"), QStringLiteral("200|NULL|1.0|queda|N|S"),
+                     QStringLiteral("300|2|9.0|NULL|N|N"),
+                     QStringLiteral("500|NULL|2.0|borrado sin subir|S|S")}));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 
 const QByteArray kInicio = "GET /sync_cd/sync.server.php?version=1&mode=1";
 const QString kOtraEnCurso =
-    "Hay otra sincronización en curso. Intente nuevamente en unos minutos.";
+    QStringLiteral("Hay otra sincronización en curso. Intente nuevamente en unos minutos.");
 
 const char* const kDescuentos =
     "codigo,proveedor_desde,proveedor_hasta,fabricante_desde,fabricante_hasta,rubro_desde,"
@@ -71,23 +71,25 @@ class Corrida : public PruebaSincro {
     }
 
     void DatosDelUsuario() {
-        EscribirIni(ArchivoGeneralIni(), "general", "last_sincro", "2024-01-02 03:04:05");
+        EscribirIni(ArchivoGeneralIni(), QStringLiteral("general"), QStringLiteral("last_sincro"),
+                    QStringLiteral("2024-01-02 03:04:05"));
         GuardarTipoLogin(true);
-        modulo.CodigoCliente = "A&B+C";
-        modulo.CodigoLogueado = "v 1#";
+        modulo.CodigoCliente = QStringLiteral("A&B+C");
+        modulo.CodigoLogueado = QStringLiteral("v 1#");
         modulo.FechaServidor = QDate(2024, 2, 29);
     }
 
     void DocumentosCambiados() {
-        Sql("insert into cd_pedidos (pedido, borrado, dirty) values (1, 'N', 'S');"
+        Sql(QStringLiteral(
+            "insert into cd_pedidos (pedido, borrado, dirty) values (1, 'N', 'S');"
             "insert into cd_detalle_pedidos (detalle_pedido, pedido, borrado, dirty) "
-            "values (11, 1, 'N', 'S');");
+            "values (11, 1, 'N', 'S');"));
     }
 
     // Un archivo viejo de solo lectura en una subcarpeta de Temp.
     void TemporalViejo() {
-        Escribir("Temp/sub/viejo", "x");
-        QFile(carpeta.Ruta("Temp/sub/viejo")).setPermissions(QFile::ReadOwner);
+        Escribir(QStringLiteral("Temp/sub/viejo"), "x");
+        QFile(carpeta.Ruta(QStringLiteral("Temp/sub/viejo"))).setPermissions(QFile::ReadOwner);
     }
 
     bool Correr(int tipo) {
@@ -98,8 +100,9 @@ class Corrida : public PruebaSincro {
     void TerminoLibreYSinTemporales() {
         EXPECT_TRUE(motor.Libre);
         EXPECT_EQ(informe.ocupaciones, (QList<bool>{true, false}));
-        EXPECT_TRUE(ArchivosTemporales().isEmpty()) << ArchivosTemporales().join(' ').toStdString();
-        EXPECT_TRUE(QFileInfo(carpeta.Ruta("Temp/sub")).isDir());
+        EXPECT_TRUE(ArchivosTemporales().isEmpty())
+            << ArchivosTemporales().join(u' ').toStdString();
+        EXPECT_TRUE(QFileInfo(carpeta.Ruta(QStringLiteral("Temp/sub"))).isDir());
     }
 };
 
@@ -108,23 +111,23 @@ TEST_F(Corrida, Tipo1SinClienteSoloPideElInicio) {
     EXPECT_TRUE(Correr(1));
     EXPECT_EQ(servidor.Objetivos(), QList<QByteArray>{kInicio});
     EXPECT_TRUE(sucesos.Cajas().isEmpty());
-    EXPECT_EQ(Ini("last_sincro"), "(ausente)");
+    EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("(ausente)"));
     TerminoLibreYSinTemporales();
 }
 
 TEST_F(Corrida, Tipo1ConClienteSubeLasBusquedasYNadaMas) {
-    modulo.CodigoCliente = "C 1";
-    Escribir("search.db", "\"juan\",\"2024-03-05 10:00:00\",\"\",\"x\"|\r\n");
+    modulo.CodigoCliente = QStringLiteral("C 1");
+    Escribir(QStringLiteral("search.db"), "\"juan\",\"2024-03-05 10:00:00\",\"\",\"x\"|\r\n");
     EXPECT_TRUE(Correr(1));
     EXPECT_EQ(servidor.Objetivos(),
               (QList<QByteArray>{kInicio,
                                  "POST /sync_cd/sync.server.php?version=1&mode=2&table="
                                  "cd_consultas&fec_ult_act=&username=C%201&tipo_login=1"}));
-    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta("search.db")));
+    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("search.db"))));
     EXPECT_TRUE(sucesos.Cajas().isEmpty());
-    EXPECT_EQ(Ini("last_sincro"), "(ausente)");
-    EXPECT_EQ(sucesos.Registro(),
-              (QStringList{"Procesando la tabla Consultas.", "Subiendo información..."}));
+    EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("(ausente)"));
+    EXPECT_EQ(sucesos.Registro(), (QStringList{QStringLiteral("Procesando la tabla Consultas."),
+                                               QStringLiteral("Subiendo información...")}));
 }
 
 TEST_F(Corrida, Tipo3PideCadaTablaEnOrdenConLosValoresCodificados) {
@@ -137,17 +140,21 @@ TEST_F(Corrida, Tipo3PideCadaTablaEnOrdenConLosValoresCodificados) {
     EXPECT_EQ(servidor.Objetivos(),
               (QList<QByteArray>{kInicio, Bajada(0), Bajada(1), Bajada(2), Bajada(3), Bajada(4),
                                  Subida(5), Bajada(5), Subida(6), Bajada(6)}));
-    EXPECT_EQ(Ini("last_sincro"), "2024-03-05 10:20:30");
-    EXPECT_EQ(Ini("dia") + "/" + Ini("mes") + "/" + Ini("anio"), "29/2/2024");
-    EXPECT_EQ(sucesos.Cajas(), QStringList{"El proceso ha finalizado."});
-    EXPECT_EQ(Filas("select fec_ult_act, dirty from cd_pedidos"),
-              QStringList{"2024-03-05 10:20:30|N"});
-    EXPECT_EQ(
-        informe.tablas.mid(1, 7),
-        (QStringList{"Procesando la tabla Productos.", "Procesando la tabla Clientes.",
-                     "Procesando la tabla Clientes CC.", "Procesando la tabla Descuentos.",
-                     "Procesando la tabla Descuentos Adicionales.", "Procesando la tabla Pedidos.",
-                     "Procesando la tabla Detalle Pedidos."}));
+    EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("2024-03-05 10:20:30"));
+    EXPECT_EQ(Ini(QStringLiteral("dia")) + QStringLiteral("/") + Ini(QStringLiteral("mes")) +
+                  QStringLiteral("/") + Ini(QStringLiteral("anio")),
+              QStringLiteral("29/2/2024"));
+    EXPECT_EQ(sucesos.Cajas(), QStringList{QStringLiteral("El proceso ha finalizado.")});
+    EXPECT_EQ(Filas(QStringLiteral("select fec_ult_act, dirty from cd_pedidos")),
+              QStringList{QStringLiteral("2024-03-05 10:20:30|N")});
+    EXPECT_EQ(informe.tablas.mid(1, 7),
+              (QStringList{QStringLiteral("Procesando la tabla Productos."),
+                           QStringLiteral("Procesando la tabla Clientes."),
+                           QStringLiteral("Procesando la tabla Clientes CC."),
+                           QStringLiteral("Procesando la tabla Descuentos."),
+                           QStringLiteral("Procesando la tabla Descuentos Adicionales."),
+                           QStringLiteral("Procesando la tabla Pedidos."),
+                           QStringLiteral("Procesando la tabla Detalle Pedidos.")}));
     TerminoLibreYSinTemporales();
 }
 
@@ -157,47 +164,51 @@ TEST_F(Corrida, Tipo2SoloBajaLasTablasDelCatalogo) {
     EXPECT_TRUE(Correr(2));
     EXPECT_EQ(servidor.Objetivos(),
               (QList<QByteArray>{kInicio, Bajada(0), Bajada(1), Bajada(2), Bajada(3), Bajada(4)}));
-    EXPECT_EQ(Filas("select dirty from cd_pedidos"), QStringList{"S"});
-    EXPECT_EQ(Ini("last_sincro"), "2024-03-05 10:20:30");
+    EXPECT_EQ(Filas(QStringLiteral("select dirty from cd_pedidos")),
+              QStringList{QStringLiteral("S")});
+    EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("2024-03-05 10:20:30"));
 }
 
 TEST_F(Corrida, UnaBajadaFallidaDetieneLaCorridaAntesDeLosDocumentos) {
     DatosDelUsuario();
     DocumentosCambiados();
     TemporalViejo();
-    servidor.Bajada("productos", Respuesta::Texto("<html>ca\xED"
-                                                  "do</html>"));
+    servidor.Bajada(QStringLiteral("productos"), Respuesta::Texto("<html>ca\xED"
+                                                                  "do</html>"));
 
     EXPECT_FALSE(Correr(3));
     EXPECT_EQ(servidor.Objetivos(), (QList<QByteArray>{kInicio, Bajada(0)}));
-    EXPECT_EQ(Filas("select dirty from cd_pedidos union all select dirty from cd_detalle_pedidos"),
-              (QStringList{"S", "S"}));
-    EXPECT_EQ(Ini("last_sincro"), "2024-01-02 03:04:05");
-    EXPECT_EQ(Ini("dia"), "(ausente)");
-    EXPECT_EQ(sucesos.Cajas(), QStringList{"No se pudo obtener los datos a actualizar por la "
-                                           "siguiente causa:\n<html>caído</html>"});
+    EXPECT_EQ(Filas(QStringLiteral(
+                  "select dirty from cd_pedidos union all select dirty from cd_detalle_pedidos")),
+              (QStringList{QStringLiteral("S"), QStringLiteral("S")}));
+    EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("2024-01-02 03:04:05"));
+    EXPECT_EQ(Ini(QStringLiteral("dia")), QStringLiteral("(ausente)"));
+    EXPECT_EQ(sucesos.Cajas(),
+              QStringList{QStringLiteral("No se pudo obtener los datos a actualizar por la "
+                                         "siguiente causa:\n<html>caído</html>")});
     TerminoLibreYSinTemporales();
 
     // "Enviar" repite la corrida entera desde el inicio.
-    servidor.Bajada("productos", Respuesta::Texto(""));
+    servidor.Bajada(QStringLiteral("productos"), Respuesta::Texto(""));
     EXPECT_TRUE(motor.Correr());
     EXPECT_EQ(servidor.Objetivos().count(kInicio), 2);
-    EXPECT_EQ(Filas("select dirty from cd_pedidos"), QStringList{"N"});
+    EXPECT_EQ(Filas(QStringLiteral("select dirty from cd_pedidos")),
+              QStringList{QStringLiteral("N")});
 }
 
 TEST_F(Corrida, UnaSubidaRechazadaDejaLosDocumentosYLaFecha) {
     DatosDelUsuario();
     DocumentosCambiados();
     TemporalViejo();
-    servidor.Subida("cd_pedidos", Respuesta::Texto("ERROR: clave duplicada"));
+    servidor.Subida(QStringLiteral("cd_pedidos"), Respuesta::Texto("ERROR: clave duplicada"));
     EXPECT_FALSE(Correr(3));
     EXPECT_EQ(servidor.Objetivos().mid(5),
               (QList<QByteArray>{Bajada(4), Subida(5)}));  // ni la bajada ni las líneas
-    EXPECT_EQ(Filas("select fec_ult_act, dirty from cd_pedidos"),
-              QStringList{"2024-03-05 10:20:30|S"});
-    EXPECT_EQ(Ini("last_sincro"), "2024-01-02 03:04:05");
-    EXPECT_EQ(Ini("dia"), "(ausente)");
-    EXPECT_TRUE(Errores().contains(" - ERROR: clave duplicada"));
+    EXPECT_EQ(Filas(QStringLiteral("select fec_ult_act, dirty from cd_pedidos")),
+              QStringList{QStringLiteral("2024-03-05 10:20:30|S")});
+    EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("2024-01-02 03:04:05"));
+    EXPECT_EQ(Ini(QStringLiteral("dia")), QStringLiteral("(ausente)"));
+    EXPECT_TRUE(Errores().contains(QStringLiteral(" - ERROR: clave duplicada")));
     TerminoLibreYSinTemporales();
 }
 
@@ -208,34 +219,37 @@ TEST_F(Corrida, RespuestasDelInicio) {
         bool exito;
         QString sello;  // o la causa del fallo
     } casos[] = {
-        {"OK|2024-03-05 10:20:30", 200, true, "2024-03-05 10:20:30"},
-        {"x|OK|sello", 200, true, "OK"},
-        {"\xEF\xBB\xBFOK|2024-03-05 10:20:30", 200, true, "2024-03-05 10:20:30"},
-        {"OK|t \n\n", 200, true, "t"},
-        {"\xEF\xBB\xBFOK\r\n", 200, true, ""},
-        {"||OK||s\r\n", 200, true, "s"},
-        {"ok|2024", 200, false, "ok|2024"},
-        {"\xEF\xBB\xBFok\r\n", 200, false, "ok"},
-        {"OK.\n", 200, false, "OK."},
-        {"OKAY|2024\r\n", 200, false, "OKAY|2024"},
-        {"\xEF\xBB\xBF\xEF\xBB\xBFOK|s", 200, false, "\u00EF\u00BB\u00BFOK|s"},
-        {"OK|2024", 503, false, "HTTP/1.1 503 Service Unavailable"},
+        {"OK|2024-03-05 10:20:30", 200, true, QStringLiteral("2024-03-05 10:20:30")},
+        {"x|OK|sello", 200, true, QStringLiteral("OK")},
+        {"\xEF\xBB\xBFOK|2024-03-05 10:20:30", 200, true, QStringLiteral("2024-03-05 10:20:30")},
+        {"OK|t \n\n", 200, true, QStringLiteral("t")},
+        {"\xEF\xBB\xBFOK\r\n", 200, true, QStringLiteral("")},
+        {"||OK||s\r\n", 200, true, QStringLiteral("s")},
+        {"ok|2024", 200, false, QStringLiteral("ok|2024")},
+        {"\xEF\xBB\xBFok\r\n", 200, false, QStringLiteral("ok")},
+        {"OK.\n", 200, false, QStringLiteral("OK.")},
+        {"OKAY|2024\r\n", 200, false, QStringLiteral("OKAY|2024")},
+        {"\xEF\xBB\xBF\xEF\xBB\xBFOK|s", 200, false, QStringLiteral("\u00EF\u00BB\u00BFOK|s")},
+        {"OK|2024", 503, false, QStringLiteral("HTTP/1.1 503 Service Unavailable")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.respuesta);
         sucesos.Limpiar();
-        QFile::remove(carpeta.Ruta("Errores.log"));
+        QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
         servidor.Inicio(Respuesta::Texto(caso.respuesta, caso.estado));
         EXPECT_EQ(Correr(2), caso.exito);
         if (caso.exito) {
             EXPECT_EQ(motor.FechaInicio, caso.sello);
             continue;
         }
-        const QString texto = "No se puede comenzar la sincronización: " + caso.sello;
+        const QString texto =
+            QStringLiteral("No se puede comenzar la sincronización: ") + caso.sello;
         EXPECT_EQ(sucesos.Cajas(), QStringList{texto});
-        EXPECT_EQ(sucesos.Orden(texto), (QStringList{"registro+E", "caja+E"}));
-        EXPECT_TRUE(Errores().contains(" - " + texto));
-        EXPECT_EQ(Ini("last_sincro"), "s");  // el del último inicio aceptado
+        EXPECT_EQ(sucesos.Orden(texto),
+                  (QStringList{QStringLiteral("registro+E"), QStringLiteral("caja+E")}));
+        EXPECT_TRUE(Errores().contains(QStringLiteral(" - ") + texto));
+        EXPECT_EQ(Ini(QStringLiteral("last_sincro")),
+                  QStringLiteral("s"));  // el del último inicio aceptado
     }
 }
 
@@ -247,17 +261,18 @@ TEST_F(Corrida, LosErroresQueNingunPasoInformaTerminanSinCuadro) {
         QStringList pedidos;  // lo que queda en cd_pedidos
     } casos[] = {
         {"consulta de columnas",
-         [&] { Sql("DROP TABLE descuentos"); },
+         [&] { Sql(QStringLiteral("DROP TABLE descuentos")); },
          "no such table: descuentos",
          {}},
         {"limpieza tras subir",
          [&] {
-             Sql("insert into cd_pedidos (pedido, borrado, dirty) values (1, 'S', 'S');"
+             Sql(QStringLiteral(
+                 "insert into cd_pedidos (pedido, borrado, dirty) values (1, 'S', 'S');"
                  "CREATE TRIGGER sin_borrar BEFORE DELETE ON cd_pedidos "
-                 "BEGIN SELECT RAISE(ABORT, 'no se puede borrar'); END;");
+                 "BEGIN SELECT RAISE(ABORT, 'no se puede borrar'); END;"));
          },
          "no se puede borrar",
-         {"S"}},  // la marca de limpias se deshace con la purga fallida
+         {QStringLiteral("S")}},  // la marca de limpias se deshace con la purga fallida
         {"escritura de General.ini",
          [&] {
              QFile::remove(ArchivoGeneralIni());
@@ -272,14 +287,14 @@ TEST_F(Corrida, LosErroresQueNingunPasoInformaTerminanSinCuadro) {
         caso.preparar();
         sucesos.Limpiar();
         informe.ocupaciones.clear();
-        QFile::remove(carpeta.Ruta("Errores.log"));
+        QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
         TemporalViejo();
 
         EXPECT_FALSE(Correr(3));
-        EXPECT_TRUE(sucesos.Cajas().isEmpty()) << sucesos.Cajas().join('\n').toStdString();
-        EXPECT_TRUE(Errores().contains(caso.error)) << Errores().toStdString();
+        EXPECT_TRUE(sucesos.Cajas().isEmpty()) << sucesos.Cajas().join(u'\n').toStdString();
+        EXPECT_TRUE(Errores().contains(QString::fromUtf8(caso.error))) << Errores().toStdString();
         TerminoLibreYSinTemporales();
-        EXPECT_EQ(Filas("select dirty from cd_pedidos"), caso.pedidos);
+        EXPECT_EQ(Filas(QStringLiteral("select dirty from cd_pedidos")), caso.pedidos);
     }
 }
 
@@ -294,34 +309,38 @@ TEST_F(Corrida, ConOtraCorridaEnCursoFallaSinTocarNada) {
         SCOPED_TRACE(tipo);
         DatosDelUsuario();
         DocumentosCambiados();
-        Escribir("search.db", busquedas);
+        Escribir(QStringLiteral("search.db"), busquedas);
         TemporalViejo();
         sucesos.Limpiar();
         informe.ocupaciones.clear();
-        QFile::remove(carpeta.Ruta("Errores.log"));
+        QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
 
         EXPECT_FALSE(Correr(tipo));
         EXPECT_TRUE(servidor.Objetivos().isEmpty());
-        EXPECT_TRUE(QFileInfo::exists(carpeta.Ruta("Temp/sub/viejo")));
-        EXPECT_EQ(Leer("search.db"), busquedas);
-        EXPECT_EQ(Filas("select dirty from cd_pedidos"), QStringList{"S"});
-        EXPECT_EQ(Ini("last_sincro"), "2024-01-02 03:04:05");
-        EXPECT_EQ(Ini("dia"), "(ausente)");
+        EXPECT_TRUE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("Temp/sub/viejo"))));
+        EXPECT_EQ(Leer(QStringLiteral("search.db")), busquedas);
+        EXPECT_EQ(Filas(QStringLiteral("select dirty from cd_pedidos")),
+                  QStringList{QStringLiteral("S")});
+        EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("2024-01-02 03:04:05"));
+        EXPECT_EQ(Ini(QStringLiteral("dia")), QStringLiteral("(ausente)"));
         EXPECT_EQ(sucesos.Registro(), QStringList{kOtraEnCurso});
         EXPECT_EQ(sucesos.Cajas(), tipo == 1 ? QStringList{} : QStringList{kOtraEnCurso});
-        EXPECT_TRUE(Errores().contains(" - " + kOtraEnCurso)) << Errores().toStdString();
+        EXPECT_TRUE(Errores().contains(QStringLiteral(" - ") + kOtraEnCurso))
+            << Errores().toStdString();
         EXPECT_TRUE(motor.Libre);
         EXPECT_EQ(informe.ocupaciones, (QList<bool>{true, false}));
-        Sql("delete from cd_pedidos; delete from cd_detalle_pedidos;");
-        QFile(carpeta.Ruta("Temp/sub/viejo")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        QFile::remove(carpeta.Ruta("Temp/sub/viejo"));
+        Sql(QStringLiteral("delete from cd_pedidos; delete from cd_detalle_pedidos;"));
+        QFile(carpeta.Ruta(QStringLiteral("Temp/sub/viejo")))
+            .setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(carpeta.Ruta(QStringLiteral("Temp/sub/viejo")));
     }
 
     // Cuando la otra termina, la corrida sigue su curso y deja la carpeta libre.
     otra.unlock();
     DocumentosCambiados();
     EXPECT_TRUE(Correr(3));
-    EXPECT_EQ(Filas("select dirty from cd_pedidos"), QStringList{"N"});
+    EXPECT_EQ(Filas(QStringLiteral("select dirty from cd_pedidos")),
+              QStringList{QStringLiteral("N")});
     EXPECT_FALSE(QFileInfo::exists(MotorSincro::ArchivoBloqueo()));
 }
 
@@ -342,8 +361,9 @@ TEST_F(Corrida, ElBloqueoDeUnProcesoTerminadoNoDetiene) {
     DocumentosCambiados();
 
     EXPECT_TRUE(Correr(3));
-    EXPECT_EQ(Filas("select dirty from cd_pedidos"), QStringList{"N"});
-    EXPECT_EQ(Ini("last_sincro"), "2024-03-05 10:20:30");
+    EXPECT_EQ(Filas(QStringLiteral("select dirty from cd_pedidos")),
+              QStringList{QStringLiteral("N")});
+    EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("2024-03-05 10:20:30"));
     EXPECT_FALSE(QFileInfo::exists(MotorSincro::ArchivoBloqueo()));
 }
 
@@ -353,31 +373,35 @@ TEST_F(Corrida, UnArchivoPropioQueFaltaHaceFallarLaCorrida) {
     DatosDelUsuario();
     DocumentosCambiados();
     informe.alMostrarPaso = [&](const QString& paso) {
-        if (paso != "Subiendo información...") return;
+        if (paso != QStringLiteral("Subiendo información...")) return;
         for (const QString& archivo : ArchivosTemporales()) QFile::remove(archivo);
     };
 
     EXPECT_FALSE(Correr(3));
     EXPECT_EQ(servidor.Objetivos().last(), Bajada(4));  // ningún envío
-    EXPECT_EQ(Filas("select dirty from cd_pedidos union all select dirty from cd_detalle_pedidos"),
-              (QStringList{"S", "S"}));
-    EXPECT_EQ(Ini("last_sincro"), "2024-01-02 03:04:05");
+    EXPECT_EQ(Filas(QStringLiteral(
+                  "select dirty from cd_pedidos union all select dirty from cd_detalle_pedidos")),
+              (QStringList{QStringLiteral("S"), QStringLiteral("S")}));
+    EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("2024-01-02 03:04:05"));
     EXPECT_EQ(sucesos.Cajas(),
-              QStringList{"No se pudo subir el archivo al servidor por la siguiente causa:\n"
-                          "No se encontró el archivo " +
-                          MotorSincro::CarpetaTemporal() + "cd_pedidosup"});
+              QStringList{
+                  QStringLiteral("No se pudo subir el archivo al servidor por la siguiente causa:\n"
+                                 "No se encontró el archivo ") +
+                  MotorSincro::CarpetaTemporal() + QStringLiteral("cd_pedidosup")});
 }
 
 // Un fallo real de escritura del archivo a subir (ningún archivo puede crecer más
 // de 1000 bytes, como un disco lleno): la corrida falla, no se envía nada y nada
 // queda marcado como enviado.
 TEST_F(Corrida, SiElArchivoASubirNoSePuedeEscribirNadaQuedaEnviado) {
-    Sql("CREATE TABLE notas (id INTEGER, texto VARCHAR(200), borrado VARCHAR(1), "
-        "dirty VARCHAR(1))");
-    Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
-        "INSERT INTO notas SELECT i, printf('%0100d', i), 'N', 'S' FROM n");
+    Sql(
+        QStringLiteral("CREATE TABLE notas (id INTEGER, texto VARCHAR(200), borrado VARCHAR(1), "
+                       "dirty VARCHAR(1))"));
+    Sql(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+        "INSERT INTO notas SELECT i, printf('%0100d', i), 'N', 'S' FROM n"));
     motor.Preparar(3);
-    motor.Tablas = QStringList{"notas;R;Notas"};
+    motor.Tablas = QStringList{QStringLiteral("notas;R;Notas")};
     bool exito = true;
     {
         LimiteTamanioArchivo limite(1000);
@@ -386,12 +410,14 @@ TEST_F(Corrida, SiElArchivoASubirNoSePuedeEscribirNadaQuedaEnviado) {
 
     EXPECT_FALSE(exito);
     EXPECT_EQ(servidor.Objetivos(), QList<QByteArray>{kInicio});
-    EXPECT_EQ(Filas("select count(*) from notas where dirty='S'"), QStringList{"30"});
+    EXPECT_EQ(Filas(QStringLiteral("select count(*) from notas where dirty='S'")),
+              QStringList{QStringLiteral("30")});
     ASSERT_EQ(sucesos.Cajas().size(), 1);
     EXPECT_EQ(sucesos.Cajas()[0],
-              "No se pudo generar el archivo a subir por la siguiente causa:\n"
-              "No se pudo escribir el archivo " +
-                  MotorSincro::CarpetaTemporal() + "notasup: " + std::strerror(EFBIG));
+              QStringLiteral("No se pudo generar el archivo a subir por la siguiente causa:\n"
+                             "No se pudo escribir el archivo ") +
+                  MotorSincro::CarpetaTemporal() + QStringLiteral("notasup: ") +
+                  QString::fromLocal8Bit(std::strerror(EFBIG)));
     EXPECT_TRUE(ArchivosTemporales().isEmpty());
 }
 

@@ -15,7 +15,7 @@ class Subida : public PruebaSincro {
   protected:
     void SetUp() override {
         motor.Preparar(3);
-        motor.FechaInicio = "2024-03-05 10:20:30";
+        motor.FechaInicio = QStringLiteral("2024-03-05 10:20:30");
     }
 
     // La subida entera de una tabla, con los campos que da ObtenerCampos.
@@ -33,35 +33,41 @@ class Subida : public PruebaSincro {
     }
 
     void PedidosDePrueba() {
-        Sql("delete from cd_pedidos;"
-            "insert into cd_pedidos (pedido, usuario_cd, borrado, dirty) values "
-            "(1, 'A', 'N', 'S'), (2, 'A', 'S', 'S'), (3, 'B', 'N', 'N');");
+        Sql(
+            QStringLiteral("delete from cd_pedidos;"
+                           "insert into cd_pedidos (pedido, usuario_cd, borrado, dirty) values "
+                           "(1, 'A', 'N', 'S'), (2, 'A', 'S', 'S'), (3, 'B', 'N', 'N');"));
     }
 
     QStringList Pedidos() {
-        return Filas("select pedido, borrado, dirty from cd_pedidos order by pedido");
+        return Filas(
+            QStringLiteral("select pedido, borrado, dirty from cd_pedidos order by pedido"));
     }
 };
 
 TEST_F(Subida, ElArchivoLlevaCadaValorEnSuFormaYElPedidoSusPartes) {
-    Sql("CREATE TABLE casos (id INTEGER, texto VARCHAR(30), memo TEXT, grande BIGINT, "
+    Sql(QStringLiteral(
+        "CREATE TABLE casos (id INTEGER, texto VARCHAR(30), memo TEXT, grande BIGINT, "
         "chico SMALLINT, real DOUBLE, numerico NUMERIC(10,2), fecha DATETIME, solo_fecha DATE, "
-        "logico BOOLEAN, libre, borrado VARCHAR(1), fec_ult_act DATETIME, dirty VARCHAR(1))");
-    Sql("insert into casos values (1, 'a,b\"c|d''e', 'x' || char(13,10) || 'y' || char(13) || 'z' "
+        "logico BOOLEAN, libre, borrado VARCHAR(1), fec_ult_act DATETIME, dirty VARCHAR(1))"));
+    Sql(QStringLiteral(
+        "insert into casos values (1, 'a,b\"c|d''e', 'x' || char(13,10) || 'y' || char(13) || 'z' "
         "|| char(10) || 'w', 9007199254740993, -3, 1.5, 0.1 + 0.2, '2024-03-05 10:20:30', "
-        "'2024-03-05', 1, 'txt', 'N', NULL, 'S')");
-    Sql("insert into casos values (2, '', NULL, NULL, 0, 1e20, '2.5', NULL, NULL, NULL, 7, 'S', "
-        "NULL, 'S')");
-    Sql("insert into casos values (3, 'limpia', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-        "NULL, 'N', NULL, 'N')");
+        "'2024-03-05', 1, 'txt', 'N', NULL, 'S')"));
+    Sql(QStringLiteral(
+        "insert into casos values (2, '', NULL, NULL, 0, 1e20, '2.5', NULL, NULL, NULL, 7, 'S', "
+        "NULL, 'S')"));
+    Sql(QStringLiteral(
+        "insert into casos values (3, 'limpia', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, 'N', NULL, 'N')"));
     modulo.zcBase.Ejecutar(DesdeCp1252(
         "insert into casos values (4, '\xF1\x61nd\xFA \x80', NULL, NULL, NULL, -0.000001, NULL, "
         "'2024-03-05T01:02:03.456', NULL, NULL, 2.25, 'N', NULL, 'S')"));
-    modulo.CodigoCliente = "A&B+C";
-    motor.FechaUltSincro = "2024-01-02 03:04:05";
+    modulo.CodigoCliente = QStringLiteral("A&B+C");
+    motor.FechaUltSincro = QStringLiteral("2024-01-02 03:04:05");
     GuardarTipoLogin(true);
 
-    ASSERT_TRUE(Subir("casos"));
+    ASSERT_TRUE(Subir(QStringLiteral("casos")));
 
     const auto envios = Envios();
     ASSERT_EQ(envios.size(), 1u);
@@ -95,8 +101,10 @@ TEST_F(Subida, ElArchivoLlevaCadaValorEnSuFormaYElPedidoSusPartes) {
             "2.25,\"N\"," +
             sello + "|\r\n");
     // Aceptado: todo limpio y lo borrado, purgado.
-    EXPECT_EQ(Filas("select id, dirty from casos order by id"), (QStringList{"1|N", "3|N", "4|N"}));
-    EXPECT_EQ(sucesos.Registro(), (QStringList{"Generando archivo...", "Subiendo información..."}));
+    EXPECT_EQ(Filas(QStringLiteral("select id, dirty from casos order by id")),
+              (QStringList{QStringLiteral("1|N"), QStringLiteral("3|N"), QStringLiteral("4|N")}));
+    EXPECT_EQ(sucesos.Registro(), (QStringList{QStringLiteral("Generando archivo..."),
+                                               QStringLiteral("Subiendo información...")}));
 }
 
 TEST_F(Subida, LasRespuestasAceptadasLimpianYLasRechazadasDejanTodo) {
@@ -119,37 +127,43 @@ TEST_F(Subida, LasRespuestasAceptadasLimpianYLasRechazadasDejanTodo) {
                           "1:OK \n"),
          true,
          {}},
-        {"ok", Respuesta::Texto("ok"), false, "ok"},
-        {"marca y ok CR LF", Respuesta::Texto("\xEF\xBB\xBFok\r\n"), false, "ok"},
-        {"OK. LF", Respuesta::Texto("OK.\n"), false, "OK."},
-        {"OKAY CR LF", Respuesta::Texto("OKAY\r\n"), false, "OKAY"},
+        {"ok", Respuesta::Texto("ok"), false, QStringLiteral("ok")},
+        {"marca y ok CR LF", Respuesta::Texto("\xEF\xBB\xBFok\r\n"), false, QStringLiteral("ok")},
+        {"OK. LF", Respuesta::Texto("OK.\n"), false, QStringLiteral("OK.")},
+        {"OKAY CR LF", Respuesta::Texto("OKAY\r\n"), false, QStringLiteral("OKAY")},
         {"dos marcas", Respuesta::Texto("\xEF\xBB\xBF\xEF\xBB\xBFOK"), false,
-         "\u00EF\u00BB\u00BFOK"},
-        {"OK.", Respuesta::Texto("OK."), false, "OK."},
-        {"OKAY", Respuesta::Texto("OKAY|OK"), false, "OKAY|OK"},
-        {"estado 500", Respuesta::Texto("OK", 500), false, "HTTP/1.1 500 Internal Server Error"},
+         QStringLiteral("\u00EF\u00BB\u00BFOK")},
+        {"OK.", Respuesta::Texto("OK."), false, QStringLiteral("OK.")},
+        {"OKAY", Respuesta::Texto("OKAY|OK"), false, QStringLiteral("OKAY|OK")},
+        {"estado 500", Respuesta::Texto("OK", 500), false,
+         QStringLiteral("HTTP/1.1 500 Internal Server Error")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
         PedidosDePrueba();
-        QFile::remove(carpeta.Ruta("Errores.log"));
+        QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
         sucesos.Limpiar();
-        servidor.Subida("cd_pedidos", caso.respuesta);
+        servidor.Subida(QStringLiteral("cd_pedidos"), caso.respuesta);
 
-        EXPECT_EQ(Subir("cd_pedidos"), caso.aceptada);
+        EXPECT_EQ(Subir(QStringLiteral("cd_pedidos")), caso.aceptada);
         if (caso.aceptada) {
-            EXPECT_EQ(Pedidos(), (QStringList{"1|N|N", "3|N|N"}));
+            EXPECT_EQ(Pedidos(), (QStringList{QStringLiteral("1|N|N"), QStringLiteral("3|N|N")}));
             EXPECT_TRUE(Errores().isEmpty());
             EXPECT_TRUE(sucesos.Cajas().isEmpty());
         } else {
-            EXPECT_EQ(Pedidos(), (QStringList{"1|N|S", "2|S|S", "3|N|N"}));
-            EXPECT_TRUE(Errores().contains(" - " + caso.causa + "\r\n")) << Errores().toStdString();
+            EXPECT_EQ(Pedidos(), (QStringList{QStringLiteral("1|N|S"), QStringLiteral("2|S|S"),
+                                              QStringLiteral("3|N|N")}));
+            EXPECT_TRUE(
+                Errores().contains(QStringLiteral(" - ") + caso.causa + QStringLiteral("\r\n")))
+                << Errores().toStdString();
             EXPECT_EQ(sucesos.Cajas(),
-                      QStringList{"No se pudo subir el archivo al servidor por la siguiente "
-                                  "causa:\n" +
-                                  caso.causa});
+                      QStringList{
+                          QStringLiteral("No se pudo subir el archivo al servidor por la siguiente "
+                                         "causa:\n") +
+                          caso.causa});
             EXPECT_EQ(sucesos.Registro().last(), caso.causa);
-            EXPECT_EQ(sucesos.Orden(caso.causa), (QStringList{"registro+E", "caja+E"}));
+            EXPECT_EQ(sucesos.Orden(caso.causa),
+                      (QStringList{QStringLiteral("registro+E"), QStringLiteral("caja+E")}));
         }
     }
     const auto envios = Envios();
@@ -159,51 +173,58 @@ TEST_F(Subida, LasRespuestasAceptadasLimpianYLasRechazadasDejanTodo) {
 }
 
 TEST_F(Subida, SinFilasCambiadasNoHayPeticionPeroSePurga) {
-    Sql("insert into cd_pedidos (pedido, borrado, dirty) values (1, 'S', 'N'), (2, 'N', 'N')");
-    EXPECT_TRUE(Subir("cd_pedidos"));
+    Sql(QStringLiteral(
+        "insert into cd_pedidos (pedido, borrado, dirty) values (1, 'S', 'N'), (2, 'N', 'N')"));
+    EXPECT_TRUE(Subir(QStringLiteral("cd_pedidos")));
     EXPECT_TRUE(Envios().empty());
-    EXPECT_EQ(Filas("select pedido from cd_pedidos"), QStringList{"2"});
-    EXPECT_EQ(Leer("Temp/cd_pedidosup"), "");
-    EXPECT_EQ(Descomprimir(Leer("Temp/cd_pedidosup.gz")), "");
+    EXPECT_EQ(Filas(QStringLiteral("select pedido from cd_pedidos")),
+              QStringList{QStringLiteral("2")});
+    EXPECT_EQ(Leer(QStringLiteral("Temp/cd_pedidosup")), "");
+    EXPECT_EQ(Descomprimir(Leer(QStringLiteral("Temp/cd_pedidosup.gz"))), "");
 }
 
 TEST_F(Subida, ElSelloSeEnlazaComoValor) {
-    Sql("CREATE TABLE sellos (nombre VARCHAR(9), fec_ult_act VARCHAR(40), dirty VARCHAR(1))");
-    Sql("insert into sellos values ('a', NULL, 'S'), ('b', 'viejo', 'N')");
-    motor.FechaInicio = "1', dirty='N";
-    EXPECT_TRUE(
-        motor.GenerarArchivo("sellos", motor.CarpetaTemporal() + "sellosup", "nombre,fec_ult_act"));
-    EXPECT_EQ(Filas("select nombre, fec_ult_act, dirty from sellos"),
-              (QStringList{"a|1', dirty='N|S", "b|viejo|N"}));
-    EXPECT_EQ(Leer("Temp/sellosup"), "\"a\",\"1   dirty= N\"|\r\n");
+    Sql(QStringLiteral(
+        "CREATE TABLE sellos (nombre VARCHAR(9), fec_ult_act VARCHAR(40), dirty VARCHAR(1))"));
+    Sql(QStringLiteral("insert into sellos values ('a', NULL, 'S'), ('b', 'viejo', 'N')"));
+    motor.FechaInicio = QStringLiteral("1', dirty='N");
+    EXPECT_TRUE(motor.GenerarArchivo(QStringLiteral("sellos"),
+                                     motor.CarpetaTemporal() + QStringLiteral("sellosup"),
+                                     QStringLiteral("nombre,fec_ult_act")));
+    EXPECT_EQ(Filas(QStringLiteral("select nombre, fec_ult_act, dirty from sellos")),
+              (QStringList{QStringLiteral("a|1', dirty='N|S"), QStringLiteral("b|viejo|N")}));
+    EXPECT_EQ(Leer(QStringLiteral("Temp/sellosup")), "\"a\",\"1   dirty= N\"|\r\n");
 }
 
 TEST_F(Subida, UnValorIlegibleFallaAlGenerarYNoEnvia) {
-    Sql("insert into cd_pedidos (pedido, fecha, borrado, dirty) values (1, 'mañana', 'N', 'S')");
-    EXPECT_FALSE(Subir("cd_pedidos"));
+    Sql(QStringLiteral(
+        "insert into cd_pedidos (pedido, fecha, borrado, dirty) values (1, 'mañana', 'N', 'S')"));
+    EXPECT_FALSE(Subir(QStringLiteral("cd_pedidos")));
     EXPECT_TRUE(Envios().empty());
-    const QString causa = "\"mañana\" no es una fecha y hora válida";
-    EXPECT_EQ(
-        sucesos.Cajas(),
-        QStringList{"No se pudo generar el archivo a subir por la siguiente causa:\n" + causa});
-    EXPECT_EQ(sucesos.Orden(causa), (QStringList{"caja", "registro"}));
+    const QString causa = QStringLiteral("\"mañana\" no es una fecha y hora válida");
+    EXPECT_EQ(sucesos.Cajas(),
+              QStringList{QStringLiteral(
+                              "No se pudo generar el archivo a subir por la siguiente causa:\n") +
+                          causa});
+    EXPECT_EQ(sucesos.Orden(causa),
+              (QStringList{QStringLiteral("caja"), QStringLiteral("registro")}));
     EXPECT_TRUE(Errores().contains(causa));
-    EXPECT_EQ(Filas("select dirty, fec_ult_act from cd_pedidos"),
-              QStringList{"S|2024-03-05 10:20:30"});
+    EXPECT_EQ(Filas(QStringLiteral("select dirty, fec_ult_act from cd_pedidos")),
+              QStringList{QStringLiteral("S|2024-03-05 10:20:30")});
 }
 
 TEST_F(Subida, LasBusquedasSubenEnterasYSeBorranSoloSiSeAceptan) {
     motor.Preparar(1);
     const QByteArray busquedas =
         "\"juan\",\"2024-03-05 10:00:00\",\"B\xFAsqueda General\",\"tubo 1/2\"|\r\n";
-    Escribir("search.db", busquedas);
-    servidor.Subida("cd_consultas", Respuesta::Texto("ERROR"));
-    EXPECT_FALSE(Subir("cd_consultas"));
-    EXPECT_EQ(Leer("search.db"), busquedas);
+    Escribir(QStringLiteral("search.db"), busquedas);
+    servidor.Subida(QStringLiteral("cd_consultas"), Respuesta::Texto("ERROR"));
+    EXPECT_FALSE(Subir(QStringLiteral("cd_consultas")));
+    EXPECT_EQ(Leer(QStringLiteral("search.db")), busquedas);
 
-    servidor.Subida("cd_consultas", Respuesta::Texto("OK"));
-    EXPECT_TRUE(Subir("cd_consultas"));
-    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta("search.db")));
+    servidor.Subida(QStringLiteral("cd_consultas"), Respuesta::Texto("OK"));
+    EXPECT_TRUE(Subir(QStringLiteral("cd_consultas")));
+    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("search.db"))));
     const auto envios = Envios();
     ASSERT_EQ(envios.size(), 2u);
     EXPECT_EQ(envios[1].partes[0].nombreArchivo, "cd_consultasup.gz");
@@ -214,65 +235,68 @@ TEST_F(Subida, LasBusquedasSubenEnterasYSeBorranSoloSiSeAceptan) {
 
     // Sin búsquedas (en una corrida nueva) no se envía nada y cuenta como subida.
     for (const QString& archivo : ArchivosTemporales()) QFile::remove(archivo);
-    EXPECT_TRUE(Subir("cd_consultas"));
+    EXPECT_TRUE(Subir(QStringLiteral("cd_consultas")));
     EXPECT_EQ(Envios().size(), 2u);
 }
 
 // Lo que el vendedor guarda desde otra conexión mientras el servidor todavía no
 // contestó la subida no se marca enviado: va con la próxima.
 TEST_F(Subida, LoGuardadoMientrasSeSubeSigueSinEnviar) {
-    Sql("delete from cd_pedidos;"
+    Sql(QStringLiteral(
+        "delete from cd_pedidos;"
         "insert into cd_pedidos (pedido, usuario_cd, comentarios, borrado, dirty) values "
         "(1, 'A', 'sube', 'N', 'S'), (2, 'A', 'borrado', 'S', 'S'), (3, 'A', 'sube', 'N', 'S'),"
-        "(4, 'B', 'limpio', 'N', 'N');");
+        "(4, 'B', 'limpio', 'N', 'N');"));
     bool guardado = false;  // solo durante la primera subida
     servidor.AlSubir([&] {
         if (std::exchange(guardado, true)) return;
         try {
             BaseDatos otra;
             otra.Abrir(modulo.zcBase.Archivo());
-            otra.Ejecutar(
+            otra.Ejecutar(QStringLiteral(
                 "update cd_pedidos set comentarios='cambiado', dirty='S' where pedido=3;"
                 "update cd_pedidos set borrado='S', dirty='S' where pedido=4;"
                 "insert into cd_pedidos (pedido, usuario_cd, comentarios, borrado, dirty) "
-                "values (5, 'A', 'nuevo', 'N', 'S');");
+                "values (5, 'A', 'nuevo', 'N', 'S');"));
         } catch (const ErrorAplicacion& error) {
             ADD_FAILURE() << error.Mensaje().toStdString();
         }
     });
 
-    ASSERT_TRUE(Subir("cd_pedidos"));
+    ASSERT_TRUE(Subir(QStringLiteral("cd_pedidos")));
     const auto envios = Envios();
     ASSERT_EQ(envios.size(), 1u);
     const QByteArray subido = Descomprimir(envios[0].partes.at(0).contenido);
     EXPECT_EQ(subido.count("|\r\n"), 3);
     EXPECT_TRUE(subido.contains("\"sube\"") && !subido.contains("cambiado"));
-    EXPECT_EQ(Filas("select pedido, comentarios, borrado, dirty from cd_pedidos order by pedido"),
-              (QStringList{"1|sube|N|N", "3|cambiado|N|S", "4|limpio|S|S", "5|nuevo|N|S"}));
+    EXPECT_EQ(Filas(QStringLiteral(
+                  "select pedido, comentarios, borrado, dirty from cd_pedidos order by pedido")),
+              (QStringList{QStringLiteral("1|sube|N|N"), QStringLiteral("3|cambiado|N|S"),
+                           QStringLiteral("4|limpio|S|S"), QStringLiteral("5|nuevo|N|S")}));
 
     // La próxima sincronización lleva justo lo que quedó pendiente.
-    ASSERT_TRUE(Subir("cd_pedidos"));
+    ASSERT_TRUE(Subir(QStringLiteral("cd_pedidos")));
     ASSERT_EQ(Envios().size(), 2u);
     const QByteArray pendiente = Descomprimir(Envios()[1].partes.at(0).contenido);
     EXPECT_EQ(pendiente.count("|\r\n"), 3);
     EXPECT_TRUE(pendiente.contains("cambiado") && pendiente.contains("limpio") &&
                 pendiente.contains("nuevo"));
-    EXPECT_EQ(Filas("select pedido, dirty from cd_pedidos order by pedido"),
-              (QStringList{"1|N", "3|N", "5|N"}));
+    EXPECT_EQ(Filas(QStringLiteral("select pedido, dirty from cd_pedidos order by pedido")),
+              (QStringList{QStringLiteral("1|N"), QStringLiteral("3|N"), QStringLiteral("5|N")}));
 }
 
 TEST_F(Subida, LasBusquedasGuardadasMientrasSeSubenQuedan) {
     motor.Preparar(1);
     const QByteArray subida = "\"juan\",\"2024-03-05 10:00:00\",\"B\xFAsqueda General\",\"a\"|\r\n";
-    Escribir("search.db", subida);
+    Escribir(QStringLiteral("search.db"), subida);
     bool guardada = false;  // solo durante la primera subida
     servidor.AlSubir([&] {
-        if (!std::exchange(guardada, true)) RegistrarBusqueda(1, "codo 3/4");
+        if (!std::exchange(guardada, true)) RegistrarBusqueda(1, QStringLiteral("codo 3/4"));
     });
-    ASSERT_TRUE(Subir("cd_consultas"));
+    ASSERT_TRUE(Subir(QStringLiteral("cd_consultas")));
     ASSERT_EQ(Envios().size(), 1u);
     EXPECT_EQ(Descomprimir(Envios()[0].partes.at(0).contenido), subida);
-    const QByteArray quedan = Leer("search.db");
+    const QByteArray quedan = Leer(QStringLiteral("search.db"));
     EXPECT_FALSE(quedan.contains("juan"));
     EXPECT_TRUE(quedan.contains("\"codo 3/4\"|")) << quedan.toStdString();
     EXPECT_EQ(quedan.count('|'), 1);

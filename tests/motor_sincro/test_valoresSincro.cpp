@@ -36,7 +36,8 @@ TEST(ValoresSincro, LaClaseSaleDelNombreDelTipoDeclarado) {
         {"DATEINT", ClaseColumna::FechaHora},
         {"CHARINT", ClaseColumna::Entero},
     };
-    for (const auto& caso : casos) EXPECT_EQ(ClaseDeclarada(caso.tipo), caso.clase) << caso.tipo;
+    for (const auto& caso : casos)
+        EXPECT_EQ(ClaseDeclarada(QString::fromLatin1(caso.tipo)), caso.clase) << caso.tipo;
 }
 
 TEST(ValoresSincro, ElTextoLimpioEsElDeLimpiarTextoYSinSaltosSueltos) {
@@ -84,16 +85,16 @@ QString Convertido(ClaseColumna clase, const QByteArray& valor) {
         const ValorBajado convertido = ConvertirValorBajada(valor, clase, memoria);
         switch (convertido.tipo) {
             case ValorBajado::Tipo::Nulo:
-                return "NULL";
+                return QStringLiteral("NULL");
             case ValorBajado::Tipo::Entero:
-                return "i:" + QString::number(convertido.entero);
+                return QStringLiteral("i:") + QString::number(convertido.entero);
             case ValorBajado::Tipo::Real:
-                return "r:" + QString::number(convertido.real, 'g', 17);
+                return QStringLiteral("r:") + QString::number(convertido.real, 'g', 17);
             case ValorBajado::Tipo::Texto:
-                return "t:" + QString::fromLatin1(convertido.texto.toByteArray());
+                return QStringLiteral("t:") + QString::fromLatin1(convertido.texto.toByteArray());
         }
     } catch (const ErrorAplicacion&) {
-        return "error";
+        return QStringLiteral("error");
     }
     return {};
 }
@@ -140,7 +141,8 @@ TEST(ValoresSincro, LosValoresBajadosSeLeenSegunLaClase) {
         {C::Otra, "x", "NULL"},
     };
     for (const auto& caso : casos)
-        EXPECT_EQ(Convertido(caso.clase, caso.valor), caso.esperado) << caso.valor;
+        EXPECT_EQ(Convertido(caso.clase, caso.valor), QString::fromUtf8(caso.esperado))
+            << caso.valor;
 }
 
 }  // namespace

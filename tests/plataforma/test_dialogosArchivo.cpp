@@ -38,29 +38,44 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, NombreParaGuardarPorFiltro,
     ::testing::Values(
         // La extensión de la entrada elegida, no la de omisión.
-        CasoNombre{kExportar, 5, "Cuenta Corriente", "xls", "Cuenta Corriente.csv"},
-        CasoNombre{kExportar, 1, "/tmp/Cuenta Corriente", "xls", "/tmp/Cuenta Corriente.xls"},
-        CasoNombre{kExportar, 2, "datos", "xls", "datos.txt"},
-        CasoNombre{kExportar, 3, "datos", "xls", "datos.htm"},
+        CasoNombre{kExportar, 5, QStringLiteral("Cuenta Corriente"), QStringLiteral("xls"),
+                   QStringLiteral("Cuenta Corriente.csv")},
+        CasoNombre{kExportar, 1, QStringLiteral("/tmp/Cuenta Corriente"), QStringLiteral("xls"),
+                   QStringLiteral("/tmp/Cuenta Corriente.xls")},
+        CasoNombre{kExportar, 2, QStringLiteral("datos"), QStringLiteral("xls"),
+                   QStringLiteral("datos.txt")},
+        CasoNombre{kExportar, 3, QStringLiteral("datos"), QStringLiteral("xls"),
+                   QStringLiteral("datos.htm")},
         // Con varios patrones, el primero; la extensión de omisión no se usa.
-        CasoNombre{kVistaPrevia, 2, "COMPRA-1", "RTF", "COMPRA-1.htm"},
-        CasoNombre{kVistaPrevia, 3, "COMPRA-1", "RTF", "COMPRA-1.htm"},
-        CasoNombre{kVistaPrevia, 1, "COMPRA-1", "RTF", "COMPRA-1.rtf"},
+        CasoNombre{kVistaPrevia, 2, QStringLiteral("COMPRA-1"), QStringLiteral("RTF"),
+                   QStringLiteral("COMPRA-1.htm")},
+        CasoNombre{kVistaPrevia, 3, QStringLiteral("COMPRA-1"), QStringLiteral("RTF"),
+                   QStringLiteral("COMPRA-1.htm")},
+        CasoNombre{kVistaPrevia, 1, QStringLiteral("COMPRA-1"), QStringLiteral("RTF"),
+                   QStringLiteral("COMPRA-1.rtf")},
         // Un nombre con extensión queda como está, aunque no sea la de la entrada.
-        CasoNombre{kExportar, 5, "Cuenta.txt", "xls", "Cuenta.txt"},
-        CasoNombre{kVistaPrevia, 2, "/tmp/carpeta.d/COMPRA.RTF", "RTF",
-                   "/tmp/carpeta.d/COMPRA.RTF"},
+        CasoNombre{kExportar, 5, QStringLiteral("Cuenta.txt"), QStringLiteral("xls"),
+                   QStringLiteral("Cuenta.txt")},
+        CasoNombre{kVistaPrevia, 2, QStringLiteral("/tmp/carpeta.d/COMPRA.RTF"),
+                   QStringLiteral("RTF"), QStringLiteral("/tmp/carpeta.d/COMPRA.RTF")},
         // El punto de una carpeta no es la extensión del archivo.
-        CasoNombre{kExportar, 4, "/tmp/carpeta.d/lista", "xls", "/tmp/carpeta.d/lista.xml"},
+        CasoNombre{kExportar, 4, QStringLiteral("/tmp/carpeta.d/lista"), QStringLiteral("xls"),
+                   QStringLiteral("/tmp/carpeta.d/lista.xml")},
         // Una entrada sin extensión propia (o que no existe) toma la de omisión.
-        CasoNombre{kSinExtension, 1, "registro", "log", "registro.log"},
-        CasoNombre{kSinExtension, 2, "registro", "log", "registro.log"},
-        CasoNombre{kSinExtension, 3, "registro", "log", "registro.txt"},
-        CasoNombre{kSinExtension, 4, "registro", "log", "registro.log"},
-        CasoNombre{kSinExtension, 0, "registro", "log", "registro.log"},
-        CasoNombre{kSinExtension, 1, "registro", "", "registro"},
+        CasoNombre{kSinExtension, 1, QStringLiteral("registro"), QStringLiteral("log"),
+                   QStringLiteral("registro.log")},
+        CasoNombre{kSinExtension, 2, QStringLiteral("registro"), QStringLiteral("log"),
+                   QStringLiteral("registro.log")},
+        CasoNombre{kSinExtension, 3, QStringLiteral("registro"), QStringLiteral("log"),
+                   QStringLiteral("registro.txt")},
+        CasoNombre{kSinExtension, 4, QStringLiteral("registro"), QStringLiteral("log"),
+                   QStringLiteral("registro.log")},
+        CasoNombre{kSinExtension, 0, QStringLiteral("registro"), QStringLiteral("log"),
+                   QStringLiteral("registro.log")},
+        CasoNombre{kSinExtension, 1, QStringLiteral("registro"), QStringLiteral(""),
+                   QStringLiteral("registro")},
         // Cancelado: nada que completar.
-        CasoNombre{kExportar, 5, "", "xls", ""}));
+        CasoNombre{kExportar, 5, QStringLiteral(""), QStringLiteral("xls"), QStringLiteral("")}));
 
 // El diálogo de Qt, contestado desde el bucle de eventos como lo haría el usuario.
 class DialogoReal : public ::testing::Test {

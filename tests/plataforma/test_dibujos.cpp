@@ -141,8 +141,9 @@ TEST(Dibujos, IconoDelProgramaConDosTamanos) {
     }
     EXPECT_EQ(tamanos, (QList<QSize>{{32, 32}, {16, 16}}));
     GError* falla = nullptr;
-    const Pixbuf entero(gdk_pixbuf_new_from_file(QFile::encodeName(archivo.fileName()), &falla),
-                        &g_object_unref);
+    const Pixbuf entero(
+        gdk_pixbuf_new_from_file(QFile::encodeName(archivo.fileName()).constData(), &falla),
+        &g_object_unref);
     EXPECT_TRUE(entero) << (falla ? falla->message : "");
     if (falla) g_error_free(falla);
     if (QImageReader::supportedImageFormats().contains("ico")) {

@@ -1,10 +1,11 @@
 #include "support/dialogosFalsos.h"
 
 QString PedidoDialogo::Texto() const {
-    if (clase == QStringLiteral("abrir")) return QStringList{clase, titulo, filtro}.join('|');
+    if (clase == QStringLiteral("abrir"))
+        return QStringList{clase, titulo, filtro}.join(QLatin1Char('|'));
     if (clase == QStringLiteral("guardar"))
-        return QStringList{clase, inicial, filtro, extension}.join('|');
-    return QStringList{clase, titulo, inicial}.join('|');
+        return QStringList{clase, inicial, filtro, extension}.join(QLatin1Char('|'));
+    return QStringList{clase, titulo, inicial}.join(QLatin1Char('|'));
 }
 
 EleccionArchivo DialogosFalsos::Siguiente() {

@@ -19,7 +19,9 @@ QByteArray Parametro(const QByteArray& objetivo, const QByteArray& nombre) {
     return {};
 }
 
-bool ExisteErrores() { return QFileInfo::exists(DirectorioAplicacion() + "Errores.log"); }
+bool ExisteErrores() {
+    return QFileInfo::exists(DirectorioAplicacion() + QStringLiteral("Errores.log"));
+}
 
 }  // namespace
 
@@ -39,27 +41,28 @@ QStringList Sucesos::Orden(const QString& parte) const {
     QStringList orden;
     for (const Suceso& suceso : sucesos_)
         if (suceso.texto.contains(parte))
-            orden.append(suceso.tipo + (suceso.habiaErrores ? "+E" : ""));
+            orden.append(suceso.tipo +
+                         (suceso.habiaErrores ? QStringLiteral("+E") : QStringLiteral("")));
     return orden;
 }
 
 QStringList Sucesos::Cajas() const {
     QStringList cajas;
     for (const Suceso& suceso : sucesos_)
-        if (suceso.tipo == "caja") cajas.append(suceso.texto);
+        if (suceso.tipo == QStringLiteral("caja")) cajas.append(suceso.texto);
     return cajas;
 }
 
 QStringList Sucesos::Registro() const {
     QStringList registro;
     for (const Suceso& suceso : sucesos_)
-        if (suceso.tipo == "registro") registro.append(suceso.texto);
+        if (suceso.tipo == QStringLiteral("registro")) registro.append(suceso.texto);
     return registro;
 }
 
 RespuestaMensaje PresentadorAnotador::Presentar(const Mensaje& mensaje) {
-    EXPECT_EQ(mensaje.titulo, "Información");
-    sucesos_.Anotar("caja", mensaje.texto);
+    EXPECT_EQ(mensaje.titulo, QStringLiteral("Información"));
+    sucesos_.Anotar(QStringLiteral("caja"), mensaje.texto);
     return RespuestaMensaje::Aceptar;
 }
 
@@ -120,7 +123,7 @@ PruebaSincro::PruebaSincro() {
     carpeta.CrearCarpetaConfig();
     modulo.zcBase.Abrir(carpeta.CrearBaseDatos());
     // Las pruebas no necesitan que cada escritura llegue al disco.
-    modulo.zcBase.Ejecutar("PRAGMA synchronous=OFF");
+    modulo.zcBase.Ejecutar(QStringLiteral("PRAGMA synchronous=OFF"));
 }
 
 PruebaSincro::~PruebaSincro() = default;
@@ -134,7 +137,7 @@ QStringList PruebaSincro::Filas(const QString& sql) {
         QStringList valores;
         for (int i = 0; i < consulta.Columnas(); ++i)
             valores.append(consulta.EsNulo(i) ? QStringLiteral("NULL") : consulta.Texto(i));
-        filas.append(valores.join('|'));
+        filas.append(valores.join(u'|'));
     }
     return filas;
 }
@@ -153,14 +156,15 @@ void PruebaSincro::Escribir(const QString& nombre, const QByteArray& contenido) 
 
 QStringList PruebaSincro::ArchivosTemporales() const {
     QStringList archivos;
-    QDirIterator todo(carpeta.Ruta("Temp"), QDir::Files | QDir::Hidden | QDir::System,
-                      QDirIterator::Subdirectories);
+    QDirIterator todo(carpeta.Ruta(QStringLiteral("Temp")),
+                      QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (todo.hasNext()) archivos.append(todo.next());
     return archivos;
 }
 
 QString PruebaSincro::Ini(const QString& clave) const {
-    return LeerIni(ArchivoGeneralIni(), "general", clave, "(ausente)");
+    return LeerIni(ArchivoGeneralIni(), QStringLiteral("general"), clave,
+                   QStringLiteral("(ausente)"));
 }
 
-QString PruebaSincro::Errores() const { return DesdeCp1252(Leer("Errores.log")); }
+QString PruebaSincro::Errores() const { return DesdeCp1252(Leer(QStringLiteral("Errores.log"))); }

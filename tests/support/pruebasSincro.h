@@ -53,7 +53,9 @@ class InformeGrabado : public InformeSincro {
   public:
     explicit InformeGrabado(Sucesos& sucesos) : sucesos_(sucesos) {}
     void LimpiarRegistro() override { ++limpiezas; }
-    void Registrar(const QString& texto) override { sucesos_.Anotar("registro", texto); }
+    void Registrar(const QString& texto) override {
+        sucesos_.Anotar(QStringLiteral("registro"), texto);
+    }
     void MostrarTabla(const QString& texto) override { tablas.append(texto); }
     void MostrarPaso(const QString& texto) override {
         pasos.append(texto);

@@ -135,8 +135,8 @@ ServidorFalso::Impl::Impl(Protocolo protocolo) : protocolo_(protocolo) {
     std::signal(SIGPIPE, SIG_IGN);
     Exigir(carpeta_.isValid(), "no se pudo crear la carpeta temporal");
     if (protocolo == Protocolo::Https) {
-        const QString certificado = carpeta_.filePath("certificado.pem");
-        const QString clave = carpeta_.filePath("clave.pem");
+        const QString certificado = carpeta_.filePath(QStringLiteral("certificado.pem"));
+        const QString clave = carpeta_.filePath(QStringLiteral("clave.pem"));
         CrearCertificado(certificado, clave);
         servidor_ = std::make_unique<httplib::SSLServer>(certificado.toStdString().c_str(),
                                                          clave.toStdString().c_str());

@@ -17,18 +17,22 @@ class Ventana : public PruebaSincro {
     void SetUp() override {
         ventana = std::make_unique<TfmSincronizador>(modulo);
         // La corrida empieza sin esperar el medio segundo del programa.
-        ventana->findChild<QTimer*>("tmShow")->setInterval(0);
+        ventana->findChild<QTimer*>(QStringLiteral("tmShow"))->setInterval(0);
         vigia.setInterval(5);
     }
 
     DialogosFalsosInstalados dialogos;
-    QAction* Accion(const char* nombre) { return ventana->findChild<QAction*>(nombre); }
+    QAction* Accion(const char* nombre) {
+        return ventana->findChild<QAction*>(QLatin1String(nombre));
+    }
     QString Estado() {
-        return QString("%1,%2,%3")
-            .arg(
-                ventana->isVisible() ? "abierta" : "cerrada",
-                Accion("acAceptar")->isEnabled() ? "enviar" : "sin enviar",
-                ventana->findChild<AnimacionCopia*>("anProgreso")->Activa() ? "animada" : "quieta");
+        return QStringLiteral("%1,%2,%3")
+            .arg(ventana->isVisible() ? QStringLiteral("abierta") : QStringLiteral("cerrada"),
+                 Accion("acAceptar")->isEnabled() ? QStringLiteral("enviar")
+                                                  : QStringLiteral("sin enviar"),
+                 ventana->findChild<AnimacionCopia*>(QStringLiteral("anProgreso"))->Activa()
+                     ? QStringLiteral("animada")
+                     : QStringLiteral("quieta"));
     }
     // Hace `paso` cada vez que el vigía ve que `condicion` se cumple, una sola vez.
     void Vigilar(std::function<bool()> condicion, std::function<void()> paso) {
@@ -67,16 +71,18 @@ TEST_F(Ventana, NoSeCierraMientrasCorreYSiDespuesDeFallar) {
     vigia.start();
 
     EXPECT_FALSE(ventana->Sincronizar(2));
-    EXPECT_EQ(visto, (QStringList{"abierta,sin enviar,animada", "abierta,enviar,quieta"}));
+    EXPECT_EQ(visto, (QStringList{QStringLiteral("abierta,sin enviar,animada"),
+                                  QStringLiteral("abierta,enviar,quieta")}));
     EXPECT_FALSE(ventana->isVisible());
-    EXPECT_EQ(ventana->windowTitle(), "Descargar datos");
-    EXPECT_EQ(sucesos.Cajas(), QStringList{"No se puede comenzar la sincronización: ERROR"});
+    EXPECT_EQ(ventana->windowTitle(), QStringLiteral("Descargar datos"));
+    EXPECT_EQ(sucesos.Cajas(),
+              QStringList{QStringLiteral("No se puede comenzar la sincronización: ERROR")});
 }
 
 TEST_F(Ventana, GuardarEscribeElRegistroComoSeVe) {
     EXPECT_FALSE(Accion("acGuardar")->isEnabled());
     servidor.Inicio(Respuesta::Texto("ERROR"));
-    const QString archivo = carpeta.Ruta("registro.txt");
+    const QString archivo = carpeta.Ruta(QStringLiteral("registro.txt"));
     dialogos->Responder(archivo);
     Vigilar([&] { return ventana->Motor().Libre && Accion("acGuardar")->isEnabled(); },
             [&] {
@@ -86,14 +92,15 @@ TEST_F(Ventana, GuardarEscribeElRegistroComoSeVe) {
     vigia.start();
 
     EXPECT_FALSE(ventana->Sincronizar(3));
-    EXPECT_EQ(ventana->windowTitle(), "Enviar Pedidos...");
-    EXPECT_EQ(Leer("registro.txt"), "No se puede comenzar la sincronizaci\xF3n: ERROR\r\n");
+    EXPECT_EQ(ventana->windowTitle(), QStringLiteral("Enviar Pedidos..."));
+    EXPECT_EQ(Leer(QStringLiteral("registro.txt")),
+              "No se puede comenzar la sincronizaci\xF3n: ERROR\r\n");
 }
 
 TEST_F(Ventana, UnaCorridaExitosaCierraLaVentana) {
     EXPECT_TRUE(ventana->Sincronizar(3));
     EXPECT_FALSE(ventana->isVisible());
-    EXPECT_EQ(sucesos.Cajas(), QStringList{"El proceso ha finalizado."});
+    EXPECT_EQ(sucesos.Cajas(), QStringList{QStringLiteral("El proceso ha finalizado.")});
     EXPECT_EQ(servidor.Objetivos().size(), 8);
 }
 

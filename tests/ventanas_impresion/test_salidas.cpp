@@ -120,19 +120,22 @@ TEST(GuardarHTML, TituloYDibujosJuntoAlArchivo) {
     DoblesInstalados dobles;
     AzarInstalado azar([] { return 0.5; });
     carpeta.CrearCarpetaConfig();
-    QFile::copy(QStringLiteral(TARVINEX_MEMBRETE_DEMO), carpeta.Ruta("Config/membrete.jpg"));
+    QFile::copy(QStringLiteral(TARVINEX_MEMBRETE_DEMO),
+                carpeta.Ruta(QStringLiteral("Config/membrete.jpg")));
     const DocumentoPedido muestra = Muestra(TipoPedido::Presupuesto, 1);
     const PedidoArmado documento = ArmarDocumentoPedido(muestra.cabecera, muestra.lineas);
     TfrmPreview vista;
-    const QString archivo = carpeta.CrearCarpeta(QStringLiteral("html")) + "doc.htm";
+    const QString archivo =
+        carpeta.CrearCarpeta(QStringLiteral("html")) + QStringLiteral("doc.htm");
     vista.GuardarHTML(documento.documento, &documento.membrete, archivo);
 
     const QString html = DesdeCp1252(LeerArchivo(archivo));
     EXPECT_TRUE(html.contains(QStringLiteral("<title>rii</title>")));
-    const QStringList dibujos = QDir(carpeta.Ruta("html")).entryList({"*.jpg"}, QDir::Files);
+    const QStringList dibujos = QDir(carpeta.Ruta(QStringLiteral("html")))
+                                    .entryList({QStringLiteral("*.jpg")}, QDir::Files);
     ASSERT_EQ(dibujos.size(), 1);
     EXPECT_EQ(dibujos[0], QStringLiteral("50001.jpg"));
-    EXPECT_EQ(LeerArchivo(carpeta.Ruta("html/50001.jpg")),
+    EXPECT_EQ(LeerArchivo(carpeta.Ruta(QStringLiteral("html/50001.jpg"))),
               LeerArchivo(QStringLiteral(TARVINEX_MEMBRETE_DEMO)));
     const qsizetype imagen = html.indexOf(QStringLiteral("<img src=\"50001.jpg\""));
     EXPECT_GE(imagen, 0);

@@ -60,10 +60,10 @@ class VistaPrevia : public ::testing::Test {
 TEST_F(VistaPrevia, NavegaEntreLasTresPaginasSinPasarseDeLosLimites) {
     ArmarTresPaginas();
     TfrmPreview vista;
-    ASSERT_TRUE(vista.Preparar("doc", documento.documento, &documento.membrete));
+    ASSERT_TRUE(vista.Preparar(QStringLiteral("doc"), documento.documento, &documento.membrete));
     EXPECT_EQ(vista.windowTitle(), QStringLiteral("Vista Preliminar"));
     EXPECT_EQ(Etiqueta(vista), QStringLiteral("1 de 3"));
-    EXPECT_EQ(vista.findChild<QPrintPreviewWidget*>("rvpp")->pageCount(), 3);
+    EXPECT_EQ(vista.findChild<QPrintPreviewWidget*>(QStringLiteral("rvpp"))->pageCount(), 3);
     Pulsar(vista, "Button2");  // "Anterior" en la primera
     EXPECT_EQ(Etiqueta(vista), QStringLiteral("1 de 3"));
     Pulsar(vista, "Button4");
@@ -72,7 +72,7 @@ TEST_F(VistaPrevia, NavegaEntreLasTresPaginasSinPasarseDeLosLimites) {
     EXPECT_EQ(Etiqueta(vista), QStringLiteral("3 de 3"));
     Pulsar(vista, "Button2");
     EXPECT_EQ(Etiqueta(vista), QStringLiteral("2 de 3"));
-    EXPECT_EQ(vista.findChild<QPrintPreviewWidget*>("rvpp")->currentPage(), 2);
+    EXPECT_EQ(vista.findChild<QPrintPreviewWidget*>(QStringLiteral("rvpp"))->currentPage(), 2);
     Pulsar(vista, "Button1");
     EXPECT_EQ(Etiqueta(vista), QStringLiteral("1 de 3"));
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
@@ -81,7 +81,7 @@ TEST_F(VistaPrevia, NavegaEntreLasTresPaginasSinPasarseDeLosLimites) {
 TEST_F(VistaPrevia, ImprimeUnRangoComoListaYTodoComoRii) {
     ArmarTresPaginas();
     TfrmPreview vista;
-    ASSERT_TRUE(vista.Preparar("doc", documento.documento, &documento.membrete));
+    ASSERT_TRUE(vista.Preparar(QStringLiteral("doc"), documento.documento, &documento.membrete));
     dobles.impresoras().desde = 2;
     dobles.impresoras().hasta = 2;
     vista.acimprimirExecute();
@@ -106,7 +106,7 @@ TEST_F(VistaPrevia, ElZoomSigueAlCombo) {
     const DocumentoPedido muestra = Muestra(TipoPedido::Factura, 3);
     documento = ArmarDocumentoPedido(muestra.cabecera, muestra.lineas);
     TfrmPreview vista;
-    ASSERT_TRUE(vista.Preparar("doc", documento.documento, nullptr));
+    ASSERT_TRUE(vista.Preparar(QStringLiteral("doc"), documento.documento, nullptr));
     auto* cmb = vista.findChild<QComboBox*>(QStringLiteral("cmb"));
     auto* rvpp = vista.findChild<QPrintPreviewWidget*>(QStringLiteral("rvpp"));
     EXPECT_EQ(rvpp->zoomMode(), QPrintPreviewWidget::FitInView);
@@ -151,13 +151,14 @@ TEST_F(VistaPrevia, GuardarEligeElFormatoPorLaEntradaDelFiltro) {
     const DocumentoPedido muestra = Muestra(TipoPedido::Presupuesto, 2);
     documento = ArmarDocumentoPedido(muestra.cabecera, muestra.lineas);
     TfrmPreview vista;
-    ASSERT_TRUE(vista.Preparar("COMPRA-1", documento.documento, &documento.membrete));
+    ASSERT_TRUE(
+        vista.Preparar(QStringLiteral("COMPRA-1"), documento.documento, &documento.membrete));
 
     const QString salida = carpeta.Ruta(QStringLiteral("salida.rtf"));
     dobles.dialogos().ResponderSiempre(salida, 3);  // "Archivos HTML"
     mensajes->Responder(RespuestaMensaje::Si);
     vista.acGuardarExecute();
-    EXPECT_EQ(dobles.dialogos().Iniciales(), QStringList{"COMPRA-1"});
+    EXPECT_EQ(dobles.dialogos().Iniciales(), QStringList{QStringLiteral("COMPRA-1")});
     EXPECT_TRUE(LeerArchivo(salida).startsWith("<html>"));
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Pregunta);
@@ -170,13 +171,15 @@ TEST_F(VistaPrevia, GuardarEligeElFormatoPorLaEntradaDelFiltro) {
     mensajes->Responder(RespuestaMensaje::Si);
     mensajes->Responder(RespuestaMensaje::Si);
     vista.acGuardarExecute();
-    EXPECT_TRUE(LeerArchivo(carpeta.Ruta("sinextension.rtf")).startsWith("{\\rtf1"));
+    EXPECT_TRUE(
+        LeerArchivo(carpeta.Ruta(QStringLiteral("sinextension.rtf"))).startsWith("{\\rtf1"));
     dobles.dialogos().ResponderSiempre(sinExtension, 2);  // "Archivos HTML con CSS"
     vista.acGuardarExecute();
-    EXPECT_TRUE(LeerArchivo(carpeta.Ruta("sinextension.htm")).startsWith("<html>"));
-    EXPECT_FALSE(QFile::exists(carpeta.Ruta("sinextension.RTF")));
+    EXPECT_TRUE(LeerArchivo(carpeta.Ruta(QStringLiteral("sinextension.htm"))).startsWith("<html>"));
+    EXPECT_FALSE(QFile::exists(carpeta.Ruta(QStringLiteral("sinextension.RTF"))));
     EXPECT_EQ(dobles.escritorio().abiertos.mid(1),
-              QStringList({carpeta.Ruta("sinextension.rtf"), carpeta.Ruta("sinextension.htm")}));
+              QStringList({carpeta.Ruta(QStringLiteral("sinextension.rtf")),
+                           carpeta.Ruta(QStringLiteral("sinextension.htm"))}));
 
     mensajes->Limpiar();
     dobles.dialogos().ResponderSiempre(carpeta.Ruta(QStringLiteral("no/existe.rtf")), 2);

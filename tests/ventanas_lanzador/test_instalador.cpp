@@ -13,11 +13,11 @@ namespace {
 class Instalacion : public ConLanzador {
   protected:
     Instalacion() {
-        sistema->enCurso = afuera.filePath("programa en curso");
+        sistema->enCurso = afuera.filePath(QStringLiteral("programa en curso"));
         QFile programa(sistema->enCurso);
         EXPECT_TRUE(programa.open(QIODevice::WriteOnly));
         programa.write(kPrograma);
-        destino = afuera.filePath("Tarvinex/nueva/carpeta");
+        destino = afuera.filePath(QStringLiteral("Tarvinex/nueva/carpeta"));
     }
     static QByteArray Contenido(const QString& biblioteca) {
         return "bytes de " + biblioteca.toUtf8();
@@ -54,15 +54,15 @@ TEST_F(Instalacion, LaCarpetaPorOmisionEstaEnElHogarYElDialogoLaCambia) {
     auto* edConfig = ventana.findChild<QLineEdit*>(QStringLiteral("edConfig"));
     auto* acAceptar = ventana.findChild<QAction*>(QStringLiteral("acAceptar"));
     EXPECT_EQ(ventana.windowTitle(), QStringLiteral("Directorio Instalación"));
-    EXPECT_EQ(edConfig->text(), QDir::homePath() + "/Tarvinex");
+    EXPECT_EQ(edConfig->text(), QDir::homePath() + QStringLiteral("/Tarvinex"));
     EXPECT_TRUE(edConfig->isReadOnly());
     EXPECT_TRUE(acAceptar->isEnabled());
     ventana.btMultimediaClick();  // cancelado
-    EXPECT_EQ(edConfig->text(), QDir::homePath() + "/Tarvinex");
-    dialogo->ResponderSiempre("/otra/carpeta");
+    EXPECT_EQ(edConfig->text(), QDir::homePath() + QStringLiteral("/Tarvinex"));
+    dialogo->ResponderSiempre(QStringLiteral("/otra/carpeta"));
     ventana.btMultimediaClick();
     EXPECT_EQ(edConfig->text(), QStringLiteral("/otra/carpeta"));
-    EXPECT_EQ(dialogo->Ultimo().inicial, QDir::homePath() + "/Tarvinex");
+    EXPECT_EQ(dialogo->Ultimo().inicial, QDir::homePath() + QStringLiteral("/Tarvinex"));
     edConfig->clear();
     EXPECT_FALSE(acAceptar->isEnabled());
 }
@@ -74,18 +74,18 @@ TEST_F(Instalacion, BajaLasSeisBibliotecasCopiaElProgramaYLoIniciaConInstall) {
     EXPECT_EQ(ventana.result(), QDialog::Accepted);
     EXPECT_EQ(Pedidos(), PedidosEsperados(6));
     QStringList esperados = kBibliotecasInstalacion;
-    esperados << "Tarvinex_CD";
+    esperados << QStringLiteral("Tarvinex_CD");
     esperados.sort();
     EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden, QDir::Name), esperados);
     for (const QString& biblioteca : kBibliotecasInstalacion) {
         EXPECT_EQ(LeerPrograma(biblioteca), Contenido(biblioteca));
-        EXPECT_EQ(Leer(destino + "/" + biblioteca), Contenido(biblioteca));
+        EXPECT_EQ(Leer(destino + QStringLiteral("/") + biblioteca), Contenido(biblioteca));
     }
-    const QString copia = destino + "/Tarvinex_CD";
+    const QString copia = destino + QStringLiteral("/Tarvinex_CD");
     EXPECT_EQ(Leer(copia), kPrograma);
     EXPECT_TRUE(QFileInfo(copia).isExecutable());
     ASSERT_EQ(sistema->iniciados.size(), 1u);
-    EXPECT_EQ(sistema->iniciados[0], std::make_pair(copia, QStringList{"install"}));
+    EXPECT_EQ(sistema->iniciados[0], std::make_pair(copia, QStringList{QStringLiteral("install")}));
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
 
@@ -114,12 +114,13 @@ TEST_F(Instalacion, UnInicioFallidoDeLaCopiaSeMuestraYSeRegistra) {
     sistema->iniciarBien = false;
     TfmDirectorioInstalacion ventana;
     Instalar(ventana);
-    const QString texto = "No se pudo iniciar el programa " + destino + "/Tarvinex_CD";
+    const QString texto = QStringLiteral("No se pudo iniciar el programa ") + destino +
+                          QStringLiteral("/Tarvinex_CD");
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
     EXPECT_EQ(mensajes->Mensajes()[0].texto, texto);
     ASSERT_FALSE(Errores().isEmpty());
-    EXPECT_TRUE(Errores()[0].endsWith(" - " + texto));
+    EXPECT_TRUE(Errores()[0].endsWith(QStringLiteral(" - ") + texto));
 }
 
 TEST_F(Instalacion, UnaCopiaFallidaSeMuestraYNoIniciaNada) {
@@ -132,7 +133,7 @@ TEST_F(Instalacion, UnaCopiaFallidaSeMuestraYNoIniciaNada) {
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
     EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(sistema->enCurso));
     EXPECT_TRUE(sistema->iniciados.empty());
-    EXPECT_FALSE(QFileInfo::exists(destino + "/Tarvinex_CD"));
+    EXPECT_FALSE(QFileInfo::exists(destino + QStringLiteral("/Tarvinex_CD")));
 }
 
 // Un fallo real de escritura (ningún archivo puede crecer más que el límite; los
@@ -141,14 +142,14 @@ TEST_F(Instalacion, UnaCopiaFallidaSeMuestraYNoIniciaNada) {
 TEST_F(Instalacion, UnFalloDeEscrituraDejaElArchivoAnterior) {
     const QByteArray grande(4000, 'b');
     Servir("/_ssl_app_cd/grande.dll", grande);
-    Escribir("grande.dll", "anterior");
-    const QString copia = afuera.filePath("copia.dll");
+    Escribir(QStringLiteral("grande.dll"), "anterior");
+    const QString copia = afuera.filePath(QStringLiteral("copia.dll"));
     {
         QFile anterior(copia);
         ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
         anterior.write("copia anterior");
     }
-    QFile origen(afuera.filePath("origen.dll"));
+    QFile origen(afuera.filePath(QStringLiteral("origen.dll")));
     ASSERT_TRUE(origen.open(QIODevice::WriteOnly));
     ASSERT_EQ(origen.write(grande), grande.size());
     origen.close();
@@ -156,25 +157,26 @@ TEST_F(Instalacion, UnFalloDeEscrituraDejaElArchivoAnterior) {
     Instalador instalador;
     {
         LimiteTamanioArchivo limite(2000);
-        EXPECT_FALSE(instalador.DescargarArchivo(Url("/_ssl_app_cd/grande.dll"),
-                                                 carpeta.Ruta("grande.dll")));
+        EXPECT_FALSE(instalador.DescargarArchivo(Url(QStringLiteral("/_ssl_app_cd/grande.dll")),
+                                                 carpeta.Ruta(QStringLiteral("grande.dll"))));
         EXPECT_THROW(Instalador::CopiarArchivo(origen.fileName(), copia), ErrorAplicacion);
     }
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Simple);
-    EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(carpeta.Ruta("grande.dll")));
-    EXPECT_EQ(LeerPrograma("grande.dll"), "anterior");
+    EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(carpeta.Ruta(QStringLiteral("grande.dll"))));
+    EXPECT_EQ(LeerPrograma(QStringLiteral("grande.dll")), "anterior");
     EXPECT_EQ(Leer(copia), "copia anterior");
     EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{"grande.dll"});
-    EXPECT_EQ(QDir(afuera.path()).entryList({"*.dll*"}, QDir::Files | QDir::Hidden, QDir::Name),
-              (QStringList{"copia.dll", "origen.dll"}));
+              QStringList{QStringLiteral("grande.dll")});
+    EXPECT_EQ(QDir(afuera.path())
+                  .entryList({QStringLiteral("*.dll*")}, QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("copia.dll"), QStringLiteral("origen.dll")}));
 
     // Sin el límite las dos se completan.
-    EXPECT_TRUE(
-        instalador.DescargarArchivo(Url("/_ssl_app_cd/grande.dll"), carpeta.Ruta("grande.dll")));
+    EXPECT_TRUE(instalador.DescargarArchivo(Url(QStringLiteral("/_ssl_app_cd/grande.dll")),
+                                            carpeta.Ruta(QStringLiteral("grande.dll"))));
     Instalador::CopiarArchivo(origen.fileName(), copia);
-    EXPECT_EQ(LeerPrograma("grande.dll"), grande);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("grande.dll")), grande);
     EXPECT_EQ(Leer(copia), grande);
 }
 

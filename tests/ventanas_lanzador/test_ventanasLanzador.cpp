@@ -59,7 +59,7 @@ TEST_F(VentanaLanzador, UnaCorridaFallidaDevuelveFalso) {
 
 TEST_F(VentanaLanzador, LaPreguntaAparecePorLaDescargaFallidaYSoloCierraConAceptar) {
     ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
-                           {Listado(Url("/f/falta.txt"), "x")}));
+                           {Listado(Url(QStringLiteral("/f/falta.txt")), "x")}));
     int vistas = 0;
     bool cerroSinAceptar = false;
     bool grupoHabilitado = true;

@@ -171,15 +171,23 @@ struct Caso {
     std::optional<QStringList> requeridos;  // sin documento no se mira
 };
 
-const QStringList kColumnasPedido{"Código",         "Descripción",  "Peso",      "Precio",
-                                  "Precio con IVA", "Cant.",        "Sub Total", "Importe IVA",
-                                  "Percep. IIBB",   "Importe Final"};
-const QStringList kColumnasTerceros{"Código",       "Descripción",  "Peso",      "Precio Compra",
-                                    "Precio Venta", "Cant.",        "Sub Total", "% Desc.",
-                                    "% Inc.",       "Importe Final"};
-const QStringList kColumnasPresupuesto{"Código", "Descripción", "Peso",         "Precio",
-                                       "Cant.",  "Sub Total",   "Importe Final"};
-const QStringList kRetira{"Tipo Entrega", "Medio Pago", "Condición Venta"};
+const QStringList kColumnasPedido{
+    QStringLiteral("Código"),         QStringLiteral("Descripción"),
+    QStringLiteral("Peso"),           QStringLiteral("Precio"),
+    QStringLiteral("Precio con IVA"), QStringLiteral("Cant."),
+    QStringLiteral("Sub Total"),      QStringLiteral("Importe IVA"),
+    QStringLiteral("Percep. IIBB"),   QStringLiteral("Importe Final")};
+const QStringList kColumnasTerceros{
+    QStringLiteral("Código"),        QStringLiteral("Descripción"),  QStringLiteral("Peso"),
+    QStringLiteral("Precio Compra"), QStringLiteral("Precio Venta"), QStringLiteral("Cant."),
+    QStringLiteral("Sub Total"),     QStringLiteral("% Desc."),      QStringLiteral("% Inc."),
+    QStringLiteral("Importe Final")};
+const QStringList kColumnasPresupuesto{
+    QStringLiteral("Código"),       QStringLiteral("Descripción"), QStringLiteral("Peso"),
+    QStringLiteral("Precio"),       QStringLiteral("Cant."),       QStringLiteral("Sub Total"),
+    QStringLiteral("Importe Final")};
+const QStringList kRetira{QStringLiteral("Tipo Entrega"), QStringLiteral("Medio Pago"),
+                          QStringLiteral("Condición Venta")};
 
 }  // namespace
 
@@ -321,8 +329,10 @@ TEST_F(DocumentoVentana, DespachaPideYHabilitaTransporteYDireccion) {
     EXPECT_EQ(Hijo<QLineEdit>(ventana, "edTransporte")->text(), QStringLiteral("EXPRESO SUR"));
     Elegir(Hijo<QComboBox>(ventana, "edTipoEntrega"), QStringLiteral("Despacha"));
     EXPECT_FALSE(Hijo<QLineEdit>(ventana, "edTransporte")->isReadOnly());
-    EXPECT_EQ(Requeridos(), (QStringList{"Tipo Entrega", "Transporte", "Medio Pago", "Domicilio",
-                                         "Localidad", "Condición Venta"}));
+    EXPECT_EQ(Requeridos(),
+              (QStringList{QStringLiteral("Tipo Entrega"), QStringLiteral("Transporte"),
+                           QStringLiteral("Medio Pago"), QStringLiteral("Domicilio"),
+                           QStringLiteral("Localidad"), QStringLiteral("Condición Venta")}));
     Elegir(Hijo<QComboBox>(ventana, "edTipoEntrega"), QStringLiteral("Retira"));
     EXPECT_TRUE(Hijo<QLineEdit>(ventana, "edTransporte")->isReadOnly());
     EXPECT_EQ(Requeridos(), kRetira);
@@ -422,14 +432,15 @@ TEST_F(DocumentoVentana, GuardarPideLoQueFaltaYEscribeElDocumento) {
                   "select tipo_pedido, codigo_pedido, persona_contacto, comentarios, "
                   "tipo_entrega, medio_pago, condicion_venta, telefono_contacto, total_carro, "
                   "dirty from cd_pedidos where pedido not in (111111, 222222, 333333)")),
-              QStringList{"3|" + codigo + "|JUAN|URGENTE|Retira|Credito|CONTADO|555-1234|20.0|S"});
+              QStringList{QStringLiteral("3|") + codigo +
+                          QStringLiteral("|JUAN|URGENTE|Retira|Credito|CONTADO|555-1234|20.0|S")});
     EXPECT_EQ(
         Consultar(
             QStringLiteral(
                 "select d.codigo, d.cantidad, d.precio_final, d.dirty from cd_detalle_pedidos "
                 "d join cd_pedidos p on p.pedido = d.pedido where p.codigo_pedido = ?"),
             codigo),
-        QStringList{"FER-1|1|20.0|S"});
+        QStringList{QStringLiteral("FER-1|1|20.0|S")});
     // El panel queda sin documento.
     EXPECT_TRUE(Hijo<QAction>(ventana, "acFactura")->isEnabled());
     EXPECT_FALSE(Hijo<QAction>(ventana, "acGuardar")->isEnabled());
@@ -447,7 +458,7 @@ TEST_F(DocumentoVentana, EnviarGuardaYSincronizaDespuesDelManejador) {
     Hijo<QAction>(ventana, "acSincronizar")->trigger();
     EXPECT_EQ(principal.sincronizaciones, 0);
     EXPECT_EQ(Consultar(QStringLiteral("select count(*) from cd_pedidos where dirty = 'S'")),
-              QStringList{"3"});
+              QStringList{QStringLiteral("3")});
     QCoreApplication::processEvents();
     EXPECT_EQ(principal.sincronizaciones, 1);
     EXPECT_TRUE(ventana.isNull());
@@ -502,7 +513,7 @@ TEST_F(DocumentoVentana, AbrirUnDocumentoIlegibleDejaElPanelSinDocumento) {
     EXPECT_FALSE(Hijo<QAction>(ventana, "acEliminarArticulo")->isEnabled());
     EXPECT_FALSE(Hijo<QLabel>(ventana, "lbPresupuesto")->isVisible());
     EXPECT_EQ(Consultar(QStringLiteral("select fecha from cd_pedidos where pedido = 111111")),
-              QStringList{"marzo"});
+              QStringList{QStringLiteral("marzo")});
 }
 
 TEST_F(DocumentoVentana, ConsultarSinEnviarSeEnviaSinGuardar) {

@@ -117,7 +117,9 @@ class ListaPrecios : public ::testing::Test {
 TEST_F(ListaPrecios, CargaConLaListaDelClienteYOcultaLoQueNoTienePrecio) {
     Abrir();
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
-    EXPECT_EQ(Visibles(), (QStringList{"ELE-2", "ELE-1", "FER-1", "PLO-1", "PLO-2"}));
+    EXPECT_EQ(Visibles(), (QStringList{QStringLiteral("ELE-2"), QStringLiteral("ELE-1"),
+                                       QStringLiteral("FER-1"), QStringLiteral("PLO-1"),
+                                       QStringLiteral("PLO-2")}));
     EXPECT_EQ(ventana->Catalogo().size(), 7u);
     EXPECT_EQ(Estado(), QStringLiteral("Lista de Precios, 1 de 5 filtrado."));
     EXPECT_EQ(ventana->ProductoActual()->articulo, QStringLiteral("ELE-2"));
@@ -132,8 +134,11 @@ TEST_F(ListaPrecios, CargaConLaListaDelClienteYOcultaLoQueNoTienePrecio) {
             textos << Hijo<Grilla>(ventana, "grilla")->TextoCelda(1, columna);
         return textos;
     }();
-    EXPECT_EQ(celdas, (QStringList{"ELE-1", "CABLE UNIPOLAR 2X1.5", "U$S", " 180,00", " 21,00",
-                                   "KORVAL", "ELECTRICIDAD", "CABLES", "ESTANDAR"}));
+    EXPECT_EQ(celdas, (QStringList{QStringLiteral("ELE-1"), QStringLiteral("CABLE UNIPOLAR 2X1.5"),
+                                   QStringLiteral("U$S"), QStringLiteral(" 180,00"),
+                                   QStringLiteral(" 21,00"), QStringLiteral("KORVAL"),
+                                   QStringLiteral("ELECTRICIDAD"), QStringLiteral("CABLES"),
+                                   QStringLiteral("ESTANDAR")}));
     EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->TextoCelda(1, Columna("precio_bruto")),
               QStringLiteral(" 200,00"));
     EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->TextoCelda(1, Columna("precio_con_iva")),
@@ -200,8 +205,10 @@ TEST_F(ListaPrecios, ColumnasYMarco) {
 TEST_F(ListaPrecios, SinFilaDelClienteLaListaUno) {
     modulo.CodigoCliente = QStringLiteral("999");
     Abrir();
-    EXPECT_EQ(Visibles(),
-              (QStringList{"ELE-2", "ELE-1", "ELE-3", "FER-1", "PLO-1", "PLO-3", "PLO-2"}));
+    EXPECT_EQ(Visibles(), (QStringList{QStringLiteral("ELE-2"), QStringLiteral("ELE-1"),
+                                       QStringLiteral("ELE-3"), QStringLiteral("FER-1"),
+                                       QStringLiteral("PLO-1"), QStringLiteral("PLO-3"),
+                                       QStringLiteral("PLO-2")}));
     EXPECT_FALSE(ventana->Cliente().has_value());
     EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->TextoCelda(1, Columna("precio")),
               QStringLiteral(" 90,00"));
@@ -241,15 +248,23 @@ TEST_F(ListaPrecios, BusquedasYSuTextoDeEstado) {
         const char* estado;
     };
     const Caso casos[] = {
-        {"CABLE 2X", false, {"ELE-2", "ELE-1"}, "Lista de Precios, 1 de 2 filtrado."},
+        {"CABLE 2X",
+         false,
+         {QStringLiteral("ELE-2"), QStringLiteral("ELE-1")},
+         "Lista de Precios, 1 de 2 filtrado."},
         // Sin texto ni ofertas no hay filtro: también los que no tienen precio.
         {"   ",
          false,
-         {"ELE-2", "ELE-1", "ELE-3", "FER-1", "PLO-1", "PLO-3", "PLO-2"},
+         {QStringLiteral("ELE-2"), QStringLiteral("ELE-1"), QStringLiteral("ELE-3"),
+          QStringLiteral("FER-1"), QStringLiteral("PLO-1"), QStringLiteral("PLO-3"),
+          QStringLiteral("PLO-2")},
          "Lista de Precios, 1 de 7"},
-        {"CAÑO", false, {"PLO-1"}, "Lista de Precios, 1 de 1 filtrado."},
-        {"", true, {"ELE-2", "FER-1"}, "Lista de Precios, 1 de 2 filtrado."},
-        {"CABLE", true, {"ELE-2"}, "Lista de Precios, 1 de 1 filtrado."},
+        {"CAÑO", false, {QStringLiteral("PLO-1")}, "Lista de Precios, 1 de 1 filtrado."},
+        {"",
+         true,
+         {QStringLiteral("ELE-2"), QStringLiteral("FER-1")},
+         "Lista de Precios, 1 de 2 filtrado."},
+        {"CABLE", true, {QStringLiteral("ELE-2")}, "Lista de Precios, 1 de 1 filtrado."},
         {"KORVAL", false, {}, nullptr},
     };
     for (const Caso& caso : casos) {
@@ -272,14 +287,14 @@ TEST_F(ListaPrecios, ElTextoSeEscribeEnMayusculasYEnterBusca) {
     }
     EXPECT_EQ(Hijo<QLineEdit>(ventana, "edTexto")->text(), QString::fromUtf8("CAÑO"));
     QTest::keyClick(Hijo<QLineEdit>(ventana, "edTexto"), Qt::Key_Return);
-    EXPECT_EQ(Visibles(), QStringList{"PLO-1"});
+    EXPECT_EQ(Visibles(), QStringList{QStringLiteral("PLO-1")});
 }
 
 TEST_F(ListaPrecios, OfertasDosVecesYLimpiar) {
     Abrir();
     ventana->acOfertasExecute();
     EXPECT_TRUE(Hijo<QAction>(ventana, "acOfertas")->isChecked());
-    EXPECT_EQ(Visibles(), (QStringList{"ELE-2", "FER-1"}));
+    EXPECT_EQ(Visibles(), (QStringList{QStringLiteral("ELE-2"), QStringLiteral("FER-1")}));
     const QByteArray unaBusqueda = Busquedas();
     EXPECT_EQ(unaBusqueda.count('\n'), 1);
     ventana->acOfertasExecute();
@@ -289,7 +304,7 @@ TEST_F(ListaPrecios, OfertasDosVecesYLimpiar) {
 
     Hijo<QLineEdit>(ventana, "edTexto")->setText(QStringLiteral("CABLE"));
     ventana->acOfertasExecute();
-    EXPECT_EQ(Visibles(), QStringList{"ELE-2"});
+    EXPECT_EQ(Visibles(), QStringList{QStringLiteral("ELE-2")});
     Hijo<QAction>(ventana, "acQuitarFiltros")->trigger();
     EXPECT_TRUE(Hijo<QLineEdit>(ventana, "edTexto")->text().isEmpty());
     EXPECT_FALSE(Hijo<QAction>(ventana, "acOfertas")->isChecked());
@@ -313,7 +328,7 @@ TEST_F(ListaPrecios, RegistroDeBusquedas) {
     ahora = ahora.addSecs(1);
     Hijo<Grilla>(ventana, "grilla")
         ->FijarFiltroColumna(Columna("marca"), {QStringLiteral("BRISCO")});
-    EXPECT_EQ(Visibles(), QStringList{"FER-1"});
+    EXPECT_EQ(Visibles(), QStringList{QStringLiteral("FER-1")});
     EXPECT_EQ(Estado(), QStringLiteral("Lista de Precios, 1 de 1 filtrado."));
     Hijo<Grilla>(ventana, "grilla")->FijarFiltroColumna(Columna("marca"), {});
     Hijo<Grilla>(ventana, "grilla")->FijarFiltroColumna(Columna("rubro"), {});

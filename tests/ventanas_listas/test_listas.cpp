@@ -119,7 +119,8 @@ class Listas : public ::testing::Test {
     static QStringList Barra(const TFormGrilla2& lista) {
         QStringList textos;
         for (const QAction* accion : Hijo<QToolBar>(&lista, "cbGrilla")->actions())
-            if (accion->isVisible()) textos << (accion->isSeparator() ? "|" : accion->text());
+            if (accion->isVisible())
+                textos << (accion->isSeparator() ? QStringLiteral("|") : accion->text());
         return textos;
     }
     QString Consulta(const QString& sql) { return ConsultaEscalar(modulo.zcBase, sql); }
@@ -142,21 +143,24 @@ TEST_F(Listas, CadaListaMuestraLoDelClienteYTipoPorFecha) {
     const CasoLista casos[] = {
         {"Facturas",
          [this] { return Abrir<TfmGRCompras>(); },
-         {"222222", "111111", "999999"},
+         {QStringLiteral("222222"), QStringLiteral("111111"), QStringLiteral("999999")},
          "¿Está seguro que desea borrar la Factura seleccionada?"},
         {"Presupuestos a Terceros",
          [this] { return Abrir<TfmGRPresupuestosTerceros>(); },
-         {"555555"},
+         {QStringLiteral("555555")},
          "¿Está seguro que desea borrar el Presupuesto seleccionado?"},
         {"Pedidos",
          [this] { return Abrir<TfmGRPresupuestosPropios>(); },
-         {"777777", "666666"},
+         {QStringLiteral("777777"), QStringLiteral("666666")},
          "¿Está seguro que desea borrar la Compra seleccionada?"},
         {"Cuenta Corriente",
          [this] { return Abrir<TfmGRClientesCC>(); },
-         {"C01", "C01", "C01"},
+         {QStringLiteral("C01"), QStringLiteral("C01"), QStringLiteral("C01")},
          ""},
-        {"Acopios", [this] { return Abrir<TfmGRAcopios>(); }, {"A-1", "A-2"}, ""},
+        {"Acopios",
+         [this] { return Abrir<TfmGRAcopios>(); },
+         {QStringLiteral("A-1"), QStringLiteral("A-2")},
+         ""},
     };
     for (const CasoLista& caso : casos) {
         SCOPED_TRACE(caso.titulo);
@@ -164,8 +168,9 @@ TEST_F(Listas, CadaListaMuestraLoDelClienteYTipoPorFecha) {
         EXPECT_EQ(lista->windowTitle(), QString::fromUtf8(caso.titulo));
         EXPECT_EQ(PrimerosCampos(*lista), caso.filas);
         EXPECT_EQ(Hijo<Grilla>(lista, "grilla")->FilasSeleccionadas(), QList<int>{0});
-        EXPECT_EQ(lista->TextoPanel(1),
-                  QStringLiteral("%1, 1 de %2").arg(caso.titulo).arg(caso.filas.size()));
+        EXPECT_EQ(lista->TextoPanel(1), QStringLiteral("%1, 1 de %2")
+                                            .arg(QString::fromUtf8(caso.titulo))
+                                            .arg(caso.filas.size()));
         if (*caso.pregunta) {
             Hijo<QAction>(lista, "acBorrar")->trigger();  // "No": nada cambia
             ASSERT_EQ(mensajes->Mensajes().size(), 1);
@@ -177,9 +182,12 @@ TEST_F(Listas, CadaListaMuestraLoDelClienteYTipoPorFecha) {
     }
     // La cuenta corriente va por fecha de comprobante.
     auto* cuenta = Abrir<TfmGRClientesCC>();
-    EXPECT_EQ(Hijo<Grilla>(cuenta, "grilla")
-                  ->TextoCelda(0, Hijo<Grilla>(cuenta, "grilla")->IndiceColumna("nro_comprobante")),
-              QStringLiteral("NC-0001"));
+    EXPECT_EQ(
+        Hijo<Grilla>(cuenta, "grilla")
+            ->TextoCelda(
+                0,
+                Hijo<Grilla>(cuenta, "grilla")->IndiceColumna(QStringLiteral("nro_comprobante"))),
+        QStringLiteral("NC-0001"));
 
     // Sin cliente actual la lista de acopios abre vacía.
     area.closeAllSubWindows();
@@ -195,8 +203,8 @@ TEST_F(Listas, UnaColumnaQueFaltaVaAlRegistroDeErrores) {
     modulo.zcBase.Ejecutar(QStringLiteral("alter table clientes_cc drop column saldo"));
     auto* cuenta = Abrir<TfmGRClientesCC>();
     EXPECT_EQ(Hijo<Grilla>(cuenta, "grilla")->CantidadFilas(), 0);
-    EXPECT_TRUE(
-        LeerArchivo(carpeta.Ruta("Errores.log")).contains("quGrilla: Field 'saldo' not found"));
+    EXPECT_TRUE(LeerArchivo(carpeta.Ruta(QStringLiteral("Errores.log")))
+                    .contains("quGrilla: Field 'saldo' not found"));
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
 
@@ -217,7 +225,7 @@ TEST_F(Listas, ColumnasFormatosYBarraDeLasListas) {
         QStringList camposEsperados, titulosEsperados;
         QList<int> anchosEsperados;
         for (const Columna& columna : columnas) {
-            camposEsperados << columna.campo;
+            camposEsperados << QString::fromUtf8(columna.campo);
             titulosEsperados << QString::fromUtf8(columna.titulo);
             anchosEsperados << columna.ancho;
         }
@@ -233,14 +241,20 @@ TEST_F(Listas, ColumnasFormatosYBarraDeLasListas) {
                           {"total_carro", "Total Carro", 116},
                           {"dirty", "dirty", 363}});
     Grilla& grilla = *Hijo<Grilla>(facturas, "grilla");
-    EXPECT_FALSE(grilla.ColumnaVisible(grilla.IndiceColumna("dirty")));
-    EXPECT_EQ(grilla.TextoCelda(0, grilla.IndiceColumna("fecha")), QStringLiteral("01/03/2024"));
-    EXPECT_EQ(grilla.TextoCelda(0, grilla.IndiceColumna("total_carro")), QStringLiteral("-20,25"));
-    EXPECT_EQ(grilla.TextoCelda(1, grilla.IndiceColumna("total_carro")),
+    EXPECT_FALSE(grilla.ColumnaVisible(grilla.IndiceColumna(QStringLiteral("dirty"))));
+    EXPECT_EQ(grilla.TextoCelda(0, grilla.IndiceColumna(QStringLiteral("fecha"))),
+              QStringLiteral("01/03/2024"));
+    EXPECT_EQ(grilla.TextoCelda(0, grilla.IndiceColumna(QStringLiteral("total_carro"))),
+              QStringLiteral("-20,25"));
+    EXPECT_EQ(grilla.TextoCelda(1, grilla.IndiceColumna(QStringLiteral("total_carro"))),
               QStringLiteral(" 1.234,50"));
-    EXPECT_EQ(Barra(*facturas), QStringList({"Copiar", "&Eliminar", "&Modificar", "&Consultar", "|",
-                                             "&Preliminar", "&Imprimir", "&Guardar", "E-mai&l",
-                                             "Camp&os", "|", "Ac&tualizar", "Ce&rrar"}));
+    EXPECT_EQ(Barra(*facturas),
+              QStringList(
+                  {QStringLiteral("Copiar"), QStringLiteral("&Eliminar"),
+                   QStringLiteral("&Modificar"), QStringLiteral("&Consultar"), QStringLiteral("|"),
+                   QStringLiteral("&Preliminar"), QStringLiteral("&Imprimir"),
+                   QStringLiteral("&Guardar"), QStringLiteral("E-mai&l"), QStringLiteral("Camp&os"),
+                   QStringLiteral("|"), QStringLiteral("Ac&tualizar"), QStringLiteral("Ce&rrar")}));
     EXPECT_EQ(Hijo<QAction>(facturas, "acBorrar")->shortcut(),
               QKeySequence(Qt::CTRL | Qt::Key_Delete));
     EXPECT_EQ(Hijo<QAction>(facturas, "acModificar")->shortcut(), QKeySequence(Qt::Key_F2));
@@ -260,8 +274,10 @@ TEST_F(Listas, ColumnasFormatosYBarraDeLasListas) {
                         {"importe_original", "Importe Total", 100},
                         {"pagos_parciales", "Cobrado", 100},
                         {"saldo", "Pendiente", 100}});
-    const QStringList soloLectura{"&Preliminar", "&Imprimir", "&Guardar",    "E-mai&l",
-                                  "Camp&os",     "|",         "Ac&tualizar", "Ce&rrar"};
+    const QStringList soloLectura{QStringLiteral("&Preliminar"), QStringLiteral("&Imprimir"),
+                                  QStringLiteral("&Guardar"),    QStringLiteral("E-mai&l"),
+                                  QStringLiteral("Camp&os"),     QStringLiteral("|"),
+                                  QStringLiteral("Ac&tualizar"), QStringLiteral("Ce&rrar")};
     EXPECT_EQ(Barra(*cuenta), soloLectura);
     auto* acopios = Abrir<TfmGRAcopios>();
     comprobar(*acopios, {{"codigo", "Código Cliente", 141},
@@ -281,11 +297,12 @@ TEST_F(Listas, ColumnasFormatosYBarraDeLasListas) {
 TEST_F(Listas, PieDeLaCuentaCorrienteSumaLoPendienteQueSeVe) {
     auto* cuenta = Abrir<TfmGRClientesCC>();
     Grilla& grilla = *Hijo<Grilla>(cuenta, "grilla");
-    const int saldo = grilla.IndiceColumna("saldo");
+    const int saldo = grilla.IndiceColumna(QStringLiteral("saldo"));
     EXPECT_TRUE(grilla.PieVisible());
     EXPECT_EQ(grilla.TextoPie(saldo), QStringLiteral(" 1.080,25"));
-    EXPECT_EQ(grilla.TextoPie(grilla.IndiceColumna("importe_original")), QString());
-    grilla.FijarFiltroColumna(grilla.IndiceColumna("tipo_comprobante"), {"Nota de crédito"});
+    EXPECT_EQ(grilla.TextoPie(grilla.IndiceColumna(QStringLiteral("importe_original"))), QString());
+    grilla.FijarFiltroColumna(grilla.IndiceColumna(QStringLiteral("tipo_comprobante")),
+                              {QStringLiteral("Nota de crédito")});
     EXPECT_EQ(grilla.TextoPie(saldo), QStringLiteral("-20,25"));
     EXPECT_EQ(cuenta->TextoPanel(1), QStringLiteral("Cuenta Corriente, 1 de 1 filtrado."));
 }
@@ -302,7 +319,7 @@ TEST_F(Listas, FilasSinEnviarPintadasConLaColumnaDirtyOculta) {
     auto* facturas = Abrir<TfmGRCompras>();
     Grilla& grilla = *Hijo<Grilla>(facturas, "grilla");
     const QColor verde(0, 128, 0);
-    ASSERT_FALSE(grilla.ColumnaVisible(grilla.IndiceColumna("dirty")));
+    ASSERT_FALSE(grilla.ColumnaVisible(grilla.IndiceColumna(QStringLiteral("dirty"))));
     const auto estilo = [&grilla](int fila, bool seleccionada) {
         return grilla.EstiloDeFila(grilla.Proxy()->FilaModelo(fila), seleccionada);
     };
@@ -316,7 +333,7 @@ TEST_F(Listas, FilasSinEnviarPintadasConLaColumnaDirtyOculta) {
     EXPECT_FALSE(estilo(1, false));  // 111111, enviada
 
     // Lo que se dibuja: la celda vacía del teléfono de 222222, seleccionada y no.
-    const int telefono = grilla.IndiceColumna("telefono_contacto");
+    const int telefono = grilla.IndiceColumna(QStringLiteral("telefono_contacto"));
     EXPECT_EQ(FondoFila(grilla, 0, telefono), verde);
     grilla.SeleccionarFila(1);
     EXPECT_EQ(FondoFila(grilla, 0, telefono), QColor(Qt::white));
@@ -343,7 +360,9 @@ TEST_F(Listas, AlVolverALaListaLeeOtraVezYSigueEnElMismoDocumento) {
     EXPECT_EQ(PrimerosCampos(*facturas).size(), 3);  // solo al activarse
 
     area.setActiveSubWindow(subventana);
-    EXPECT_EQ(PrimerosCampos(*facturas), QStringList({"121212", "222222", "111111", "999999"}));
+    EXPECT_EQ(PrimerosCampos(*facturas),
+              QStringList({QStringLiteral("121212"), QStringLiteral("222222"),
+                           QStringLiteral("111111"), QStringLiteral("999999")}));
     EXPECT_EQ(ActualPrimerCampo(*facturas), QStringLiteral("111111"));
     EXPECT_EQ(Hijo<Grilla>(facturas, "grilla")->FilasSeleccionadas(), QList<int>{2});
     EXPECT_EQ(facturas->TextoPanel(1), QStringLiteral("Facturas, 3 de 4"));
@@ -353,7 +372,9 @@ TEST_F(Listas, AlVolverALaListaLeeOtraVezYSigueEnElMismoDocumento) {
     Abrir<TfmGRClientesCC>();
     modulo.zcBase.Ejecutar(QStringLiteral("update cd_pedidos set borrado='S' where pedido=111111"));
     Abrir<TfmGRCompras>();
-    EXPECT_EQ(PrimerosCampos(*facturas), QStringList({"121212", "222222", "999999"}));
+    EXPECT_EQ(PrimerosCampos(*facturas),
+              QStringList(
+                  {QStringLiteral("121212"), QStringLiteral("222222"), QStringLiteral("999999")}));
     EXPECT_EQ(ActualPrimerCampo(*facturas), QStringLiteral("121212"));
     EXPECT_EQ(Hijo<Grilla>(facturas, "grilla")->FilasSeleccionadas(), QList<int>{0});
 }
@@ -379,19 +400,26 @@ TEST_F(Listas, BorrarSoloUnDocumentoSinEnviar) {
     QTest::keyClick(Hijo<Grilla>(facturas, "grilla"), Qt::Key_Delete, Qt::ControlModifier);
     facturas->Borrar();  // tampoco llamado directamente
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
-    EXPECT_EQ(Consulta("select borrado || dirty from cd_pedidos where pedido=111111"), "NN");
+    EXPECT_EQ(
+        Consulta(QStringLiteral("select borrado || dirty from cd_pedidos where pedido=111111")),
+        QStringLiteral("NN"));
 
     Hijo<Grilla>(facturas, "grilla")->SeleccionarFila(2);  // 999999
     EXPECT_TRUE(Hijo<QAction>(facturas, "acBorrar")->isEnabled());
     QTest::keyClick(Hijo<Grilla>(facturas, "grilla"), Qt::Key_Delete, Qt::ControlModifier);
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].titulo, QStringLiteral("Pregunta"));
-    EXPECT_EQ(Consulta("select borrado || dirty from cd_pedidos where pedido=999999"), "SS");
-    EXPECT_EQ(Consulta("select count(*) from cd_detalle_pedidos where pedido=999999 and "
-                       "borrado='S' and dirty='S'"),
-              "2");
-    EXPECT_EQ(Consulta("select count(*) from cd_detalle_pedidos where borrado='S'"), "3");
-    EXPECT_EQ(PrimerosCampos(*facturas), QStringList({"222222", "111111"}));
+    EXPECT_EQ(
+        Consulta(QStringLiteral("select borrado || dirty from cd_pedidos where pedido=999999")),
+        "SS");
+    EXPECT_EQ(
+        Consulta(QStringLiteral("select count(*) from cd_detalle_pedidos where pedido=999999 and "
+                                "borrado='S' and dirty='S'")),
+        "2");
+    EXPECT_EQ(Consulta(QStringLiteral("select count(*) from cd_detalle_pedidos where borrado='S'")),
+              "3");
+    EXPECT_EQ(PrimerosCampos(*facturas),
+              QStringList({QStringLiteral("222222"), QStringLiteral("111111")}));
     EXPECT_EQ(Hijo<Grilla>(facturas, "grilla")->FilasSeleccionadas(), QList<int>{0});
 }
 
@@ -430,7 +458,7 @@ TEST_F(Listas, EnLasListasDeSoloLecturaLosAtajosOcultosSoloLeenOtraVez) {
     modulo.zcBase.Ejecutar(QStringLiteral(
         "insert into clientes_cc (codigo, nro_comprobante, tipo_comprobante, fecha_comprobante, "
         "saldo) values ('C01', 'F-0001', 'Factura', '2023-12-01 00:00:00', 1)"));
-    const int comprobante = grilla.IndiceColumna("nro_comprobante");
+    const int comprobante = grilla.IndiceColumna(QStringLiteral("nro_comprobante"));
 
     QTest::keyClick(&grilla, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(grilla.CantidadFilas(), 4);
@@ -488,8 +516,8 @@ TEST_F(Listas, ImprimirYCorreoDelDocumentoSeleccionado) {
     PresentadorInstalado presentador;
     auto* cuenta = Abrir<TfmGRClientesCC>();
     Hijo<QAction>(cuenta, "acImprimir")->trigger();
-    EXPECT_EQ(presentador->llamadas,
-              QStringList{"Imprimir Cuenta Corriente - " + QApplication::applicationName()});
+    EXPECT_EQ(presentador->llamadas, QStringList{QStringLiteral("Imprimir Cuenta Corriente - ") +
+                                                 QApplication::applicationName()});
     Hijo<QAction>(cuenta, "acExportarEmail")->trigger();
     ASSERT_EQ(escritorio->correos.size(), 2);
     EXPECT_EQ(escritorio->correos[1].adjunto,

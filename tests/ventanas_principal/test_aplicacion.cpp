@@ -23,7 +23,8 @@ namespace {
 class ManejadorQueFalla : public QObject {
   public:
     bool event(QEvent* evento) override {
-        if (evento->type() == QEvent::User) throw ErrorAplicacion("Falla del manejador");
+        if (evento->type() == QEvent::User)
+            throw ErrorAplicacion(QStringLiteral("Falla del manejador"));
         return QObject::event(evento);
     }
 };
@@ -35,7 +36,7 @@ class ExcepcionesSinAtrapar : public ::testing::Test {
         ManejadorQueFalla manejador;
         QEvent evento(QEvent::User);
         QCoreApplication::sendEvent(&manejador, &evento);
-        Protegido([] { throw ErrorAplicacion("Falla protegida"); });
+        Protegido([] { throw ErrorAplicacion(QStringLiteral("Falla protegida")); });
     }
 
     CarpetaPrograma carpeta;
@@ -48,8 +49,8 @@ TEST_F(ExcepcionesSinAtrapar, AntesDeLaVentanaPrincipalUnMensaje) {
     ASSERT_EQ(mensajes->Mensajes().size(), 2);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
     EXPECT_EQ(mensajes->Mensajes()[0].titulo, QApplication::applicationName());
-    EXPECT_EQ(mensajes->Mensajes()[0].texto, "Falla del manejador");
-    EXPECT_EQ(mensajes->Mensajes()[1].texto, "Falla protegida");
+    EXPECT_EQ(mensajes->Mensajes()[0].texto, QStringLiteral("Falla del manejador"));
+    EXPECT_EQ(mensajes->Mensajes()[1].texto, QStringLiteral("Falla protegida"));
     EXPECT_TRUE(RegistroErrores(carpeta).isEmpty());
 }
 
@@ -58,8 +59,8 @@ TEST_F(ExcepcionesSinAtrapar, ConLaVentanaPrincipalSoloElRegistro) {
     Lanzar();
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
     const QString registro = RegistroErrores(carpeta);
-    EXPECT_TRUE(registro.contains("Falla del manejador"));
-    EXPECT_TRUE(registro.contains("Falla protegida"));
+    EXPECT_TRUE(registro.contains(QStringLiteral("Falla del manejador")));
+    EXPECT_TRUE(registro.contains(QStringLiteral("Falla protegida")));
 }
 
 TEST_F(ExcepcionesSinAtrapar, DestruidaLaVentanaPrincipalOtraVezUnMensaje) {
@@ -78,19 +79,19 @@ TEST(VentanaUnica, UnaPorNombreHastaQueSeCierra) {
         ++creadas;
         return new QWidget;
     };
-    QWidget* primera = MostrarVentanaUnica(&area, "Una", crear);
-    EXPECT_EQ(primera->objectName(), "Una");
-    EXPECT_EQ(MostrarVentanaUnica(&area, "Una", crear), primera);
-    QWidget* otra = MostrarVentanaUnica(&area, "Otra", crear);
+    QWidget* primera = MostrarVentanaUnica(&area, QStringLiteral("Una"), crear);
+    EXPECT_EQ(primera->objectName(), QStringLiteral("Una"));
+    EXPECT_EQ(MostrarVentanaUnica(&area, QStringLiteral("Una"), crear), primera);
+    QWidget* otra = MostrarVentanaUnica(&area, QStringLiteral("Otra"), crear);
     EXPECT_EQ(area.activeSubWindow()->widget(), otra);
-    EXPECT_EQ(MostrarVentanaUnica(&area, "Una", crear), primera);
+    EXPECT_EQ(MostrarVentanaUnica(&area, QStringLiteral("Una"), crear), primera);
     EXPECT_EQ(area.activeSubWindow()->widget(), primera);
     EXPECT_EQ(creadas, 2);
 
     // Cerrada, la próxima vez se crea otra.
     area.activeSubWindow()->close();
     EXPECT_EQ(area.subWindowList().size(), 1);
-    MostrarVentanaUnica(&area, "Una", crear);
+    MostrarVentanaUnica(&area, QStringLiteral("Una"), crear);
     EXPECT_EQ(creadas, 3);
     EXPECT_EQ(area.subWindowList().size(), 2);
 }

@@ -25,8 +25,10 @@ class DialogoMembrete : public ::testing::Test {
         QFile archivo(ruta);
         return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
     }
-    QString Membrete() const { return carpeta.Ruta("Config/membrete.jpg"); }
-    QAction* Accion(const char* nombre) { return dialogo.findChild<QAction*>(nombre); }
+    QString Membrete() const { return carpeta.Ruta(QStringLiteral("Config/membrete.jpg")); }
+    QAction* Accion(const char* nombre) {
+        return dialogo.findChild<QAction*>(QLatin1String(nombre));
+    }
     void Abrir() {
         dialogo.PrepararEleccion();
         dialogo.show();
@@ -43,16 +45,17 @@ class DialogoMembrete : public ::testing::Test {
 };
 
 TEST_F(DialogoMembrete, SinMembreteElegirYAceptarLoCreaAunSinCarpetaConfig) {
-    const QString elegido = Jpeg("logo.jpg", Qt::red);
+    const QString elegido = Jpeg(QStringLiteral("logo.jpg"), Qt::red);
     Abrir();
     EXPECT_FALSE(dialogo.HayMembrete);
     EXPECT_FALSE(Accion("acQuitarMembrete")->isEnabled());
     dialogos->Responder(elegido);
     Accion("acSeleccionar")->trigger();
-    EXPECT_EQ(dialogos->Textos(), QStringList{"abrir|Elegir imagen|Archivos JPG (*.jpg)"});
+    EXPECT_EQ(dialogos->Textos(),
+              QStringList{QStringLiteral("abrir|Elegir imagen|Archivos JPG (*.jpg)")});
     EXPECT_TRUE(dialogo.HayMembrete);
     EXPECT_TRUE(Accion("acQuitarMembrete")->isEnabled());
-    EXPECT_FALSE(dialogo.findChild<QLabel*>("imMembrete")->pixmap().isNull());
+    EXPECT_FALSE(dialogo.findChild<QLabel*>(QStringLiteral("imMembrete"))->pixmap().isNull());
     Cerrar("acAceptar");
     EXPECT_EQ(Leer(Membrete()), Leer(elegido));
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
@@ -60,11 +63,11 @@ TEST_F(DialogoMembrete, SinMembreteElegirYAceptarLoCreaAunSinCarpetaConfig) {
 
 TEST_F(DialogoMembrete, UnMembreteGuardadoNoSePisa) {
     carpeta.CrearCarpetaConfig();
-    const QByteArray guardado = Leer(Jpeg("Config/membrete.jpg", Qt::blue));
+    const QByteArray guardado = Leer(Jpeg(QStringLiteral("Config/membrete.jpg"), Qt::blue));
     Abrir();
     EXPECT_TRUE(dialogo.HayMembrete);
     EXPECT_TRUE(Accion("acQuitarMembrete")->isEnabled());
-    dialogos->Responder(Jpeg("otro.jpg", Qt::green));
+    dialogos->Responder(Jpeg(QStringLiteral("otro.jpg"), Qt::green));
     Accion("acSeleccionar")->trigger();
     Cerrar("acAceptar");
     EXPECT_EQ(Leer(Membrete()), guardado);
@@ -72,8 +75,8 @@ TEST_F(DialogoMembrete, UnMembreteGuardadoNoSePisa) {
 
 TEST_F(DialogoMembrete, QuitarBorraEnElActoYPermiteReemplazar) {
     carpeta.CrearCarpetaConfig();
-    Jpeg("Config/membrete.jpg", Qt::blue);
-    const QString nuevo = Jpeg("nuevo.jpg", Qt::yellow);
+    Jpeg(QStringLiteral("Config/membrete.jpg"), Qt::blue);
+    const QString nuevo = Jpeg(QStringLiteral("nuevo.jpg"), Qt::yellow);
     Abrir();
     Accion("acQuitarMembrete")->trigger();
     EXPECT_FALSE(QFile::exists(Membrete()));
@@ -86,10 +89,10 @@ TEST_F(DialogoMembrete, QuitarBorraEnElActoYPermiteReemplazar) {
 
 TEST_F(DialogoMembrete, CancelarNoCopiaPeroLoQuitadoQuedaQuitado) {
     carpeta.CrearCarpetaConfig();
-    Jpeg("Config/membrete.jpg", Qt::blue);
+    Jpeg(QStringLiteral("Config/membrete.jpg"), Qt::blue);
     Abrir();
     Accion("acQuitarMembrete")->trigger();
-    dialogos->Responder(Jpeg("nuevo.jpg", Qt::yellow));
+    dialogos->Responder(Jpeg(QStringLiteral("nuevo.jpg"), Qt::yellow));
     Accion("acSeleccionar")->trigger();
     Cerrar("acCancelar");
     EXPECT_FALSE(QFile::exists(Membrete()));
@@ -98,18 +101,18 @@ TEST_F(DialogoMembrete, CancelarNoCopiaPeroLoQuitadoQuedaQuitado) {
 TEST_F(DialogoMembrete, UnArchivoQueNoEsJpegSeRechaza) {
     QImage png(8, 8, QImage::Format_RGB32);
     png.fill(Qt::white);
-    ASSERT_TRUE(png.save(carpeta.Ruta("falso.jpg"), "PNG"));
-    QFile texto(carpeta.Ruta("texto.jpg"));
+    ASSERT_TRUE(png.save(carpeta.Ruta(QStringLiteral("falso.jpg")), "PNG"));
+    QFile texto(carpeta.Ruta(QStringLiteral("texto.jpg")));
     ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
     texto.write("no soy una imagen");
     texto.close();
     Abrir();
     for (const char* nombre : {"falso.jpg", "texto.jpg"}) {
-        dialogos->Responder(carpeta.Ruta(nombre));
+        dialogos->Responder(carpeta.Ruta(QString::fromLatin1(nombre)));
         Accion("acSeleccionar")->trigger();
     }
     ASSERT_EQ(mensajes->Mensajes().size(), 2);
-    EXPECT_EQ(mensajes->Mensajes()[0].titulo, "Error");
+    EXPECT_EQ(mensajes->Mensajes()[0].titulo, QStringLiteral("Error"));
     EXPECT_TRUE(dialogo.ArchivoElegido.isEmpty());
     EXPECT_FALSE(dialogo.HayMembrete);
     Cerrar("acAceptar");
@@ -117,7 +120,7 @@ TEST_F(DialogoMembrete, UnArchivoQueNoEsJpegSeRechaza) {
 }
 
 TEST_F(DialogoMembrete, UnaCopiaQueFallaAvisa) {
-    const QString elegido = Jpeg("logo.jpg", Qt::red);
+    const QString elegido = Jpeg(QStringLiteral("logo.jpg"), Qt::red);
     Abrir();
     dialogos->Responder(elegido);
     Accion("acSeleccionar")->trigger();

@@ -37,16 +37,16 @@ class EleccionInicial : public ::testing::Test {
 TEST_F(EleccionInicial, MuestraLaFechaGuardada) {
     GuardarFechaLista(QDate(2023, 12, 1));
     TfmTipoInicio dialogo;
-    EXPECT_EQ(dialogo.windowTitle(), "Lista de Precios");
+    EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Lista de Precios"));
     dialogo.PrepararEleccion();
     EXPECT_EQ(dialogo.windowTitle(), QApplication::applicationName());
-    EXPECT_EQ(dialogo.findChild<QLabel*>("lbFechaLista")->text(),
-              "Fecha Lista de Precios: 01/12/2023");
-    EXPECT_FALSE(dialogo.findChild<QLabel*>("Image1")->pixmap().isNull());
+    EXPECT_EQ(dialogo.findChild<QLabel*>(QStringLiteral("lbFechaLista"))->text(),
+              QStringLiteral("Fecha Lista de Precios: 01/12/2023"));
+    EXPECT_FALSE(dialogo.findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
 
     BorrarFechaLista();
     dialogo.PrepararEleccion();
-    EXPECT_TRUE(dialogo.findChild<QLabel*>("lbFechaLista")->text().isEmpty());
+    EXPECT_TRUE(dialogo.findChild<QLabel*>(QStringLiteral("lbFechaLista"))->text().isEmpty());
 }
 
 TEST_F(EleccionInicial, CadaBotonConSuResultado) {
@@ -59,7 +59,8 @@ TEST_F(EleccionInicial, CadaBotonConSuResultado) {
         TfmTipoInicio dialogo;
         dialogo.PrepararEleccion();
         dialogo.show();
-        QTest::mouseClick(dialogo.findChild<QPushButton*>(caso.boton), Qt::LeftButton);
+        QTest::mouseClick(dialogo.findChild<QPushButton*>(QLatin1String(caso.boton)),
+                          Qt::LeftButton);
         EXPECT_FALSE(dialogo.isVisible());
         EXPECT_EQ(dialogo.result(), caso.resultado);
     }
@@ -70,24 +71,24 @@ TEST_F(EleccionInicial, CadaBotonConSuResultado) {
 }
 
 TEST_F(EleccionInicial, SinSplashRegistraYSigue) {
-    QFile::remove(carpeta.Ruta("splash.jpg"));
+    QFile::remove(carpeta.Ruta(QStringLiteral("splash.jpg")));
     TfmTipoInicio dialogo;
-    EXPECT_TRUE(dialogo.findChild<QLabel*>("Image1")->pixmap().isNull());
-    EXPECT_TRUE(RegistroErrores(carpeta).contains("splash.jpg"));
-    auto* url = dialogo.findChild<EtiquetaEnlace*>("lb_url");
-    auto* mail = dialogo.findChild<EtiquetaEnlace*>("lb_mail");
+    EXPECT_TRUE(dialogo.findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
+    EXPECT_TRUE(RegistroErrores(carpeta).contains(QStringLiteral("splash.jpg")));
+    auto* url = dialogo.findChild<EtiquetaEnlace*>(QStringLiteral("lb_url"));
+    auto* mail = dialogo.findChild<EtiquetaEnlace*>(QStringLiteral("lb_mail"));
     EXPECT_EQ(url->text(), UrlSitioWeb());
     EXPECT_EQ(url->Destino(), UrlSitioWeb());
     EXPECT_EQ(mail->text(), EmailContacto());
-    EXPECT_EQ(mail->Destino(), "mailto:" + EmailContacto());
+    EXPECT_EQ(mail->Destino(), QStringLiteral("mailto:") + EmailContacto());
 }
 
 // El dibujo entra entero en su marco: reducido sin deformarlo, no recortado.
 TEST_F(EleccionInicial, LaImagenSeVeEntera) {
     TfmTipoInicio dialogo;
-    const QLabel* imagen = dialogo.findChild<QLabel*>("Image1");
+    const QLabel* imagen = dialogo.findChild<QLabel*>(QStringLiteral("Image1"));
     const QSize dibujo = imagen->pixmap().size();
-    const QSize original = QPixmap(carpeta.Ruta("splash.jpg")).size();
+    const QSize original = QPixmap(carpeta.Ruta(QStringLiteral("splash.jpg"))).size();
     ASSERT_FALSE(original.isEmpty());
     ASSERT_GT(original.height(), imagen->contentsRect().height());  // el caso que se recortaba
     EXPECT_LE(dibujo.width(), imagen->contentsRect().width());
@@ -131,17 +132,17 @@ TEST_F(DialogosFijos, SoloConCerrarYElIconoDelPrograma) {
 
 TEST(Acercade, VersionDelEjecutableAlMostrarse) {
     TfmAcercade dialogo;
-    EXPECT_EQ(dialogo.windowTitle(), "Acerca de...");
-    auto* version = dialogo.findChild<QLabel*>("lbversion");
-    EXPECT_EQ(version->text(), "Version: 0.0.0.0");
+    EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Acerca de..."));
+    auto* version = dialogo.findChild<QLabel*>(QStringLiteral("lbversion"));
+    EXPECT_EQ(version->text(), QStringLiteral("Version: 0.0.0.0"));
     dialogo.show();
-    EXPECT_EQ(version->text(), "Versión 3.0.0.0");
-    EXPECT_EQ(dialogo.findChild<EtiquetaEnlace*>("lb_mail")->Destino(),
-              "mailto:" + EmailContacto());
+    EXPECT_EQ(version->text(), QStringLiteral("Versión 3.0.0.0"));
+    EXPECT_EQ(dialogo.findChild<EtiquetaEnlace*>(QStringLiteral("lb_mail"))->Destino(),
+              QStringLiteral("mailto:") + EmailContacto());
     QTest::keyClick(&dialogo, Qt::Key_Escape);
     EXPECT_FALSE(dialogo.isVisible());
     dialogo.show();
-    dialogo.findChild<QPushButton*>("bbAceptar")->click();
+    dialogo.findChild<QPushButton*>(QStringLiteral("bbAceptar"))->click();
     EXPECT_FALSE(dialogo.isVisible());
 }
 

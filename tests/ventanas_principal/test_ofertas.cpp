@@ -49,9 +49,11 @@ class VisorFlyers : public ::testing::Test {
                        : Respuesta::Texto("", 404);
         });
     }
-    QString Url(const char* ruta) const { return servidor.Origen() + ruta; }
-    bool Habilitada(const char* nombre) { return visor.findChild<QAction*>(nombre)->isEnabled(); }
-    QLabel* Imagen() { return visor.findChild<QLabel*>("imFlyer"); }
+    QString Url(const char* ruta) const { return servidor.Origen() + QString::fromUtf8(ruta); }
+    bool Habilitada(const char* nombre) {
+        return visor.findChild<QAction*>(QLatin1String(nombre))->isEnabled();
+    }
+    QLabel* Imagen() { return visor.findChild<QLabel*>(QStringLiteral("imFlyer")); }
     int PedidosA(const QByteArray& ruta) {
         int n = 0;
         for (const auto& p : servidor.Peticiones()) n += p.ruta == ruta ? 1 : 0;
@@ -79,17 +81,19 @@ TEST_P(ListaDeFlyers, CadaLineaEsUnaEntrada) {
     EXPECT_EQ(visor.Urls, GetParam().entradas);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, ListaDeFlyers,
-                         ::testing::Values(CasoLista{"", {}}, CasoLista{"a", {"a"}},
-                                           CasoLista{"a\r\nb\r\n", {"a", "b"}},
-                                           CasoLista{"a\n\nb", {"a", "", "b"}},
-                                           CasoLista{"a\rb\nc", {"a", "b", "c"}},
-                                           CasoLista{" a \r\n", {" a"}},
-                                           CasoLista{"\xEF\xBB\xBF"
-                                                     "a\r\nb\n\n",
-                                                     {"a", "b"}},
-                                           CasoLista{"\xEF\xBB\xBF\r\n", {}},
-                                           CasoLista{"ERROR|sin datos", {"ERROR|sin datos"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ListaDeFlyers,
+    ::testing::Values(
+        CasoLista{"", {}}, CasoLista{"a", {QStringLiteral("a")}},
+        CasoLista{"a\r\nb\r\n", {QStringLiteral("a"), QStringLiteral("b")}},
+        CasoLista{"a\n\nb", {QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")}},
+        CasoLista{"a\rb\nc", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        CasoLista{" a \r\n", {QStringLiteral(" a")}},
+        CasoLista{"\xEF\xBB\xBF"
+                  "a\r\nb\n\n",
+                  {QStringLiteral("a"), QStringLiteral("b")}},
+        CasoLista{"\xEF\xBB\xBF\r\n", {}},
+        CasoLista{"ERROR|sin datos", {QStringLiteral("ERROR|sin datos")}}));
 
 TEST_F(VisorFlyers, SinConexionOListaVaciaSoloElMensaje) {
     ResponderLista("caido", 500);
@@ -98,43 +102,49 @@ TEST_F(VisorFlyers, SinConexionOListaVaciaSoloElMensaje) {
     EXPECT_FALSE(visor.PrepararFlyers());
     ASSERT_EQ(mensajes->Mensajes().size(), 2);
     EXPECT_EQ(mensajes->Mensajes()[0].titulo, QString::fromUtf8("Información"));
-    EXPECT_EQ(mensajes->Mensajes()[0].texto, "Debe tener Internet para ver los Flyers.");
-    EXPECT_EQ(mensajes->Mensajes()[1].texto, "No hay Flyers disponibles");
+    EXPECT_EQ(mensajes->Mensajes()[0].texto,
+              QStringLiteral("Debe tener Internet para ver los Flyers."));
+    EXPECT_EQ(mensajes->Mensajes()[1].texto, QStringLiteral("No hay Flyers disponibles"));
     EXPECT_FALSE(visor.isVisible());
 }
 
 TEST_F(VisorFlyers, RecorreLasImagenesConSusBotones) {
     servidor.Manejar("GET", "/flyers/1.png",
-                     Respuesta::Texto(FlyerPng("Ladrillo hueco 12x18x33"), 200));
-    servidor.Manejar("GET", "/flyers/2.png",
-                     Respuesta::Texto(FlyerPng("Cemento Portland 50 kg\n20% de descuento"), 200));
-    servidor.Manejar("GET", "/flyers/3.png", Respuesta::Texto(FlyerPng("Hierro de 8 mm"), 200));
-    ResponderLista((Url("/flyers/1.png") + "\r\n" + Url("/flyers/2.png") + "\r\n" +
-                    Url("/flyers/3.png") + "\r\n")
+                     Respuesta::Texto(FlyerPng(QStringLiteral("Ladrillo hueco 12x18x33")), 200));
+    servidor.Manejar(
+        "GET", "/flyers/2.png",
+        Respuesta::Texto(FlyerPng(QStringLiteral("Cemento Portland 50 kg\n20% de descuento")),
+                         200));
+    servidor.Manejar("GET", "/flyers/3.png",
+                     Respuesta::Texto(FlyerPng(QStringLiteral("Hierro de 8 mm")), 200));
+    ResponderLista((Url("/flyers/1.png") + QStringLiteral("\r\n") + Url("/flyers/2.png") +
+                    QStringLiteral("\r\n") + Url("/flyers/3.png") + QStringLiteral("\r\n"))
                        .toUtf8());
     ASSERT_TRUE(visor.PrepararFlyers());
     visor.show();
     EXPECT_FALSE(Imagen()->pixmap().isNull());
-    EXPECT_EQ(visor.findChild<QLineEdit*>("edUrl")->text(), Url("/flyers/1.png"));
+    EXPECT_EQ(visor.findChild<QLineEdit*>(QStringLiteral("edUrl"))->text(), Url("/flyers/1.png"));
     EXPECT_FALSE(Habilitada("acAnterior"));
     EXPECT_TRUE(Habilitada("acSiguiente"));
-    visor.findChild<QAction*>("acSiguiente")->trigger();
+    visor.findChild<QAction*>(QStringLiteral("acSiguiente"))->trigger();
     EXPECT_TRUE(Habilitada("acAnterior"));
     EXPECT_TRUE(Habilitada("acSiguiente"));
-    visor.findChild<QAction*>("acSiguiente")->trigger();
+    visor.findChild<QAction*>(QStringLiteral("acSiguiente"))->trigger();
     EXPECT_EQ(visor.Indice, 2);
     EXPECT_TRUE(Habilitada("acAnterior"));
     EXPECT_FALSE(Habilitada("acSiguiente"));
-    visor.findChild<QAction*>("acAnterior")->trigger();
-    EXPECT_EQ(visor.findChild<QLineEdit*>("edUrl")->text(), Url("/flyers/2.png"));
+    visor.findChild<QAction*>(QStringLiteral("acAnterior"))->trigger();
+    EXPECT_EQ(visor.findChild<QLineEdit*>(QStringLiteral("edUrl"))->text(), Url("/flyers/2.png"));
     EXPECT_EQ(PedidosA("/flyers/2.png"), 2);
 
     const QByteArray capturas = qgetenv("TARVINEX_CAPTURAS");
-    if (!capturas.isEmpty()) visor.grab().save(QString::fromLocal8Bit(capturas) + "/flyers.png");
+    if (!capturas.isEmpty())
+        visor.grab().save(QString::fromLocal8Bit(capturas) + QStringLiteral("/flyers.png"));
 }
 
 TEST_F(VisorFlyers, UnaSolaDireccionDejaAmbosBotonesDeshabilitados) {
-    servidor.Manejar("GET", "/flyers/1.png", Respuesta::Texto(FlyerPng("uno"), 200));
+    servidor.Manejar("GET", "/flyers/1.png",
+                     Respuesta::Texto(FlyerPng(QStringLiteral("uno")), 200));
     ResponderLista(Url("/flyers/1.png").toUtf8());
     ASSERT_TRUE(visor.PrepararFlyers());
     EXPECT_FALSE(Habilitada("acAnterior"));
@@ -145,13 +155,13 @@ TEST_F(VisorFlyers, SoloSeBuscanDireccionesWebYDeTamanoRazonable) {
     servidor.Manejar("GET", "/flyers/texto", Respuesta::Texto("no soy una imagen", 200));
     servidor.Manejar("GET", "/flyers/enorme",
                      Respuesta::Texto(QByteArray(21 * 1024 * 1024, 'x'), 200));
-    ResponderLista(("file:///etc/passwd\n\nftp://127.0.0.1/f.png\n" + Url("/flyers/texto") + "\n" +
-                    Url("/flyers/enorme"))
+    ResponderLista((QStringLiteral("file:///etc/passwd\n\nftp://127.0.0.1/f.png\n") +
+                    Url("/flyers/texto") + QStringLiteral("\n") + Url("/flyers/enorme"))
                        .toUtf8());
     ASSERT_TRUE(visor.PrepararFlyers());
     ASSERT_EQ(visor.Urls.size(), 5);
     for (int i = 0; i < visor.Urls.size(); ++i) {
-        if (i > 0) visor.findChild<QAction*>("acSiguiente")->trigger();
+        if (i > 0) visor.findChild<QAction*>(QStringLiteral("acSiguiente"))->trigger();
         EXPECT_TRUE(Imagen()->pixmap().isNull()) << i;
         EXPECT_FALSE(Imagen()->text().isEmpty()) << i;
     }

@@ -17,10 +17,11 @@ class SelectorClientes : public ::testing::Test {
     void SetUp() override {
         modulo.zcBase.Abrir(carpeta.CrearBaseDatos());
         // Las filas entran desordenadas: el selector las muestra por nombre.
-        Sentencia alta(modulo.zcBase,
-                       "insert into clientes (codigo, nombre, cuit, descuento, descuento_2, "
-                       "descuento_3, percepcion_ingresos_brutos, lista_precio, vendedor) "
-                       "values (?, ?, ?, ?, ?, ?, ?, 'L1', 'V9')");
+        Sentencia alta(
+            modulo.zcBase,
+            QStringLiteral("insert into clientes (codigo, nombre, cuit, descuento, descuento_2, "
+                           "descuento_3, percepcion_ingresos_brutos, lista_precio, vendedor) "
+                           "values (?, ?, ?, ?, ?, ?, ?, 'L1', 'V9')"));
         const struct {
             const char* codigo;
             const char* nombre;
@@ -36,12 +37,12 @@ class SelectorClientes : public ::testing::Test {
             alta.Enlazar(7, 3.5);
             alta.Ejecutar();
         }
-        modulo.CodigoLogueado = "V01";
-        modulo.NombreLogueado = "Vendedor";
+        modulo.CodigoLogueado = QStringLiteral("V01");
+        modulo.NombreLogueado = QStringLiteral("Vendedor");
         dialogo.AbrirClientes();
         dialogo.show();
-        buscador = dialogo.findChild<QLineEdit*>("edBuscador");
-        grilla = dialogo.findChild<QTableView*>("grilla");
+        buscador = dialogo.findChild<QLineEdit*>(QStringLiteral("edBuscador"));
+        grilla = dialogo.findChild<QTableView*>(QStringLiteral("grilla"));
     }
     QStringList Codigos() const {
         QStringList codigos;
@@ -49,7 +50,9 @@ class SelectorClientes : public ::testing::Test {
             codigos << grilla->model()->index(fila, 0).data().toString();
         return codigos;
     }
-    QString Cantidad() const { return dialogo.findChild<QLabel*>("lbCantidad")->text(); }
+    QString Cantidad() const {
+        return dialogo.findChild<QLabel*>(QStringLiteral("lbCantidad"))->text();
+    }
     // Como si se escribiera: cada cambio del texto vuelve a filtrar.
     void Buscar(const QString& texto) { buscador->setText(texto); }
 
@@ -61,15 +64,17 @@ class SelectorClientes : public ::testing::Test {
 };
 
 TEST_F(SelectorClientes, AbrePorNombreConElPrimeroEnfocado) {
-    EXPECT_EQ(dialogo.windowTitle(), "Seleccionar Cliente");
+    EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Seleccionar Cliente"));
     EXPECT_TRUE(buscador->text().isEmpty());
     EXPECT_EQ(dialogo.focusWidget(), buscador);
     // Orden de `nombre` en la base: los bytes Windows-1252, con las letras acentuadas al final.
-    EXPECT_EQ(Codigos(), (QStringList{"b1", "C02", "X2", "CAB12", "X3", "X1"}));
+    EXPECT_EQ(Codigos(),
+              (QStringList{QStringLiteral("b1"), QStringLiteral("C02"), QStringLiteral("X2"),
+                           QStringLiteral("CAB12"), QStringLiteral("X3"), QStringLiteral("X1")}));
     EXPECT_EQ(grilla->currentIndex().row(), 0);
-    EXPECT_EQ(Cantidad(), "6");
-    EXPECT_EQ(grilla->model()->headerData(0, Qt::Horizontal).toString(), "Código");
-    EXPECT_EQ(grilla->model()->headerData(1, Qt::Horizontal).toString(), "Nombre");
+    EXPECT_EQ(Cantidad(), QStringLiteral("6"));
+    EXPECT_EQ(grilla->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código"));
+    EXPECT_EQ(grilla->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nombre"));
 }
 
 TEST_F(SelectorClientes, FiltroPorCodigoConMayusculasYPorNombreSinEllas) {
@@ -77,19 +82,23 @@ TEST_F(SelectorClientes, FiltroPorCodigoConMayusculasYPorNombreSinEllas) {
         const char* busqueda;
         QStringList codigos;
     } casos[] = {
-        {"cab", {"C02"}},           // Cabrera por nombre; CAB12 no, el código distingue
-        {"CAB", {"C02", "CAB12"}},  // el nombre sin mayúsculas, el código tal cual
-        {"ZAP", {"CAB12"}},
-        {"b1", {"b1"}},
-        {"B1", {"CAB12"}},  // solo el código, con sus mayúsculas
-        {"ñ", {"X2"}},      // la Ñ no pasa a minúscula
-        {"Ñ", {"X1"}},
-        {"ÑANDÚ", {"X1"}},
+        {"cab", {QStringLiteral("C02")}},  // Cabrera por nombre; CAB12 no, el código distingue
+        {"CAB",
+         {QStringLiteral("C02"),
+          QStringLiteral("CAB12")}},  // el nombre sin mayúsculas, el código tal cual
+        {"ZAP", {QStringLiteral("CAB12")}},
+        {"b1", {QStringLiteral("b1")}},
+        {"B1", {QStringLiteral("CAB12")}},  // solo el código, con sus mayúsculas
+        {"ñ", {QStringLiteral("X2")}},      // la Ñ no pasa a minúscula
+        {"Ñ", {QStringLiteral("X1")}},
+        {"ÑANDÚ", {QStringLiteral("X1")}},
         {"ñandú", {}},
         {"álvarez", {}},  // ni las vocales acentuadas
-        {"Álv", {"X3"}},
-        {"ez", {"b1", "X3"}},
-        {"", {"b1", "C02", "X2", "CAB12", "X3", "X1"}},
+        {"Álv", {QStringLiteral("X3")}},
+        {"ez", {QStringLiteral("b1"), QStringLiteral("X3")}},
+        {"",
+         {QStringLiteral("b1"), QStringLiteral("C02"), QStringLiteral("X2"),
+          QStringLiteral("CAB12"), QStringLiteral("X3"), QStringLiteral("X1")}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.busqueda);
@@ -103,43 +112,43 @@ TEST_F(SelectorClientes, FiltroPorCodigoConMayusculasYPorNombreSinEllas) {
 }
 
 TEST_F(SelectorClientes, EnterTomaLaFilaEnfocadaYCopiaSusCampos) {
-    QTest::keyClicks(buscador, "cab");
+    QTest::keyClicks(buscador, QStringLiteral("cab"));
     QTest::keyClick(buscador, Qt::Key_Return);
     EXPECT_EQ(dialogo.result(), QDialog::Accepted);
     EXPECT_FALSE(dialogo.isVisible());
-    EXPECT_EQ(modulo.CodigoCliente, "C02");
-    EXPECT_EQ(modulo.NombreCliente, "Cabrera");
-    EXPECT_EQ(modulo.CuitCliente, "30-C02");
+    EXPECT_EQ(modulo.CodigoCliente, QStringLiteral("C02"));
+    EXPECT_EQ(modulo.NombreCliente, QStringLiteral("Cabrera"));
+    EXPECT_EQ(modulo.CuitCliente, QStringLiteral("30-C02"));
     EXPECT_EQ(modulo.Descuento1, 10.5);
     EXPECT_EQ(modulo.Descuento2, 5.0);
     EXPECT_EQ(modulo.Descuento3, 0.0);  // vacío
     EXPECT_EQ(modulo.PercepcionIngresosBrutos, 3.5);
-    EXPECT_EQ(modulo.CodigoLogueado, "V01");
-    EXPECT_EQ(modulo.NombreLogueado, "Vendedor");
+    EXPECT_EQ(modulo.CodigoLogueado, QStringLiteral("V01"));
+    EXPECT_EQ(modulo.NombreLogueado, QStringLiteral("Vendedor"));
 }
 
 TEST_F(SelectorClientes, LaFilaEnfocadaEsLaQueSeToma) {
     grilla->setCurrentIndex(grilla->model()->index(3, 1));
-    dialogo.findChild<QPushButton*>("BitBtn1")->click();
+    dialogo.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
     EXPECT_EQ(dialogo.result(), QDialog::Accepted);
-    EXPECT_EQ(modulo.CodigoCliente, "CAB12");
-    EXPECT_EQ(modulo.NombreCliente, "Zapata");
+    EXPECT_EQ(modulo.CodigoCliente, QStringLiteral("CAB12"));
+    EXPECT_EQ(modulo.NombreCliente, QStringLiteral("Zapata"));
 }
 
 TEST_F(SelectorClientes, AceptarSinFilasNoTocaElClienteActual) {
-    modulo.CodigoCliente = "C02";
-    modulo.NombreCliente = "Cabrera";
-    Buscar("nadie");
+    modulo.CodigoCliente = QStringLiteral("C02");
+    modulo.NombreCliente = QStringLiteral("Cabrera");
+    Buscar(QStringLiteral("nadie"));
     ASSERT_EQ(Codigos(), QStringList{});
-    dialogo.findChild<QPushButton*>("BitBtn1")->click();
+    dialogo.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
     QTest::keyClick(buscador, Qt::Key_Return);
     EXPECT_TRUE(dialogo.isVisible());
-    EXPECT_EQ(modulo.CodigoCliente, "C02");
-    EXPECT_EQ(modulo.NombreCliente, "Cabrera");
+    EXPECT_EQ(modulo.CodigoCliente, QStringLiteral("C02"));
+    EXPECT_EQ(modulo.NombreCliente, QStringLiteral("Cabrera"));
 }
 
 TEST_F(SelectorClientes, CancelarNoCopiaNada) {
-    QTest::keyClicks(buscador, "zap");
+    QTest::keyClicks(buscador, QStringLiteral("zap"));
     QTest::keyClick(buscador, Qt::Key_Escape);
     EXPECT_EQ(dialogo.result(), QDialog::Rejected);
     EXPECT_FALSE(dialogo.isVisible());

@@ -44,11 +44,11 @@ class VentanaPrincipalPrueba : public ::testing::Test {
     std::unique_ptr<TfmMain> Crear() {
         auto ventana = std::make_unique<TfmMain>(modulo);
         ventana->dialogos.ElegirLista = [this] {
-            llamadas << "ElegirLista";
+            llamadas << QStringLiteral("ElegirLista");
             return actualizar;
         };
         ventana->dialogos.Seleccionar = [this] {
-            llamadas << "Seleccionar";
+            llamadas << QStringLiteral("Seleccionar");
             if (clienteElegido.isEmpty()) return false;
             modulo.CodigoCliente = clienteElegido;
             return true;
@@ -85,8 +85,8 @@ class VentanaPrincipalPrueba : public ::testing::Test {
     }
     void AgregarClientes() {
         base.Ejecutar(
-            "insert into clientes (codigo, nombre) values ('C01', 'Cabrera'), "
-            "('C02', 'Zapata')");
+            QStringLiteral("insert into clientes (codigo, nombre) values ('C01', 'Cabrera'), "
+                           "('C02', 'Zapata')"));
     }
 
     CarpetaPrograma carpeta;
@@ -138,27 +138,30 @@ QImage Imagen(const QIcon& icono) {
 TEST_F(VentanaPrincipalPrueba, BarraYMenusEnSuOrden) {
     auto ventana = Mostrar();
     EXPECT_EQ(ventana->windowTitle(), QApplication::applicationName());
-    EXPECT_EQ(
-        TextosBarra(*ventana),
-        (QStringList{"Selector Clientes", "Lista de Precios", "Flyers", kSeparador, "Facturas",
-                     "Presupuestos", "Presupuestos a Terceros", "Cuenta Corriente", kSeparador,
-                     "Enviar Pedidos", "Sitio Web", kSeparador, "Salir"}));
+    EXPECT_EQ(TextosBarra(*ventana),
+              (QStringList{
+                  QStringLiteral("Selector Clientes"), QStringLiteral("Lista de Precios"),
+                  QStringLiteral("Flyers"), kSeparador, QStringLiteral("Facturas"),
+                  QStringLiteral("Presupuestos"), QStringLiteral("Presupuestos a Terceros"),
+                  QStringLiteral("Cuenta Corriente"), kSeparador, QStringLiteral("Enviar Pedidos"),
+                  QStringLiteral("Sitio Web"), kSeparador, QStringLiteral("Salir")}));
     const QList<QAction*> menus = ventana->menuBar()->actions();
-    ASSERT_EQ(TextosMenu(menus), (QStringList{"Sistema", "Ayuda"}));
+    ASSERT_EQ(TextosMenu(menus), (QStringList{QStringLiteral("Sistema"), QStringLiteral("Ayuda")}));
     EXPECT_EQ(TextosMenu(menus[0]->menu()->actions()),
-              (QStringList{"Elegir Membrete", "Ocultar imágenes en botones", kSeparador,
-                           "Cerrar Sesión", "Salir"}));
+              (QStringList{QStringLiteral("Elegir Membrete"),
+                           QStringLiteral("Ocultar imágenes en botones"), kSeparador,
+                           QStringLiteral("Cerrar Sesión"), QStringLiteral("Salir")}));
     EXPECT_EQ(TextosMenu(menus[1]->menu()->actions()),
-              (QStringList{"Manual Usuario", "Desarrolladores"}));
+              (QStringList{QStringLiteral("Manual Usuario"), QStringLiteral("Desarrolladores")}));
     EXPECT_TRUE(Accion(*ventana, "acOcultarIconosBarras")->isCheckable());
-    EXPECT_EQ(Panel(*ventana, 1)->text(), "Resolución mínima de pantalla 1360x768");
+    EXPECT_EQ(Panel(*ventana, 1)->text(), QStringLiteral("Resolución mínima de pantalla 1360x768"));
 
     // "Acopios" existe, con su dibujo, pero ningún botón ni menú la muestra.
     QAction* acopios = Accion(*ventana, "acAcopios");
-    EXPECT_EQ(acopios->text(), "Acopios");
-    EXPECT_EQ(Imagen(acopios->icon()), IconoEsperado("acopios.bmp"));
+    EXPECT_EQ(acopios->text(), QStringLiteral("Acopios"));
+    EXPECT_EQ(Imagen(acopios->icon()), IconoEsperado(QStringLiteral("acopios.bmp")));
     EXPECT_EQ(acopios->associatedObjects(), QList<QObject*>{ventana.get()});
-    EXPECT_FALSE(TextosBarra(*ventana).contains("Acopios"));
+    EXPECT_FALSE(TextosBarra(*ventana).contains(QStringLiteral("Acopios")));
 }
 
 TEST_F(VentanaPrincipalPrueba, CadaBotonConSuDibujoTransparente) {
@@ -181,34 +184,36 @@ TEST_F(VentanaPrincipalPrueba, CadaBotonConSuDibujoTransparente) {
         ASSERT_NE(boton, nullptr);
         // 125 × 52, más ancho solo si el texto no entra con la fuente en uso.
         EXPECT_EQ(boton->size(), QSize(std::max(125, boton->sizeHint().width()), 52));
-        EXPECT_EQ(Imagen(boton->icon()), IconoEsperado(archivo));
+        EXPECT_EQ(Imagen(boton->icon()), IconoEsperado(QLatin1String(archivo)));
     }
     // Las acciones llevan su propio dibujo, distinto del de su botón en dos casos.
     EXPECT_TRUE(Accion(*ventana, "acCompras")->icon().isNull());
     EXPECT_EQ(Imagen(Accion(*ventana, "acPresupuestosPropios")->icon()),
-              IconoEsperado("compras.bmp"));
+              IconoEsperado(QStringLiteral("compras.bmp")));
 }
 
 TEST_F(VentanaPrincipalPrueba, DibujosQueFaltanQuedanVaciosYLaCreacionSigue) {
-    QFile::remove(carpeta.Ruta("iconos/site.bmp"));
-    QFile::remove(carpeta.Ruta("banner.jpg"));
-    QFile basura(carpeta.Ruta("iconos/salir.bmp"));
+    QFile::remove(carpeta.Ruta(QStringLiteral("iconos/site.bmp")));
+    QFile::remove(carpeta.Ruta(QStringLiteral("banner.jpg")));
+    QFile basura(carpeta.Ruta(QStringLiteral("iconos/salir.bmp")));
     ASSERT_TRUE(basura.open(QIODevice::WriteOnly));
     basura.write("no es un bmp");
     basura.close();
-    GuardarDatosUsuario("V01", "Vendedor", "20-1", "1", "2", "3", "4");
+    GuardarDatosUsuario(QStringLiteral("V01"), QStringLiteral("Vendedor"), QStringLiteral("20-1"),
+                        QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                        QStringLiteral("4"));
     modulo.DesconectarBase();
 
     auto ventana = Mostrar();
     const QString registro = RegistroErrores(carpeta);
-    EXPECT_TRUE(registro.contains("site.bmp"));
-    EXPECT_TRUE(registro.contains("salir.bmp"));
-    EXPECT_TRUE(registro.contains("banner.jpg"));
-    EXPECT_TRUE(ventana->findChild<QToolButton*>("tbWeb")->icon().isNull());
-    EXPECT_TRUE(ventana->findChild<QToolButton*>("tbSalir")->icon().isNull());
-    EXPECT_EQ(Imagen(ventana->findChild<QToolButton*>("tbFlyers")->icon()),
-              IconoEsperado("ofertas.bmp"));
-    EXPECT_TRUE(ventana->findChild<QLabel*>("ImageBanner")->pixmap().isNull());
+    EXPECT_TRUE(registro.contains(QStringLiteral("site.bmp")));
+    EXPECT_TRUE(registro.contains(QStringLiteral("salir.bmp")));
+    EXPECT_TRUE(registro.contains(QStringLiteral("banner.jpg")));
+    EXPECT_TRUE(ventana->findChild<QToolButton*>(QStringLiteral("tbWeb"))->icon().isNull());
+    EXPECT_TRUE(ventana->findChild<QToolButton*>(QStringLiteral("tbSalir"))->icon().isNull());
+    EXPECT_EQ(Imagen(ventana->findChild<QToolButton*>(QStringLiteral("tbFlyers"))->icon()),
+              IconoEsperado(QStringLiteral("ofertas.bmp")));
+    EXPECT_TRUE(ventana->findChild<QLabel*>(QStringLiteral("ImageBanner"))->pixmap().isNull());
     // Los pasos que siguen a los dibujos se hicieron.
     EXPECT_EQ(ventana->windowTitle(), QApplication::applicationName());
     EXPECT_TRUE(modulo.zcBase.Abierta());
@@ -220,14 +225,17 @@ TEST_F(VentanaPrincipalPrueba, DibujosQueFaltanQuedanVaciosYLaCreacionSigue) {
 
 TEST_F(VentanaPrincipalPrueba, BannerDelMembreteCuandoExiste) {
     auto sinMembrete = Crear();
-    EXPECT_EQ(sinMembrete->findChild<QLabel*>("ImageBanner")->pixmap().size(), QSize(1325, 93));
-    EXPECT_EQ(sinMembrete->findChild<QLabel*>("ImageBanner")->toolTip(), UrlSitioWeb());
+    EXPECT_EQ(sinMembrete->findChild<QLabel*>(QStringLiteral("ImageBanner"))->pixmap().size(),
+              QSize(1325, 93));
+    EXPECT_EQ(sinMembrete->findChild<QLabel*>(QStringLiteral("ImageBanner"))->toolTip(),
+              UrlSitioWeb());
     sinMembrete.reset();
-    carpeta.CrearCarpeta("membrete");
-    ASSERT_TRUE(QFile::copy(carpeta.Ruta("splash.jpg"), carpeta.Ruta("membrete/1.jpg")));
+    carpeta.CrearCarpeta(QStringLiteral("membrete"));
+    ASSERT_TRUE(QFile::copy(carpeta.Ruta(QStringLiteral("splash.jpg")),
+                            carpeta.Ruta(QStringLiteral("membrete/1.jpg"))));
     auto conMembrete = Crear();
-    EXPECT_EQ(conMembrete->findChild<QLabel*>("ImageBanner")->pixmap().size(),
-              QImage(carpeta.Ruta("splash.jpg")).size());
+    EXPECT_EQ(conMembrete->findChild<QLabel*>(QStringLiteral("ImageBanner"))->pixmap().size(),
+              QImage(carpeta.Ruta(QStringLiteral("splash.jpg"))).size());
 }
 
 TEST_F(VentanaPrincipalPrueba, ImagenesDeLaBarraSeApaganYSeRecuerdan) {
@@ -238,9 +246,9 @@ TEST_F(VentanaPrincipalPrueba, ImagenesDeLaBarraSeApaganYSeRecuerdan) {
         ocultar->trigger();
         EXPECT_TRUE(ocultar->isChecked());
         EXPECT_TRUE(ImagenesBarraOcultas());
-        for (auto* boton :
-             ventana->findChild<QToolBar*>("ToolBar1")->findChildren<QToolButton*>()) {
-            if (boton->objectName().startsWith("tb")) {
+        for (auto* boton : ventana->findChild<QToolBar*>(QStringLiteral("ToolBar1"))
+                               ->findChildren<QToolButton*>()) {
+            if (boton->objectName().startsWith(QStringLiteral("tb"))) {
                 EXPECT_TRUE(boton->icon().isNull()) << qPrintable(boton->objectName());
                 EXPECT_FALSE(boton->text().isEmpty());
             }
@@ -249,11 +257,11 @@ TEST_F(VentanaPrincipalPrueba, ImagenesDeLaBarraSeApaganYSeRecuerdan) {
     auto otraVez = Mostrar();  // la próxima ejecución
     QAction* ocultar = Accion(*otraVez, "acOcultarIconosBarras");
     EXPECT_TRUE(ocultar->isChecked());
-    EXPECT_TRUE(otraVez->findChild<QToolButton*>("tbSalir")->icon().isNull());
+    EXPECT_TRUE(otraVez->findChild<QToolButton*>(QStringLiteral("tbSalir"))->icon().isNull());
     ocultar->trigger();
     EXPECT_FALSE(ocultar->isChecked());
-    EXPECT_EQ(Imagen(otraVez->findChild<QToolButton*>("tbSalir")->icon()),
-              IconoEsperado("salir.bmp"));
+    EXPECT_EQ(Imagen(otraVez->findChild<QToolButton*>(QStringLiteral("tbSalir"))->icon()),
+              IconoEsperado(QStringLiteral("salir.bmp")));
 }
 
 // Con una fuente grande los botones se ensanchan hasta su texto, con dibujos y sin ellos; los
@@ -267,11 +275,11 @@ TEST_F(VentanaPrincipalPrueba, TextosEnterosConLaFuenteEnUso) {
     QAction* ocultar = Accion(*ventana, "acOcultarIconosBarras");
     for (const bool sinDibujos : {false, true}) {
         if (ocultar->isChecked() != sinDibujos) ocultar->trigger();
-        auto* terceros = ventana->findChild<QToolButton*>("tbPresupuestosTerceros");
-        ASSERT_EQ(terceros->text(), "Presupuestos a Terceros");
+        auto* terceros = ventana->findChild<QToolButton*>(QStringLiteral("tbPresupuestosTerceros"));
+        ASSERT_EQ(terceros->text(), QStringLiteral("Presupuestos a Terceros"));
         EXPECT_GT(terceros->width(), 125);  // el ancho de diseño no alcanza con esta fuente
         for (auto* boton : ventana->findChildren<QToolButton*>()) {
-            if (!boton->objectName().startsWith("tb")) continue;
+            if (!boton->objectName().startsWith(QStringLiteral("tb"))) continue;
             SCOPED_TRACE(boton->objectName().toStdString() + (sinDibujos ? " sin" : " con"));
             const QFontMetrics medidas(boton->font());
             EXPECT_GE(boton->width(), boton->sizeHint().width());
@@ -295,7 +303,7 @@ TEST_F(VentanaPrincipalPrueba, TextosEnterosConLaFuenteEnUso) {
 
 // La ventana principal y cada ventana hija llevan el icono del programa.
 TEST_F(VentanaPrincipalPrueba, IconoDelProgramaEnLaVentanaYEnLasHijas) {
-    modulo.CodigoCliente = "C01";
+    modulo.CodigoCliente = QStringLiteral("C01");
     auto ventana = Mostrar();
     const QImage programa = Imagen(IconoDelPrograma());
     ASSERT_FALSE(programa.isNull());
@@ -310,7 +318,9 @@ TEST_F(VentanaPrincipalPrueba, IconoDelProgramaEnLaVentanaYEnLasHijas) {
 // --- Ingreso de cliente o de vendedor y la primera vez que se muestra ---
 
 TEST_F(VentanaPrincipalPrueba, ClienteOVendedor) {
-    GuardarDatosUsuario("C07", "Cabrera", "20-7", "10", "0", "0", "2.5");
+    GuardarDatosUsuario(QStringLiteral("C07"), QStringLiteral("Cabrera"), QStringLiteral("20-7"),
+                        QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"),
+                        QStringLiteral("2.5"));
     for (const bool vendedor : {false, true}) {
         SCOPED_TRACE(vendedor ? "vendedor" : "cliente");
         GuardarTipoLogin(vendedor);
@@ -319,7 +329,8 @@ TEST_F(VentanaPrincipalPrueba, ClienteOVendedor) {
         auto ventana = Mostrar();
         QApplication::processEvents();  // la barra acomoda sus botones
         EXPECT_EQ(Accion(*ventana, "acClientes")->isVisible(), vendedor);
-        EXPECT_EQ(ventana->findChild<QToolButton*>("tbClientes")->isVisible(), vendedor);
+        EXPECT_EQ(ventana->findChild<QToolButton*>(QStringLiteral("tbClientes"))->isVisible(),
+                  vendedor);
         EXPECT_EQ(TextosBarra(*ventana).first(),
                   vendedor ? "Selector Clientes" : "Lista de Precios");
         EXPECT_EQ(modulo.CodigoCliente, vendedor ? "" : "C07");
@@ -348,7 +359,8 @@ TEST_P(PrimeraVezPrueba, PreguntaODescarga) {
     BorrarFechaLista();
     const char* claves[] = {"dia", "mes", "anio"};
     for (int i = 0; i < caso.fecha.size(); ++i)
-        EscribirIni(ArchivoGeneralIni(), "general", claves[i], caso.fecha[i]);
+        EscribirIni(ArchivoGeneralIni(), QStringLiteral("general"), QLatin1String(claves[i]),
+                    caso.fecha[i]);
     actualizar = caso.actualizar;
     auto ventana = Mostrar();
     EXPECT_EQ(llamadas, caso.llamadas);
@@ -365,18 +377,34 @@ const QString kPanel = QStringLiteral("Fecha Actualización : 05/03/2024");
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, PrimeraVezPrueba,
-    ::testing::Values(PrimeraVez{"sinFecha", {}, true, {"Sincronizar 2"}, "", false},
-                      PrimeraVez{
-                          "listaVieja", {"5", "3", "2024"}, false, {"ElegirLista"}, kPanel, false},
-                      PrimeraVez{"actualizar",
-                                 {"5", "3", "2024"},
-                                 true,
-                                 {"ElegirLista", "Sincronizar 2"},
-                                 kPanel,
-                                 false},
-                      PrimeraVez{"fechaQueNoExiste", {"31", "2", "2024"}, true, {}, "", true},
-                      PrimeraVez{"mesQueNoEsNumero", {"5", "marzo", "2024"}, true, {}, "", true}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+    ::testing::Values(
+        PrimeraVez{
+            "sinFecha", {}, true, {QStringLiteral("Sincronizar 2")}, QStringLiteral(""), false},
+        PrimeraVez{"listaVieja",
+                   {QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("2024")},
+                   false,
+                   {QStringLiteral("ElegirLista")},
+                   kPanel,
+                   false},
+        PrimeraVez{"actualizar",
+                   {QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("2024")},
+                   true,
+                   {QStringLiteral("ElegirLista"), QStringLiteral("Sincronizar 2")},
+                   kPanel,
+                   false},
+        PrimeraVez{"fechaQueNoExiste",
+                   {QStringLiteral("31"), QStringLiteral("2"), QStringLiteral("2024")},
+                   true,
+                   {},
+                   QStringLiteral(""),
+                   true},
+        PrimeraVez{"mesQueNoEsNumero",
+                   {QStringLiteral("5"), QStringLiteral("marzo"), QStringLiteral("2024")},
+                   true,
+                   {},
+                   QStringLiteral(""),
+                   true}),
+    [](const auto& ejemplo) { return std::string(ejemplo.param.nombre); });
 
 // --- Acciones que piden un cliente ---
 
@@ -386,19 +414,19 @@ TEST_F(VentanaPrincipalPrueba, SinClienteElSelectorPrimeroYLuegoLaVentana) {
     llamadas.clear();
     Accion(*ventana, "acAcopios")->trigger();  // no pide cliente
     EXPECT_EQ(llamadas, QStringList{});
-    EXPECT_EQ(Hijas(*ventana), QStringList{"fmGRAcopios"});
+    EXPECT_EQ(Hijas(*ventana), QStringList{QStringLiteral("fmGRAcopios")});
 
     // Cancelar el selector: no se abre nada y lo abierto queda.
     Accion(*ventana, "acListaPrecios")->trigger();
-    EXPECT_EQ(llamadas, QStringList{"Seleccionar"});
-    EXPECT_EQ(Hijas(*ventana), QStringList{"fmGRAcopios"});
+    EXPECT_EQ(llamadas, QStringList{QStringLiteral("Seleccionar")});
+    EXPECT_EQ(Hijas(*ventana), QStringList{QStringLiteral("fmGRAcopios")});
 
     // Elegir un cliente cierra las ventanas del anterior y abre la pedida.
     llamadas.clear();
-    clienteElegido = "C01";
+    clienteElegido = QStringLiteral("C01");
     Accion(*ventana, "acListaPrecios")->trigger();
-    EXPECT_EQ(llamadas, QStringList{"Seleccionar"});
-    EXPECT_EQ(Hijas(*ventana), QStringList{"FormGrilla"});
+    EXPECT_EQ(llamadas, QStringList{QStringLiteral("Seleccionar")});
+    EXPECT_EQ(Hijas(*ventana), QStringList{QStringLiteral("FormGrilla")});
 
     // Con cliente, cada acción abre su ventana sin preguntar.
     llamadas.clear();
@@ -411,17 +439,20 @@ TEST_F(VentanaPrincipalPrueba, SinClienteElSelectorPrimeroYLuegoLaVentana) {
     };
     for (const auto& [accion, hija] : acciones) Accion(*ventana, accion)->trigger();
     EXPECT_EQ(llamadas, QStringList{});
-    EXPECT_EQ(Hijas(*ventana), (QStringList{"FormGrilla", "fmGRCompras", "fmGRPresupuestosPropios",
-                                            "fmGRPresupuestosTerceros", "fmGRClientesCC"}));
+    EXPECT_EQ(Hijas(*ventana),
+              (QStringList{QStringLiteral("FormGrilla"), QStringLiteral("fmGRCompras"),
+                           QStringLiteral("fmGRPresupuestosPropios"),
+                           QStringLiteral("fmGRPresupuestosTerceros"),
+                           QStringLiteral("fmGRClientesCC")}));
 
     // Elegir otra vez, aunque sea el mismo cliente, cierra todas.
     Accion(*ventana, "acClientes")->trigger();
-    EXPECT_EQ(llamadas, QStringList{"Seleccionar"});
+    EXPECT_EQ(llamadas, QStringList{QStringLiteral("Seleccionar")});
     EXPECT_EQ(Hijas(*ventana), QStringList{});
 }
 
 TEST_F(VentanaPrincipalPrueba, CadaAccionAbreSuVentanaConElTituloQueCorresponde) {
-    modulo.CodigoCliente = "C01";
+    modulo.CodigoCliente = QStringLiteral("C01");
     auto ventana = Mostrar();
     const std::pair<const char*, const char*> acciones[] = {
         {"acListaPrecios", "Lista de Precios"},
@@ -433,60 +464,65 @@ TEST_F(VentanaPrincipalPrueba, CadaAccionAbreSuVentanaConElTituloQueCorresponde)
     };
     for (const auto& [accion, titulo] : acciones) {
         Accion(*ventana, accion)->trigger();
-        EXPECT_EQ(ventana->AreaMdi()->activeSubWindow()->widget()->windowTitle(), titulo);
+        EXPECT_EQ(ventana->AreaMdi()->activeSubWindow()->widget()->windowTitle(),
+                  QString::fromUtf8(titulo));
     }
 }
 
 TEST_F(VentanaPrincipalPrueba, ClienteLogueadoAbreSinSelector) {
     GuardarTipoLogin(false);
-    GuardarDatosUsuario("C07", "Cabrera", "", "", "", "", "");
+    GuardarDatosUsuario(QStringLiteral("C07"), QStringLiteral("Cabrera"), QStringLiteral(""),
+                        QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                        QStringLiteral(""));
     AgregarClientes();
     auto ventana = Mostrar();
     llamadas.clear();
     Accion(*ventana, "acCompras")->trigger();
     Accion(*ventana, "acClientes")->trigger();  // oculta: no hace nada
     EXPECT_EQ(llamadas, QStringList{});
-    EXPECT_EQ(Hijas(*ventana), QStringList{"fmGRCompras"});
+    EXPECT_EQ(Hijas(*ventana), QStringList{QStringLiteral("fmGRCompras")});
 }
 
 TEST_F(VentanaPrincipalPrueba, SinClientesGuardadosDescargaYNoAbreNada) {
     auto ventana = Mostrar();
     llamadas.clear();
     Accion(*ventana, "acCompras")->trigger();
-    EXPECT_EQ(llamadas, QStringList{"Sincronizar 3"});
+    EXPECT_EQ(llamadas, QStringList{QStringLiteral("Sincronizar 3")});
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Informacion);
-    EXPECT_EQ(mensajes->Mensajes()[0].titulo, "Información");
-    EXPECT_EQ(mensajes->Mensajes()[0].texto,
-              "No hay información de los clientes. A continuación se van a descargar los datos.");
+    EXPECT_EQ(mensajes->Mensajes()[0].titulo, QStringLiteral("Información"));
+    EXPECT_EQ(
+        mensajes->Mensajes()[0].texto,
+        QStringLiteral(
+            "No hay información de los clientes. A continuación se van a descargar los datos."));
     EXPECT_EQ(Hijas(*ventana), QStringList{});
 }
 
 TEST_F(VentanaPrincipalPrueba, ConteoQueFallaVaAlRegistroYNoSigue) {
     auto ventana = Mostrar();
     llamadas.clear();
-    base.Ejecutar("drop table clientes");
+    base.Ejecutar(QStringLiteral("drop table clientes"));
     Accion(*ventana, "acListaPrecios")->trigger();
     EXPECT_EQ(llamadas, QStringList{});
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
-    EXPECT_TRUE(RegistroErrores(carpeta).contains("clientes"));
+    EXPECT_TRUE(RegistroErrores(carpeta).contains(QStringLiteral("clientes")));
     EXPECT_EQ(Hijas(*ventana), QStringList{});
 }
 
 TEST_F(VentanaPrincipalPrueba, EnviarPedidosCierraLasHijasYSincroniza) {
-    modulo.CodigoCliente = "C01";
+    modulo.CodigoCliente = QStringLiteral("C01");
     auto ventana = Mostrar();
     llamadas.clear();
     Accion(*ventana, "acCompras")->trigger();
     Accion(*ventana, "acListaPrecios")->trigger();
     VentanaPrincipal& principal = *ventana;
     principal.EjecutarSincronizar();
-    EXPECT_EQ(llamadas, QStringList{"Sincronizar 3"});
+    EXPECT_EQ(llamadas, QStringList{QStringLiteral("Sincronizar 3")});
     EXPECT_EQ(Hijas(*ventana), QStringList{});
 }
 
 TEST_F(VentanaPrincipalPrueba, UnaVentanaPorClase) {
-    modulo.CodigoCliente = "C01";
+    modulo.CodigoCliente = QStringLiteral("C01");
     auto ventana = Mostrar();
     QAction* compras = Accion(*ventana, "acCompras");
     compras->trigger();
@@ -494,7 +530,8 @@ TEST_F(VentanaPrincipalPrueba, UnaVentanaPorClase) {
     QMdiSubWindow* marco = ventana->AreaMdi()->subWindowList().first();
     marco->showMinimized();
     compras->trigger();
-    EXPECT_EQ(Hijas(*ventana), (QStringList{"fmGRCompras", "fmGRAcopios"}));
+    EXPECT_EQ(Hijas(*ventana),
+              (QStringList{QStringLiteral("fmGRCompras"), QStringLiteral("fmGRAcopios")}));
     EXPECT_FALSE(marco->isMinimized());
     EXPECT_EQ(ventana->AreaMdi()->activeSubWindow(), marco);
     // AbrirPedido usa la misma lista de precios.
@@ -533,14 +570,15 @@ TEST_P(CierrePrueba, PreguntaSoloPorPedidosSinEnviar) {
     if (caso.pregunta) {
         EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Pregunta);
         EXPECT_EQ(mensajes->Mensajes()[0].texto,
-                  "Si los pedidos son enviados con fecha posterior al día de su confección,\n"
-                  "los mismos quedan sujeto a la Aceptación del Proveedor en caso que\n"
-                  "se haya producido un cambio en la lista de Precios.\n"
-                  "¿Desea enviarlos ahora?");
+                  QStringLiteral(
+                      "Si los pedidos son enviados con fecha posterior al día de su confección,\n"
+                      "los mismos quedan sujeto a la Aceptación del Proveedor en caso que\n"
+                      "se haya producido un cambio en la lista de Precios.\n"
+                      "¿Desea enviarlos ahora?"));
     }
     EXPECT_EQ(ventana->isVisible(), !caso.cierra);
     EXPECT_EQ(modulo.zcBase.Abierta(), !caso.cierra);
-    EXPECT_EQ(llamadas, caso.cierra ? QStringList{} : QStringList{"Sincronizar 3"});
+    EXPECT_EQ(llamadas, caso.cierra ? QStringList{} : QStringList{QStringLiteral("Sincronizar 3")});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -553,14 +591,14 @@ INSTANTIATE_TEST_SUITE_P(
                false, true},
         Cierre{"pedidoSinEnviarNo", "(1, 2, 'N', 'S')", RespuestaMensaje::No, true, true},
         Cierre{"pedidoSinEnviarSi", "(1, 2, 'N', 'S')", RespuestaMensaje::Si, true, false}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+    [](const auto& ejemplo) { return std::string(ejemplo.param.nombre); });
 
 TEST_F(VentanaPrincipalPrueba, CierreConConteoQueFallaRegistraYCierra) {
     auto ventana = Mostrar();
-    base.Ejecutar("drop table cd_pedidos");
+    base.Ejecutar(QStringLiteral("drop table cd_pedidos"));
     ventana->close();
     EXPECT_FALSE(ventana->isVisible());
-    EXPECT_TRUE(RegistroErrores(carpeta).contains("cd_pedidos"));
+    EXPECT_TRUE(RegistroErrores(carpeta).contains(QStringLiteral("cd_pedidos")));
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
 
@@ -569,51 +607,53 @@ class SesionPrueba : public VentanaPrincipalPrueba {
     void SetUp() override {
         VentanaPrincipalPrueba::SetUp();
         QFile::remove(ArchivoGeneralIni());
-        GuardarLogin("juan", "clave");
-        GuardarDatosUsuario("V01", "Vendedor", "20-1", "1", "2", "3", "4");
+        GuardarLogin(QStringLiteral("juan"), QStringLiteral("clave"));
+        GuardarDatosUsuario(QStringLiteral("V01"), QStringLiteral("Vendedor"),
+                            QStringLiteral("20-1"), QStringLiteral("1"), QStringLiteral("2"),
+                            QStringLiteral("3"), QStringLiteral("4"));
         GuardarTipoLogin(true);
         GuardarFechaLista(QDate(2024, 3, 5));
-        EscribirIni(ArchivoGeneralIni(), "general", "last_sincro", "2024-03-05 10:00:00");
+        EscribirIni(ArchivoGeneralIni(), QStringLiteral("general"), QStringLiteral("last_sincro"),
+                    QStringLiteral("2024-03-05 10:00:00"));
         AlternarImagenesBarra();
     }
 };
 
 TEST_F(SesionPrueba, SinDocumentosPendientesBorraElAccesoYTermina) {
     base.Ejecutar(
-        "insert into cd_pedidos (pedido, tipo_pedido, borrado, dirty) values "
-        "(1, 1, 'S', 'S'), (2, 3, 'N', 'N')");
+        QStringLiteral("insert into cd_pedidos (pedido, tipo_pedido, borrado, dirty) values "
+                       "(1, 1, 'S', 'S'), (2, 3, 'N', 'N')"));
     auto ventana = Mostrar();
     llamadas.clear();
     Accion(*ventana, "acDesloguear")->trigger();
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
     EXPECT_FALSE(ventana->isVisible());
     EXPECT_FALSE(modulo.zcBase.Abierta());
-    EXPECT_EQ(Ini(),
-              "[general]\r\n"
-              "usuario_logueado=\r\n"
-              "clave_logueado=\r\n"
-              "codigo=\r\n"
-              "nombre=\r\n"
-              "cuit=\r\n"
-              "descuento_1=\r\n"
-              "descuento_2=\r\n"
-              "descuento_3=\r\n"
-              "percepcion_ingresos_brutos=\r\n"
-              "tipo_logueado=" +
-                  Codificar("2") +
-                  "\r\n"
-                  "dia=\r\n"
-                  "mes=\r\n"
-                  "anio=\r\n"
-                  "last_sincro=2024-03-05 10:00:00\r\n"
-                  "imagenes_barra=" +
-                  Codificar("S") + "\r\n");
+    EXPECT_EQ(Ini(), QStringLiteral("[general]\r\n"
+                                    "usuario_logueado=\r\n"
+                                    "clave_logueado=\r\n"
+                                    "codigo=\r\n"
+                                    "nombre=\r\n"
+                                    "cuit=\r\n"
+                                    "descuento_1=\r\n"
+                                    "descuento_2=\r\n"
+                                    "descuento_3=\r\n"
+                                    "percepcion_ingresos_brutos=\r\n"
+                                    "tipo_logueado=") +
+                         Codificar(QStringLiteral("2")) +
+                         QStringLiteral("\r\n"
+                                        "dia=\r\n"
+                                        "mes=\r\n"
+                                        "anio=\r\n"
+                                        "last_sincro=2024-03-05 10:00:00\r\n"
+                                        "imagenes_barra=") +
+                         Codificar(QStringLiteral("S")) + QStringLiteral("\r\n"));
 }
 
 TEST_F(SesionPrueba, ConCualquierDocumentoPendienteSoloPregunta) {
     base.Ejecutar(
-        "insert into cd_pedidos (pedido, tipo_pedido, borrado, dirty) values "
-        "(1, 3, 'N', 'S')");
+        QStringLiteral("insert into cd_pedidos (pedido, tipo_pedido, borrado, dirty) values "
+                       "(1, 3, 'N', 'S')"));
     const QString antes = Ini();
     for (const auto respuesta : {RespuestaMensaje::No, RespuestaMensaje::Si}) {
         mensajes->Responder(respuesta);
@@ -622,12 +662,14 @@ TEST_F(SesionPrueba, ConCualquierDocumentoPendienteSoloPregunta) {
         mensajes->Limpiar();
         Accion(*ventana, "acDesloguear")->trigger();
         ASSERT_EQ(mensajes->Mensajes().size(), 1);
-        EXPECT_EQ(mensajes->Mensajes()[0].titulo, "Pregunta");
-        EXPECT_EQ(mensajes->Mensajes()[0].texto,
-                  "Antes de cerrar la sesión es necesario enviar los pedidos pendientes.\n"
-                  "¿Desea enviarlos ahora?");
-        EXPECT_EQ(llamadas,
-                  respuesta == RespuestaMensaje::Si ? QStringList{"Sincronizar 3"} : QStringList{});
+        EXPECT_EQ(mensajes->Mensajes()[0].titulo, QStringLiteral("Pregunta"));
+        EXPECT_EQ(
+            mensajes->Mensajes()[0].texto,
+            QStringLiteral("Antes de cerrar la sesión es necesario enviar los pedidos pendientes.\n"
+                           "¿Desea enviarlos ahora?"));
+        EXPECT_EQ(llamadas, respuesta == RespuestaMensaje::Si
+                                ? QStringList{QStringLiteral("Sincronizar 3")}
+                                : QStringList{});
         EXPECT_TRUE(ventana->isVisible());
         EXPECT_EQ(Ini(), antes);
     }
@@ -636,11 +678,11 @@ TEST_F(SesionPrueba, ConCualquierDocumentoPendienteSoloPregunta) {
 TEST_F(SesionPrueba, ConteoQueFallaNoBorraNada) {
     const QString antes = Ini();
     auto ventana = Mostrar();
-    base.Ejecutar("drop table cd_pedidos");
+    base.Ejecutar(QStringLiteral("drop table cd_pedidos"));
     Accion(*ventana, "acDesloguear")->trigger();
     EXPECT_TRUE(ventana->isVisible());
     EXPECT_EQ(Ini(), antes);
-    EXPECT_TRUE(RegistroErrores(carpeta).contains("cd_pedidos"));
+    EXPECT_TRUE(RegistroErrores(carpeta).contains(QStringLiteral("cd_pedidos")));
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
 
@@ -651,7 +693,7 @@ TEST_F(VentanaPrincipalPrueba, ManualSoloSiEsUnArchivo) {
     auto ventana = Mostrar();
     QAction* manual = Accion(*ventana, "acManual");
     auto escribirConfig = [&](const QByteArray& linea) {
-        QFile config(carpeta.Ruta("config.xml"));
+        QFile config(carpeta.Ruta(QStringLiteral("config.xml")));
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
         config.write("<datos>\r\n" + linea + "\r\n</datos>\r\n");
     };
@@ -663,19 +705,20 @@ TEST_F(VentanaPrincipalPrueba, ManualSoloSiEsUnArchivo) {
         ASSERT_EQ(mensajes->Mensajes().size(), 1);
         EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Simple);
         EXPECT_EQ(mensajes->Mensajes()[0].titulo, QApplication::applicationName());
-        EXPECT_EQ(mensajes->Mensajes()[0].texto, "El archivo de ayuda no pudo ser encontrado.");
+        EXPECT_EQ(mensajes->Mensajes()[0].texto,
+                  QStringLiteral("El archivo de ayuda no pudo ser encontrado."));
     };
     noEncontrado("sin config.xml");
     escribirConfig("https://x/cd_manual/manual.pdf");
     noEncontrado("sin el archivo");
-    carpeta.CrearCarpeta("manual/manual.pdf");
+    carpeta.CrearCarpeta(QStringLiteral("manual/manual.pdf"));
     noEncontrado("una carpeta con ese nombre");
     escribirConfig("https://x/cd_manual/guia.pdf");
-    QFile(carpeta.Ruta("manual/guia.pdf")).open(QIODevice::WriteOnly);
+    QFile(carpeta.Ruta(QStringLiteral("manual/guia.pdf"))).open(QIODevice::WriteOnly);
     mensajes->Limpiar();
     manual->trigger();
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
-    EXPECT_EQ(escritorio->abiertos, QStringList{carpeta.Ruta("manual/guia.pdf")});
+    EXPECT_EQ(escritorio->abiertos, QStringList{carpeta.Ruta(QStringLiteral("manual/guia.pdf"))});
 
     escritorio->abiertos.clear();
     Accion(*ventana, "acWeb")->trigger();
@@ -688,10 +731,10 @@ TEST_F(VentanaPrincipalPrueba, Captura) {
     ventana->showNormal();
     ventana->resize(1325, 593);
     ventana->layout()->activate();
-    auto* banner = ventana->findChild<QLabel*>("ImageBanner");
+    auto* banner = ventana->findChild<QLabel*>(QStringLiteral("ImageBanner"));
     const QImage captura = ventana->grab().toImage();
     ASSERT_TRUE(captura.save(QStringLiteral(TARVINEX_CAPTURA)));
-    const QImage dibujo(carpeta.Ruta("banner.jpg"));
+    const QImage dibujo(carpeta.Ruta(QStringLiteral("banner.jpg")));
     ASSERT_EQ(banner->size(), dibujo.size());
     const QPoint origen = banner->mapTo(ventana.get(), QPoint(0, 0));
     for (const QPoint& punto : {QPoint(20, 40), QPoint(600, 30), QPoint(900, 60)})

@@ -16,11 +16,11 @@
 #include <map>
 #include <vector>
 
+#include "componentes/grilla/funcionesGrilla.h"
+#include "componentes/grilla/grilla.h"
 #include "core/carpetaTemporal.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
-#include "componentes/grilla/funcionesGrilla.h"
-#include "componentes/grilla/grilla.h"
 
 namespace {
 constexpr int kLargoMaximoCeldaHoja = 32767;  // límite de texto de una celda de la hoja

@@ -6,12 +6,12 @@
 #include <QMdiSubWindow>
 #include <algorithm>
 
+#include "componentes/grilla/grilla.h"
 #include "core/archivoSeguro.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
-#include "componentes/grilla/grilla.h"
 
 namespace {
 const QString kColumnas = QStringLiteral("Columnas");

@@ -12,21 +12,21 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "componentes/plataforma/aspectoVentanas.h"
-#include "core/carpetaTemporal.h"
-#include "componentes/plataforma/dialogosArchivo.h"
-#include "core/errores.h"
 #include "componentes/grilla/exportacionesGrilla.h"
-#include "core/funciones.h"
 #include "componentes/grilla/funcionesGrilla.h"
-#include "core/generalIni.h"
 #include "componentes/grilla/grilla.h"
+#include "componentes/grilla/vistaCamposGrilla.h"
+#include "componentes/plataforma/aspectoVentanas.h"
+#include "componentes/plataforma/dialogosArchivo.h"
 #include "componentes/plataforma/listasImagenes.h"
 #include "componentes/plataforma/mdiWindows.h"
+#include "core/carpetaTemporal.h"
+#include "core/errores.h"
+#include "core/funciones.h"
+#include "core/generalIni.h"
 #include "core/mensajes.h"
 #include "core/plataforma.h"
 #include "core/registros.h"
-#include "componentes/grilla/vistaCamposGrilla.h"
 
 const QString MarcoGrilla::kFiltroExportar = QStringLiteral(
     "Archivos de Microsoft Excel(*.xls)|*.xls|Archivos de texto(*.txt)|*.txt|Archivos "

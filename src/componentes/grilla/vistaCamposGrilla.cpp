@@ -7,9 +7,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "componentes/grilla/grilla.h"
 #include "componentes/plataforma/aspectoVentanas.h"
 #include "componentes/plataforma/botonAccion.h"
-#include "componentes/grilla/grilla.h"
 #include "componentes/plataforma/listasImagenes.h"
 
 namespace {

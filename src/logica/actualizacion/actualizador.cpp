@@ -8,14 +8,14 @@
 #include <limits>
 
 #include "core/archivoSeguro.h"
-#include "logica/actualizacion/configLanzador.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
 #include "core/funciones.h"
-#include "logica/actualizacion/mapping_xml.h"
 #include "core/mensajes.h"
-#include "logica/actualizacion/programaAbierto.h"
 #include "core/registros.h"
+#include "logica/actualizacion/configLanzador.h"
+#include "logica/actualizacion/mapping_xml.h"
+#include "logica/actualizacion/programaAbierto.h"
 #include "logica/actualizacion/sistemaLanzador.h"
 
 const QString kConfigNoVerificada = QStringLiteral(

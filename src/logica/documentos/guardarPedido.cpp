@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "core/baseDatos.h"
-#include "logica/documentos/disenoPedido.h"
 #include "core/errores.h"
 #include "core/funciones.h"
 #include "core/tablas.h"
+#include "logica/documentos/disenoPedido.h"
 
 namespace {
 

@@ -56,7 +56,9 @@ QByteArray TextoRtf(const QString& texto) {
         } else if (c == QLatin1Char('\t')) {
             salida += "\\tab ";
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < texto.size() && texto.at(i + 1) == '\n') ++i;
+            if (c == QLatin1Char('\r') && i + 1 < texto.size() &&
+                texto.at(i + 1) == QLatin1Char('\n'))
+                ++i;
             salida += "\\line ";
         } else if (c.unicode() >= 0x20 && c.unicode() < 0x80) {
             salida += c.toLatin1();

@@ -12,10 +12,10 @@
 #include "core/funciones.h"
 #include "core/generalIni.h"
 #include "core/gzip.h"
-#include "logica/sincro/importacionSqlite.h"
-#include "logica/sincro/motorSincro.h"
 #include "core/registros.h"
 #include "core/respuestaServidor.h"
+#include "logica/sincro/importacionSqlite.h"
+#include "logica/sincro/motorSincro.h"
 #include "logica/sincro/valoresSincro.h"
 
 namespace {
@@ -112,11 +112,11 @@ class EscritorFilas {
           columnas_(LeerColumnas(base, tabla, campos)),
           n_(int(columnas_.nombres.size())),
           agregar_(base, QStringLiteral("insert into %1 (%2%3) values (%4%5)")
-                             .arg(tabla, campos, marcarLimpias ? ",dirty" : "", Marcas(n_),
-                                  marcarLimpias ? ",'N'" : "")),
+                             .arg(tabla, campos, QLatin1String(marcarLimpias ? ",dirty" : ""),
+                                  Marcas(n_), QLatin1String(marcarLimpias ? ",'N'" : ""))),
           cambiar_(base, QStringLiteral("update %1 set %2%3 where rowid=?")
                              .arg(tabla, Asignaciones(columnas_.nombres),
-                                  marcarLimpias ? ",dirty='N'" : "")),
+                                  QLatin1String(marcarLimpias ? ",dirty='N'" : ""))),
           memorias_(n_),
           convertidos_(n_) {
         if (clave.isEmpty()) return;

@@ -12,8 +12,8 @@
 #include "core/funciones.h"
 #include "core/generalIni.h"
 #include "core/gzip.h"
-#include "logica/sincro/motorSincro.h"
 #include "core/respuestaServidor.h"
+#include "logica/sincro/motorSincro.h"
 #include "logica/sincro/valoresSincro.h"
 
 namespace {

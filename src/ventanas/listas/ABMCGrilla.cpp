@@ -438,18 +438,19 @@ QWidget* TFormGrilla::CrearComandos() {
 }
 
 void TFormGrilla::CrearColumnas() {
-    struct Columna {
+    struct ColumnaInicial {
         const char* campo;
         int ancho;
         bool visible;
     };
-    for (const Columna& c :
-         {Columna{"articulo", 102, true}, Columna{"descripcion", 150, true},
-          Columna{"moneda", 70, true}, Columna{"precio", 104, true}, Columna{"iva", 68, true},
-          Columna{"marca", 150, true}, Columna{"rubro", 150, true}, Columna{"subrubro", 150, true},
-          Columna{"familia", 150, true}, Columna{"precio_bruto", 104, false},
-          Columna{"descuento", 95, false}, Columna{"precio_con_iva", 109, false},
-          Columna{"fec_ult_act", 120, false}, Columna{"oferta", 70, false}})
+    for (const ColumnaInicial& c :
+         {ColumnaInicial{"articulo", 102, true}, ColumnaInicial{"descripcion", 150, true},
+          ColumnaInicial{"moneda", 70, true}, ColumnaInicial{"precio", 104, true},
+          ColumnaInicial{"iva", 68, true}, ColumnaInicial{"marca", 150, true},
+          ColumnaInicial{"rubro", 150, true}, ColumnaInicial{"subrubro", 150, true},
+          ColumnaInicial{"familia", 150, true}, ColumnaInicial{"precio_bruto", 104, false},
+          ColumnaInicial{"descuento", 95, false}, ColumnaInicial{"precio_con_iva", 109, false},
+          ColumnaInicial{"fec_ult_act", 120, false}, ColumnaInicial{"oferta", 70, false}})
         grilla->AgregarColumna(QLatin1String(c.campo), c.ancho, c.visible);
 }
 

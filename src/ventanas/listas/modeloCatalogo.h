@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "logica/catalogo/filasPrecios.h"
 #include "componentes/grilla/modeloGrilla.h"
+#include "logica/catalogo/filasPrecios.h"
 
 // El catálogo en memoria de la lista de precios: un campo por columna de `productos`
 // y los cuatro calculados (`moneda`, `precio_bruto`, `precio`, `precio_con_iva`),

@@ -35,8 +35,12 @@ QList<FilaSelectorCliente> LeerClientes(BaseDatos& base) {
     Sentencia consulta(base, QStringLiteral("select * from clientes\norder by nombre"));
     QHash<QString, int> columnas;
     for (int i = 0; i < consulta.Columnas(); ++i) columnas.insert(consulta.NombreColumna(i), i);
-    auto texto = [&](const char* nombre) { return consulta.Texto(columnas.value(nombre)); };
-    auto numero = [&](const char* nombre) { return consulta.Real(columnas.value(nombre)); };
+    auto texto = [&](const char* nombre) {
+        return consulta.Texto(columnas.value(QLatin1String(nombre)));
+    };
+    auto numero = [&](const char* nombre) {
+        return consulta.Real(columnas.value(QLatin1String(nombre)));
+    };
     QList<FilaSelectorCliente> filas;
     while (consulta.Paso()) {
         filas.append({texto("codigo"), texto("nombre"), texto("cuit"), numero("descuento"),

@@ -12,8 +12,8 @@
 #include "componentes/plataforma/aspectoVentanas.h"
 #include "componentes/plataforma/botonAccion.h"
 #include "componentes/plataforma/etiquetaEnlace.h"
-#include "core/funciones.h"
 #include "componentes/plataforma/listasImagenes.h"
+#include "core/funciones.h"
 #include "core/registros.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/archivoSeguro.h"
 #include "componentes/plataforma/aspectoVentanas.h"
 #include "componentes/plataforma/botonAccion.h"
 #include "componentes/plataforma/dialogosArchivo.h"
+#include "componentes/plataforma/listasImagenes.h"
+#include "core/archivoSeguro.h"
 #include "core/errores.h"
 #include "core/funciones.h"
-#include "componentes/plataforma/listasImagenes.h"
 #include "core/mensajes.h"
 
 namespace {

@@ -14,9 +14,9 @@
 
 #include "componentes/plataforma/aspectoVentanas.h"
 #include "componentes/plataforma/botonAccion.h"
+#include "componentes/plataforma/listasImagenes.h"
 #include "core/cp1252.h"
 #include "core/funciones.h"
-#include "componentes/plataforma/listasImagenes.h"
 #include "core/mensajes.h"
 #include "core/respuestaServidor.h"
 

@@ -10,11 +10,11 @@
 #include "componentes/plataforma/aspectoVentanas.h"
 #include "componentes/plataforma/botonAccion.h"
 #include "componentes/plataforma/cargarImagen.h"
-#include "core/errores.h"
 #include "componentes/plataforma/etiquetaEnlace.h"
+#include "componentes/plataforma/listasImagenes.h"
+#include "core/errores.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
-#include "componentes/plataforma/listasImagenes.h"
 #include "core/registros.h"
 
 namespace {
