@@ -411,13 +411,13 @@ TEST_F(Listas, BorrarSoloUnDocumentoSinEnviar) {
     EXPECT_EQ(mensajes->Mensajes()[0].titulo, QStringLiteral("Pregunta"));
     EXPECT_EQ(
         Consulta(QStringLiteral("select borrado || dirty from cd_pedidos where pedido=999999")),
-        "SS");
+        QStringLiteral("SS"));
     EXPECT_EQ(
         Consulta(QStringLiteral("select count(*) from cd_detalle_pedidos where pedido=999999 and "
                                 "borrado='S' and dirty='S'")),
-        "2");
+        QStringLiteral("2"));
     EXPECT_EQ(Consulta(QStringLiteral("select count(*) from cd_detalle_pedidos where borrado='S'")),
-              "3");
+              QStringLiteral("3"));
     EXPECT_EQ(PrimerosCampos(*facturas),
               QStringList({QStringLiteral("222222"), QStringLiteral("111111")}));
     EXPECT_EQ(Hijo<Grilla>(facturas, "grilla")->FilasSeleccionadas(), QList<int>{0});

@@ -67,7 +67,7 @@ TEST_F(ExcepcionesSinAtrapar, DestruidaLaVentanaPrincipalOtraVezUnMensaje) {
     { PrincipalDePrimerNivel principal; }
     Lanzar();
     ASSERT_EQ(mensajes->Mensajes().size(), 2);
-    EXPECT_EQ(mensajes->Mensajes()[0].texto, "Falla del manejador");
+    EXPECT_EQ(mensajes->Mensajes()[0].texto, QStringLiteral("Falla del manejador"));
     EXPECT_TRUE(RegistroErrores(carpeta).isEmpty());
 }
 
@@ -101,10 +101,12 @@ TEST(VentanaUnica, NombreDeLaClaseSinSuPrimeraLetra) {
     TdmBase modulo;
     PrincipalDePrimerNivel principal;
     QMdiArea area;
-    EXPECT_EQ(MostrarFormGrilla(&area, modulo, principal)->objectName(), "FormGrilla");
+    EXPECT_EQ(MostrarFormGrilla(&area, modulo, principal)->objectName(),
+              QStringLiteral("FormGrilla"));
     EXPECT_EQ(MostrarFormGrilla2<TfmGRCompras>(&area, modulo, principal)->objectName(),
-              "fmGRCompras");
-    EXPECT_EQ(MostrarFormGrilla2<TfmGRAcopios>(&area, modulo)->objectName(), "fmGRAcopios");
+              QStringLiteral("fmGRCompras"));
+    EXPECT_EQ(MostrarFormGrilla2<TfmGRAcopios>(&area, modulo)->objectName(),
+              QStringLiteral("fmGRAcopios"));
     EXPECT_NE(MostrarFormGrilla(&area, modulo, principal), nullptr);
     EXPECT_EQ(area.subWindowList().size(), 3);
 }

@@ -217,8 +217,8 @@ TEST_F(VentanaPrincipalPrueba, DibujosQueFaltanQuedanVaciosYLaCreacionSigue) {
     // Los pasos que siguen a los dibujos se hicieron.
     EXPECT_EQ(ventana->windowTitle(), QApplication::applicationName());
     EXPECT_TRUE(modulo.zcBase.Abierta());
-    EXPECT_EQ(modulo.CodigoLogueado, "V01");
-    EXPECT_EQ(modulo.CuitCliente, "20-1");
+    EXPECT_EQ(modulo.CodigoLogueado, QStringLiteral("V01"));
+    EXPECT_EQ(modulo.CuitCliente, QStringLiteral("20-1"));
     EXPECT_EQ(modulo.Descuento3, 3.0);
     EXPECT_EQ(modulo.PercepcionIngresosBrutos, 4.0);
 }
@@ -331,11 +331,11 @@ TEST_F(VentanaPrincipalPrueba, ClienteOVendedor) {
         EXPECT_EQ(Accion(*ventana, "acClientes")->isVisible(), vendedor);
         EXPECT_EQ(ventana->findChild<QToolButton*>(QStringLiteral("tbClientes"))->isVisible(),
                   vendedor);
-        EXPECT_EQ(TextosBarra(*ventana).first(),
-                  vendedor ? "Selector Clientes" : "Lista de Precios");
-        EXPECT_EQ(modulo.CodigoCliente, vendedor ? "" : "C07");
-        EXPECT_EQ(modulo.NombreCliente, vendedor ? "" : "Cabrera");
-        EXPECT_EQ(modulo.CodigoLogueado, "C07");
+        EXPECT_EQ(TextosBarra(*ventana).first(), vendedor ? QStringLiteral("Selector Clientes")
+                                                          : QStringLiteral("Lista de Precios"));
+        EXPECT_EQ(modulo.CodigoCliente, vendedor ? QStringLiteral("") : QStringLiteral("C07"));
+        EXPECT_EQ(modulo.NombreCliente, vendedor ? QStringLiteral("") : QStringLiteral("Cabrera"));
+        EXPECT_EQ(modulo.CodigoLogueado, QStringLiteral("C07"));
         EXPECT_EQ(modulo.Descuento1, 10.0);
     }
 }
@@ -538,7 +538,7 @@ TEST_F(VentanaPrincipalPrueba, UnaVentanaPorClase) {
     VentanaPrincipal& principal = *ventana;
     principal.AbrirPedido(ModoApertura::Modificar, 123456);
     principal.AbrirPedido(ModoApertura::Consultar, 123456);
-    EXPECT_EQ(Hijas(*ventana).count("FormGrilla"), 1);
+    EXPECT_EQ(Hijas(*ventana).count(QStringLiteral("FormGrilla")), 1);
     EXPECT_EQ(principal.AreaMdi(), ventana->AreaMdi());
 }
 
