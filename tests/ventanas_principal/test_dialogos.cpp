@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "componentes/plataforma/aspectoVentanas.h"
+#include "componentes/plataforma/estiloVentanas.h"
 #include "componentes/plataforma/etiquetaEnlace.h"
 #include "core/ModuloBase.h"
 #include "core/funciones.h"

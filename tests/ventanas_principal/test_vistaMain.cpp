@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "componentes/plataforma/aspectoVentanas.h"
+#include "componentes/plataforma/estiloVentanas.h"
 #include "componentes/plataforma/ventanaPrincipal.h"
 #include "core/ModuloBase.h"
 #include "core/funciones.h"

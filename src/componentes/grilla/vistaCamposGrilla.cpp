@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "componentes/grilla/grilla.h"
-#include "componentes/plataforma/aspectoVentanas.h"
 #include "componentes/plataforma/botonAccion.h"
+#include "componentes/plataforma/estiloVentanas.h"
 #include "componentes/plataforma/listasImagenes.h"
 
 namespace {

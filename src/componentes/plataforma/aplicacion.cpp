@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "componentes/plataforma/aspectoVentanas.h"
+#include "componentes/plataforma/estiloVentanas.h"
 #include "componentes/plataforma/ventanaPrincipal.h"
 #include "core/errores.h"
 #include "core/mensajes.h"

@@ -2,7 +2,7 @@
 
 #include <QMdiSubWindow>
 
-#include "componentes/plataforma/mdiWindows.h"
+#include "componentes/plataforma/ventanasMdi.h"
 
 namespace {
 QMdiSubWindow* Buscar(QMdiArea* area, const QString& nombre) {

@@ -8,7 +8,7 @@
 // Una ventana hija por clase: busca en el área MDI la hija llamada `nombre`; si está,
 // la vuelve a su estado normal cuando estaba minimizada, la muestra y la trae al frente
 // (sin recargar nada); si no, crea una con `crear` y la muestra. Devuelve la ventana.
-// El área queda con el comportamiento de Windows de mdiWindows.h.
+// El área queda con el comportamiento de Windows de ventanasMdi.h.
 QWidget* MostrarVentanaUnica(QMdiArea* area, const QString& nombre,
                              const std::function<QWidget*()>& crear);
 

@@ -15,9 +15,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "componentes/plataforma/aspectoVentanas.h"
 #include "componentes/plataforma/botonAccion.h"
 #include "componentes/plataforma/dialogosArchivo.h"
+#include "componentes/plataforma/estiloVentanas.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "componentes/plataforma/aspectoVentanas.h"
+#include "componentes/plataforma/estiloVentanas.h"
 #include "componentes/plataforma/listasImagenes.h"
 #include "core/ModuloBase.h"
 

@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "componentes/plataforma/aspectoVentanas.h"
 #include "componentes/plataforma/botonAccion.h"
 #include "componentes/plataforma/dialogosArchivo.h"
+#include "componentes/plataforma/estiloVentanas.h"
 #include "componentes/plataforma/listasImagenes.h"
 #include "core/archivoSeguro.h"
 #include "core/errores.h"

@@ -17,10 +17,10 @@
 #include <QVBoxLayout>
 
 #include "componentes/plataforma/aplicacion.h"
-#include "componentes/plataforma/aspectoVentanas.h"
 #include "componentes/plataforma/botonAccion.h"
 #include "componentes/plataforma/cargarImagen.h"
-#include "componentes/plataforma/mdiWindows.h"
+#include "componentes/plataforma/estiloVentanas.h"
+#include "componentes/plataforma/ventanasMdi.h"
 #include "core/ModuloBase.h"
 #include "core/errores.h"
 #include "core/funciones.h"

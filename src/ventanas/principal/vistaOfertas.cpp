@@ -12,8 +12,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "componentes/plataforma/aspectoVentanas.h"
 #include "componentes/plataforma/botonAccion.h"
+#include "componentes/plataforma/estiloVentanas.h"
 #include "componentes/plataforma/listasImagenes.h"
 #include "core/cp1252.h"
 #include "core/funciones.h"

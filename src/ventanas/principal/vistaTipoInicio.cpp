@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "componentes/plataforma/aspectoVentanas.h"
 #include "componentes/plataforma/botonAccion.h"
 #include "componentes/plataforma/cargarImagen.h"
+#include "componentes/plataforma/estiloVentanas.h"
 #include "componentes/plataforma/etiquetaEnlace.h"
 #include "componentes/plataforma/listasImagenes.h"
 #include "core/errores.h"

@@ -6,8 +6,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
-#include "componentes/plataforma/aspectoVentanas.h"
-#include "componentes/plataforma/mdiWindows.h"
+#include "componentes/plataforma/estiloVentanas.h"
+#include "componentes/plataforma/ventanasMdi.h"
 
 namespace {
 

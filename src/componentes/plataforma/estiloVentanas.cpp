@@ -1,4 +1,4 @@
-#include "componentes/plataforma/aspectoVentanas.h"
+#include "componentes/plataforma/estiloVentanas.h"
 
 #include <QApplication>
 #include <QLabel>

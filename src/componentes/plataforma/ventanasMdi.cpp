@@ -1,11 +1,11 @@
-#include "componentes/plataforma/mdiWindows.h"
+#include "componentes/plataforma/ventanasMdi.h"
 
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 
-#include "componentes/plataforma/aspectoVentanas.h"
+#include "componentes/plataforma/estiloVentanas.h"
 
 namespace {
 
@@ -116,4 +116,4 @@ void UbicarSubventana(QMdiSubWindow* subventana, const QRect& normal, bool maxim
     ComportamientoMdi::De(area)->Ubicar(subventana, normal, maximizada);
 }
 
-#include "mdiWindows.moc"
+#include "ventanasMdi.moc"
