@@ -13,6 +13,7 @@
 
 #include "componentes/grilla/modeloGrilla.h"
 #include "componentes/grilla/proxyGrilla.h"
+#include "registroTiempos.h"
 
 namespace {
 constexpr int kFilas = 100000;
@@ -167,23 +168,12 @@ BENCHMARK(ReferenciaFiltrarRegistros)->Unit(benchmark::kMillisecond);
 BENCHMARK(FiltrarColumna)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReferenciaFiltrarColumna)->Unit(benchmark::kMillisecond);
 
-// Guarda el tiempo real de cada medición para las razones del final.
-class Registro : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& corridas) override {
-        ConsoleReporter::ReportRuns(corridas);
-        for (const Run& corrida : corridas)
-            tiempos[QString::fromStdString(corrida.benchmark_name())] =
-                corrida.GetAdjustedRealTime();
-    }
-    QMap<QString, double> tiempos;
-};
 }  // namespace
 
 int main(int argc, char** argv) {
     Catalogo();
     benchmark::Initialize(&argc, argv);
-    Registro registro;
+    RegistroTiempos registro;
     benchmark::RunSpecifiedBenchmarks(&registro);
     std::cout << "\nRazón contra la referencia de la misma corrida:\n";
     for (const char* nombre :

@@ -15,6 +15,7 @@
 #include "demo/configXml.h"
 #include "logica/actualizacion/actualizador.h"
 #include "logica/actualizacion/configLanzador.h"
+#include "registroTiempos.h"
 #include "support/carpetaPrograma.h"
 
 namespace {
@@ -76,22 +77,11 @@ void ReferenciaComparar(benchmark::State& estado) {
 BENCHMARK(Comparar)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReferenciaComparar)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// Guarda el tiempo real de cada medición para las razones del final.
-class Registro : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& corridas) override {
-        ConsoleReporter::ReportRuns(corridas);
-        for (const Run& corrida : corridas)
-            tiempos[QString::fromStdString(corrida.benchmark_name())] =
-                corrida.GetAdjustedRealTime();
-    }
-    QMap<QString, double> tiempos;
-};
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Registro registro;
+    RegistroTiempos registro;
     benchmark::RunSpecifiedBenchmarks(&registro);
     auto& t = registro.tiempos;
     std::cout << "\nRazón contra la referencia de la misma corrida:\n";
