@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/ModuloBase.h"
+#include "core/archivoSeguro.h"
 #include "core/errores.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
@@ -65,6 +66,7 @@ int Recorrer(const QStringList& parametros, VentanasArranque& ventanas) {
         MostrarMensaje(TipoMensaje::Informacion, kProgramaYaAbierto);
         return 0;
     }
+    BorrarTemporalesAbandonados(DirectorioAplicacion());
     // Las bibliotecas de TLS vienen con el sistema: no hay nada que descargar.
     TdmBase& modulo = CrearModuloDatos();
     if (silencioso) {

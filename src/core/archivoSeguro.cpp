@@ -1,21 +1,107 @@
 #include "core/archivoSeguro.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "core/errores.h"
 
 namespace {
 
-// Permisos del archivo nuevo: los del que reemplaza, o los de un archivo recién
-// creado según la máscara del proceso.
-mode_t PermisosPara(const QByteArray& destino) {
+constexpr int kMaximoEnlaces = 40;  // el mismo tope que pone el núcleo (ELOOP)
+constexpr size_t kLargoAzar = 6;    // las "XXXXXX" que mkstemp reemplaza
+constexpr int kIntentosTemporal = 5;
+
+struct Partes {
+    QByteArray carpeta;
+    QByteArray nombre;
+};
+
+Partes Partir(const QByteArray& ruta) {
+    const qsizetype barra = ruta.lastIndexOf('/');
+    if (barra < 0) return {QByteArrayLiteral("."), ruta};
+    return {barra == 0 ? QByteArrayLiteral("/") : ruta.left(barra), ruta.mid(barra + 1)};
+}
+
+// Sigue los enlaces simbólicos de `ruta` hasta el archivo final, que puede no
+// existir (un archivo nuevo o un enlace roto: se escribe el que el enlace nombra).
+// Un destino relativo cuenta desde la carpeta del enlace; la ruta se arma sin
+// simplificar ".." para que el núcleo la resuelva igual que al seguir el enlace.
+// Devuelve 0 o el errno del fallo.
+int ResolverEnlaces(QByteArray& ruta) {
+    for (int saltos = 0; saltos <= kMaximoEnlaces; ++saltos) {
+        struct stat datos {};
+        if (lstat(ruta.constData(), &datos) != 0) return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(datos.st_mode)) return 0;
+        char destino[PATH_MAX];
+        const ssize_t largo = readlink(ruta.constData(), destino, sizeof destino);
+        if (largo < 0) return errno;
+        if (static_cast<size_t>(largo) == sizeof destino) return ENAMETOOLONG;
+        const QByteArray siguiente(destino, largo);
+        ruta = siguiente.startsWith('/') ? siguiente : Partir(ruta).carpeta + '/' + siguiente;
+    }
+    return ELOOP;
+}
+
+// ¿Es `entrada` un temporal ".<nombre>.XXXXXX"? Con `nombre` vacío, de cualquier
+// destino.
+bool EsTemporal(std::string_view entrada, std::string_view nombre) {
+    if (entrada.size() < kLargoAzar + 3 || entrada.front() != '.') return false;
+    const size_t punto = entrada.size() - kLargoAzar - 1;
+    if (entrada[punto] != '.') return false;
+    for (const char c : entrada.substr(punto + 1))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    const std::string_view medio = entrada.substr(1, punto - 1);
+    return nombre.empty() ? !medio.empty() : medio == nombre;
+}
+
+// Borra el temporal `ruta` si nadie lo tiene bloqueado: quien lo escribía ya no
+// existe. Solo se borra lo que se bloqueó, y solo si el nombre sigue siendo de ese
+// archivo.
+void BorrarSiAbandonado(const QByteArray& ruta) {
+    const int descriptor = open(ruta.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return;
+    struct stat abierto {
+    }, actual{};
+    if (fstat(descriptor, &abierto) == 0 && S_ISREG(abierto.st_mode) &&
+        flock(descriptor, LOCK_EX | LOCK_NB) == 0 && lstat(ruta.constData(), &actual) == 0 &&
+        actual.st_dev == abierto.st_dev && actual.st_ino == abierto.st_ino)
+        unlink(ruta.constData());
+    close(descriptor);
+}
+
+void BorrarTemporalesDe(const QByteArray& carpeta, const QByteArray& nombre) {
+    DIR* entradas = opendir(carpeta.constData());
+    if (entradas == nullptr) return;
+    const std::string_view buscado(nombre.constData(), static_cast<size_t>(nombre.size()));
+    while (const dirent* entrada = readdir(entradas))
+        if (EsTemporal(entrada->d_name, buscado))
+            BorrarSiAbandonado(carpeta + '/' + entrada->d_name);
+    closedir(entradas);
+}
+
+// ¿Sigue `ruta` nombrando al archivo abierto en `descriptor`?
+bool SigueEnSuLugar(const QByteArray& ruta, int descriptor) {
+    struct stat abierto {
+    }, actual{};
+    return fstat(descriptor, &abierto) == 0 && stat(ruta.constData(), &actual) == 0 &&
+           actual.st_dev == abierto.st_dev && actual.st_ino == abierto.st_ino;
+}
+
+// Permisos del archivo nuevo: 0600, o los del que reemplaza, o los de un archivo
+// recién creado según la máscara del proceso.
+mode_t PermisosPara(const QByteArray& destino, PermisosArchivo permisos) {
+    if (permisos == PermisosArchivo::SoloPropietario) return 0600;
     struct stat datos {};
     if (stat(destino.constData(), &datos) == 0) return datos.st_mode & 07777;
     const mode_t mascara = umask(0);
@@ -25,29 +111,55 @@ mode_t PermisosPara(const QByteArray& destino) {
 
 }  // namespace
 
-ArchivoSeguro::ArchivoSeguro(const QString& destino) : destino_(destino) {}
+ArchivoSeguro::ArchivoSeguro(const QString& destino, PermisosArchivo permisos)
+    : destino_(destino), permisos_(permisos) {}
 
 ArchivoSeguro::~ArchivoSeguro() { Descartar(); }
 
+QString ArchivoSeguro::Temporal() const { return QFile::decodeName(temporal_); }
+
 void ArchivoSeguro::Fallar(const QString& que, int error) {
     Descartar();
+    QString nombre = destino_;
+    const QString final = QFile::decodeName(final_);
+    if (!final.isEmpty() && final != destino_)
+        nombre += QStringLiteral(" (enlace a %1)").arg(final);
     throw ErrorAplicacion(QStringLiteral("No se pudo %1 el archivo %2: %3")
-                              .arg(que, destino_, QString::fromLocal8Bit(std::strerror(error))));
+                              .arg(que, nombre, QString::fromLocal8Bit(std::strerror(error))));
 }
 
 void ArchivoSeguro::Abrir() {
     Descartar();
-    const QByteArray destino = QFile::encodeName(destino_);
-    const QFileInfo info(destino_);
-    temporal_ = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                  QStringLiteral(".XXXXXX"));
-    descriptor_ = mkstemp(temporal_.data());
-    if (descriptor_ < 0) {
-        const int error = errno;
-        temporal_.clear();
-        Fallar(QStringLiteral("crear"), error);
+    final_ = QFile::encodeName(destino_);
+    if (const int error = ResolverEnlaces(final_)) Fallar(QStringLiteral("crear"), error);
+    const Partes partes = Partir(final_);
+    BorrarTemporalesDe(partes.carpeta, partes.nombre);
+    CrearTemporal();
+    if (fchmod(descriptor_, PermisosPara(final_, permisos_)) != 0)
+        Fallar(QStringLiteral("crear"), errno);
+}
+
+// El temporal se bloquea en cuanto existe. Entre mkstemp y flock otra escritura
+// del mismo destino pudo verlo sin bloqueo y borrarlo: entonces se crea otro.
+void ArchivoSeguro::CrearTemporal() {
+    const Partes partes = Partir(final_);
+    for (int intento = 0; intento < kIntentosTemporal; ++intento) {
+        temporal_ = partes.carpeta + "/." + partes.nombre + ".XXXXXX";
+        descriptor_ = mkostemp(temporal_.data(), O_CLOEXEC);
+        if (descriptor_ < 0) {
+            const int error = errno;
+            temporal_.clear();
+            Fallar(QStringLiteral("crear"), error);
+        }
+        // El bloqueo va en un duplicado: sigue puesto después de cerrar el descriptor
+        // de escritura, hasta que el temporal ya tiene el nombre del destino.
+        candado_ = fcntl(descriptor_, F_DUPFD_CLOEXEC, 0);
+        if (candado_ < 0 || flock(candado_, LOCK_EX) != 0) Fallar(QStringLiteral("crear"), errno);
+        if (SigueEnSuLugar(temporal_, descriptor_)) return;
+        temporal_.clear();  // ese nombre ya no es nuestro: no se borra
+        Descartar();
     }
-    if (fchmod(descriptor_, PermisosPara(destino)) != 0) Fallar(QStringLiteral("crear"), errno);
+    Fallar(QStringLiteral("crear"), EEXIST);
 }
 
 void ArchivoSeguro::Escribir(const char* datos, qint64 largo) {
@@ -67,21 +179,65 @@ void ArchivoSeguro::Confirmar() {
     const int descriptor = descriptor_;
     descriptor_ = -1;
     if (close(descriptor) != 0) Fallar(QStringLiteral("guardar"), errno);
-    if (rename(temporal_.constData(), QFile::encodeName(destino_).constData()) != 0)
+    if (rename(temporal_.constData(), final_.constData()) != 0)
         Fallar(QStringLiteral("guardar"), errno);
     temporal_.clear();
+    close(candado_);
+    candado_ = -1;
+    VolcarCarpeta();
 }
 
+// Sin este volcado, tras un corte de luz la carpeta puede volver a nombrar el
+// archivo anterior aunque la escritura se haya informado como hecha. Un sistema de
+// archivos que no vuelca carpetas responde EINVAL: ahí no hay nada más que hacer.
+void ArchivoSeguro::VolcarCarpeta() {
+    const int carpeta =
+        open(Partir(final_).carpeta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (carpeta < 0) Fallar(QStringLiteral("guardar"), errno);
+    const bool volcada = fsync(carpeta) == 0 || errno == EINVAL;
+    const int error = errno;
+    close(carpeta);
+    if (!volcada) Fallar(QStringLiteral("guardar"), error);
+}
+
+// El temporal se borra mientras sigue bloqueado, para que ninguna limpieza lo tome
+// por abandonado en el medio.
 void ArchivoSeguro::Descartar() {
-    if (descriptor_ >= 0) close(descriptor_);
-    descriptor_ = -1;
     if (!temporal_.isEmpty()) unlink(temporal_.constData());
     temporal_.clear();
+    if (descriptor_ >= 0) close(descriptor_);
+    if (candado_ >= 0) close(candado_);
+    descriptor_ = -1;
+    candado_ = -1;
 }
 
-void EscribirArchivoSeguro(const QString& destino, const QByteArray& contenido) {
-    ArchivoSeguro archivo(destino);
+void EscribirArchivoSeguro(const QString& destino, const QByteArray& contenido,
+                           PermisosArchivo permisos) {
+    ArchivoSeguro archivo(destino, permisos);
     archivo.Abrir();
     archivo.Escribir(contenido);
     archivo.Confirmar();
+}
+
+void BorrarTemporalesAbandonados(const QString& carpeta) {
+    QDirIterator entradas(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (entradas.hasNext()) {
+        entradas.next();
+        const QByteArray nombre = QFile::encodeName(entradas.fileName());
+        if (EsTemporal(std::string_view(nombre.constData(), static_cast<size_t>(nombre.size())),
+                       {}))
+            BorrarSiAbandonado(QFile::encodeName(entradas.filePath()));
+    }
+}
+
+QByteArray LeerArchivoEntero(const QString& archivo) {
+    QFile entrada(archivo);
+    const auto fallo = [&] {
+        return ErrorAplicacion(QStringLiteral("No se pudo leer el archivo %1: %2")
+                                   .arg(archivo, entrada.errorString()));
+    };
+    if (!entrada.open(QIODevice::ReadOnly)) throw fallo();
+    QByteArray contenido = entrada.readAll();
+    if (entrada.error() != QFileDevice::NoError) throw fallo();
+    return contenido;
 }

@@ -2,17 +2,33 @@
 #include <QByteArray>
 #include <QString>
 
+// Permisos con que queda el archivo escrito.
+enum class PermisosArchivo {
+    ComoElAnterior,   // los del archivo que reemplaza; uno nuevo, los de cualquier archivo nuevo
+    SoloPropietario,  // 0600 siempre: guarda algo que otros usuarios no deben leer
+};
+
 // Escribe un archivo completo o no lo toca: los bytes van a un temporal junto al
 // destino, se vuelcan al disco y se comprueban (write, fsync y close con su
-// resultado) y solo entonces el temporal reemplaza al destino. Si algo falla,
-// el destino anterior queda como estaba y el temporal se borra.
+// resultado) y solo entonces el temporal reemplaza al destino; después se vuelca
+// también la carpeta, para que el cambio de nombre sobreviva a un corte de luz.
+// Si algo falla, el destino anterior queda como estaba y el temporal se borra.
+//
+// Un destino que es un enlace simbólico se escribe a través del enlace: el
+// temporal se crea junto al archivo final de la cadena de enlaces y reemplaza a
+// ese; el enlace sigue siendo un enlace.
+//
+// El temporal se llama ".<nombre>.XXXXXX" y queda bloqueado (flock) mientras se
+// escribe. Al abrir, se borran los temporales de ese mismo destino que nadie
+// tiene bloqueados: los que dejó una escritura interrumpida por un corte.
 //
 // No usamos QSaveFile porque en esta versión de Qt su commit() informa éxito
 // aunque el último volcado de un archivo chico haya fallado (disco lleno).
 // Los fallos lanzan ErrorAplicacion con el nombre del archivo y la causa.
 class ArchivoSeguro {
   public:
-    explicit ArchivoSeguro(const QString& destino);
+    explicit ArchivoSeguro(const QString& destino,
+                           PermisosArchivo permisos = PermisosArchivo::ComoElAnterior);
     ~ArchivoSeguro();
     ArchivoSeguro(const ArchivoSeguro&) = delete;
     ArchivoSeguro& operator=(const ArchivoSeguro&) = delete;
@@ -26,14 +42,33 @@ class ArchivoSeguro {
     void Descartar();
 
     const QString& Destino() const { return destino_; }
+    // Ruta del temporal abierto, para una biblioteca que escribe el archivo por su
+    // nombre en lugar de hacerlo con Escribir.
+    QString Temporal() const;
 
   private:
     [[noreturn]] void Fallar(const QString& que, int error);
+    void CrearTemporal();
+    void VolcarCarpeta();
 
     QString destino_;
+    PermisosArchivo permisos_;
+    QByteArray final_;  // el archivo que se reemplaza: el destino con sus enlaces resueltos
     QByteArray temporal_;
     int descriptor_ = -1;
+    int candado_ = -1;  // mantiene el flock del temporal hasta después del rename
 };
 
 // El caso de siempre: todo el contenido de una vez.
-void EscribirArchivoSeguro(const QString& destino, const QByteArray& contenido);
+void EscribirArchivoSeguro(const QString& destino, const QByteArray& contenido,
+                           PermisosArchivo permisos = PermisosArchivo::ComoElAnterior);
+
+// Borra los temporales de escrituras interrumpidas que quedaron en `carpeta` y
+// sus subcarpetas (sin seguir enlaces). Los que una escritura en curso tiene
+// bloqueados quedan. No lanza: un temporal que no se puede borrar queda.
+void BorrarTemporalesAbandonados(const QString& carpeta);
+
+// Lee el archivo entero; lanza ErrorAplicacion si no se puede abrir o si la
+// lectura falla en algún punto, así nada se escribe a partir de una lectura
+// cortada.
+QByteArray LeerArchivoEntero(const QString& archivo);

@@ -202,10 +202,7 @@ QString ArchivoManual() {
 }
 
 QStringList LeerLineas(const QString& archivo) {
-    QFile entrada(archivo);
-    if (!entrada.open(QIODevice::ReadOnly))
-        throw ErrorAplicacion(QStringLiteral("No se pudo abrir el archivo \"%1\"").arg(archivo));
-    const QByteArray contenido = entrada.readAll();
+    const QByteArray contenido = LeerArchivoEntero(archivo);
     QStringList lineas;
     qsizetype inicio = 0;
     for (qsizetype i = 0; i < contenido.size(); ++i) {
@@ -219,8 +216,8 @@ QStringList LeerLineas(const QString& archivo) {
     return lineas;
 }
 
-void EscribirLineas(const QString& archivo, const QStringList& lineas) {
+void EscribirLineas(const QString& archivo, const QStringList& lineas, PermisosArchivo permisos) {
     QByteArray contenido;
     for (const QString& linea : lineas) contenido += ACp1252(linea) + "\r\n";
-    EscribirArchivoSeguro(archivo, contenido);
+    EscribirArchivoSeguro(archivo, contenido, permisos);
 }

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/archivoSeguro.h"
+
 class QLabel;
 class QLocale;
 
@@ -44,8 +46,8 @@ QString ArchivoMembreteServidor();
 QString ArchivoManual();
 
 // Archivos de texto del programa: Windows-1252 y CR LF. Leer separa las líneas en
-// CR LF, CR o LF y lanza si el archivo no se puede abrir; escribir pasa por un
-// archivo temporal de la misma carpeta que luego reemplaza al destino, y lanza
-// ErrorAplicacion con el nombre del archivo si algo falla.
+// CR LF, CR o LF y lanza si el archivo no se puede leer entero; escribir pasa por
+// ArchivoSeguro, y lanza ErrorAplicacion con el nombre del archivo si algo falla.
 QStringList LeerLineas(const QString& archivo);
-void EscribirLineas(const QString& archivo, const QStringList& lineas);
+void EscribirLineas(const QString& archivo, const QStringList& lineas,
+                    PermisosArchivo permisos = PermisosArchivo::ComoElAnterior);

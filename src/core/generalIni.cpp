@@ -131,7 +131,11 @@ void EscribirIni(const QString& archivo, const QString& seccion, const QString& 
         lineas.insert(ubicacion.ultimo + 1, renglon);
     else
         lineas << QLatin1Char('[') + seccion + QLatin1Char(']') << renglon;
-    EscribirLineas(archivo, lineas);
+    // General.ini guarda el usuario y su clave: solo su dueño lo lee, también si
+    // venía de antes con otros permisos.
+    EscribirLineas(archivo, lineas,
+                   archivo == ArchivoGeneralIni() ? PermisosArchivo::SoloPropietario
+                                                  : PermisosArchivo::ComoElAnterior);
 }
 
 QString ArchivoGeneralIni() {

@@ -45,6 +45,9 @@ bool EmpiezaMiembro(QFile& entrada, qint64 posicion) {
     const qint64 actual = entrada.pos();
     Ir(entrada, posicion);
     const QByteArray firma = entrada.read(2);
+    if (entrada.error() != QFileDevice::NoError)
+        throw ErrorAplicacion(QStringLiteral("No se pudo leer el archivo %1: %2")
+                                  .arg(entrada.fileName(), entrada.errorString()));
     Ir(entrada, actual);
     return firma == QByteArrayLiteral("\x1F\x8B");
 }

@@ -60,7 +60,8 @@ void RegistrarBusqueda(int tipo, const QString& texto) {
         const QString momento = AhoraLocal().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         lineas.append(QStringLiteral("\"%1\",\"%2\",\"%3\",\"%4\"|")
                           .arg(usuario, momento, EtiquetaBusqueda(tipo), LimpiarTexto(texto)));
-        EscribirLineas(archivo, lineas);
+        // Las búsquedas llevan el usuario: solo su dueño las lee.
+        EscribirLineas(archivo, lineas, PermisosArchivo::SoloPropietario);
     } catch (...) {
         // Una búsqueda no registrada no debe interrumpir la lista de precios.
     }

@@ -265,4 +265,24 @@ TEST(Arranque, ElArranqueInteractivoTieneElCandadoMientrasCorreYLoSueltaAlTermin
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
 
+// Un arranque borra los temporales que dejaron escrituras interrumpidas en la
+// carpeta del programa; lo demás queda.
+TEST(Arranque, BorraLosTemporalesAbandonadosDeLaCarpetaDelPrograma) {
+    CarpetaPrograma carpeta;
+    carpeta.FijarServidor(QStringLiteral("https://127.0.0.1:1"));
+    carpeta.CrearCarpetaConfig();
+    QFile(carpeta.Ruta(QStringLiteral("config.xml"))).open(QIODevice::WriteOnly);
+    const QStringList abandonados = {QStringLiteral(".Errores.log.Ab12Cd"),
+                                     QStringLiteral("Config/.General.ini.x9Y8z7")};
+    const QStringList ajenos = {QStringLiteral(".config.xml.bak"), QStringLiteral("notas.txt")};
+    for (const QString& nombre : abandonados + ajenos)
+        QFile(carpeta.Ruta(nombre)).open(QIODevice::WriteOnly);
+    VentanasGrabadas ventanas;
+    EXPECT_EQ(Arrancar({QStringLiteral("debug")}, ventanas), 0);
+    for (const QString& nombre : abandonados)
+        EXPECT_FALSE(QFile::exists(carpeta.Ruta(nombre))) << nombre.toStdString();
+    for (const QString& nombre : ajenos)
+        EXPECT_TRUE(QFile::exists(carpeta.Ruta(nombre))) << nombre.toStdString();
+}
+
 }  // namespace

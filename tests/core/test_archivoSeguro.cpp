@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
 
 #include "core/archivoSeguro.h"
@@ -148,6 +153,365 @@ TEST(EscritoresDelPrograma, UnDiscoLlenoNoReemplazaElArchivoAnterior) {
     LeerLogin(usuario, clave);
     EXPECT_EQ(QStringList({usuario, clave}),
               QStringList({QStringLiteral("ana"), QStringLiteral("vieja")}));
+}
+
+// --- Enlaces simbólicos ---
+
+void Enlazar(const QString& apunta, const QString& enlace) {
+    ASSERT_EQ(symlink(QFile::encodeName(apunta).constData(), QFile::encodeName(enlace).constData()),
+              0)
+        << enlace.toStdString();
+}
+
+// El texto del enlace tal como está guardado (vacío si no es un enlace).
+QString TextoDelEnlace(const QString& enlace) {
+    char texto[4096];
+    const ssize_t largo = readlink(QFile::encodeName(enlace).constData(), texto, sizeof texto);
+    return largo < 0 ? QString() : QFile::decodeName(QByteArray(texto, largo));
+}
+
+// Los archivos ocultos de la carpeta y sus subcarpetas, con su ruta relativa: los
+// temporales que hayan quedado.
+QStringList Ocultos(const QString& carpeta) {
+    QStringList ocultos;
+    QDirIterator it(carpeta, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName().startsWith(QLatin1Char('.')))
+            ocultos << QDir(carpeta).relativeFilePath(it.filePath());
+    }
+    ocultos.sort();
+    return ocultos;
+}
+
+// Se escribe `escrito`; `enlaces` son (enlace, lo que nombra) en el orden en que se
+// crean; `final` es el archivo que tiene que recibir el contenido.
+TEST(EnlacesSimbolicos, SeEscribeATravesDelEnlaceYElEnlaceQueda) {
+    struct Enlace {
+        const char* enlace;
+        const char* apunta;  // con "@" al comienzo, relativo a la carpeta de la prueba
+    };
+    const struct {
+        const char* nombre;
+        std::vector<Enlace> enlaces;
+        const char* escrito;
+        const char* final;
+    } casos[] = {
+        {"absoluto", {{"General.ini", "@real/General.ini"}}, "General.ini", "real/General.ini"},
+        {"relativo", {{"General.ini", "real/General.ini"}}, "General.ini", "real/General.ini"},
+        {"relativo desde una subcarpeta",
+         {{"Config/General.ini", "../real/General.ini"}},
+         "Config/General.ini",
+         "real/General.ini"},
+        {"cadena de enlaces",
+         {{"otra/dos", "../real/General.ini"}, {"uno", "otra/dos"}, {"General.ini", "@uno"}},
+         "General.ini",
+         "real/General.ini"},
+        {"enlace roto con su carpeta",
+         {{"General.ini", "real/nuevo.ini"}},
+         "General.ini",
+         "real/nuevo.ini"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QTemporaryDir carpeta;
+        ASSERT_TRUE(carpeta.isValid());
+        const auto ruta = [&](const char* nombre) {
+            return carpeta.filePath(QString::fromUtf8(nombre));
+        };
+        for (const char* sub : {"real", "Config", "otra"})
+            ASSERT_TRUE(QDir(carpeta.path()).mkdir(QString::fromUtf8(sub)));
+        {
+            QFile real(ruta("real/General.ini"));
+            ASSERT_TRUE(real.open(QIODevice::WriteOnly));
+            real.write("viejo");
+        }
+        for (const Enlace& e : caso.enlaces)
+            Enlazar(e.apunta[0] == '@' ? ruta(e.apunta + 1) : QString::fromUtf8(e.apunta),
+                    ruta(e.enlace));
+
+        EscribirArchivoSeguro(ruta(caso.escrito), "nuevo\r\n");
+
+        EXPECT_EQ(Leer(ruta(caso.final)), "nuevo\r\n");
+        for (const Enlace& e : caso.enlaces)
+            EXPECT_EQ(TextoDelEnlace(ruta(e.enlace)),
+                      e.apunta[0] == '@' ? ruta(e.apunta + 1) : QString::fromUtf8(e.apunta))
+                << e.enlace;
+        EXPECT_EQ(Ocultos(carpeta.path()), QStringList());
+    }
+}
+
+TEST(EnlacesSimbolicos, UnEnlaceQueNoLlevaANingunLugarEscribibleEsUnError) {
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const QString roto = carpeta.filePath(QStringLiteral("roto.ini"));
+    const QString sinCarpeta = carpeta.filePath(QStringLiteral("no/hay.ini"));
+    Enlazar(sinCarpeta, roto);
+    const QString ida = carpeta.filePath(QStringLiteral("ida"));
+    const QString vuelta = carpeta.filePath(QStringLiteral("vuelta"));
+    Enlazar(vuelta, ida);
+    Enlazar(ida, vuelta);
+    // El mensaje nombra el archivo pedido y, si es un enlace roto, adónde lleva.
+    const struct {
+        QString enlace;
+        QString nombrado;
+    } casos[] = {
+        {roto, roto + QStringLiteral(" (enlace a ") + sinCarpeta + QStringLiteral("):")},
+        {ida, ida},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.enlace.toStdString());
+        try {
+            EscribirArchivoSeguro(caso.enlace, "x");
+            ADD_FAILURE() << "la escritura tenía que fallar";
+        } catch (const ErrorAplicacion& e) {
+            EXPECT_TRUE(e.Mensaje().startsWith(QStringLiteral("No se pudo crear el archivo ") +
+                                               caso.nombrado))
+                << e.Mensaje().toStdString();
+        }
+        EXPECT_FALSE(TextoDelEnlace(caso.enlace).isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(carpeta.filePath(QStringLiteral("no"))));
+    EXPECT_EQ(Ocultos(carpeta.path()), QStringList());
+}
+
+// Los archivos del programa enlazados a otra carpeta se escriben allí; General.ini
+// y search.db quedan solo para su dueño.
+TEST(EnlacesSimbolicos, LosArchivosDelProgramaSeEscribenATravesDeSusEnlaces) {
+    CarpetaPrograma carpeta;
+    carpeta.CrearCarpetaConfig();
+    const QString afuera = carpeta.CrearCarpeta(QStringLiteral("afuera"));
+    const struct {
+        const char* nombre;
+        QString enlace;
+        std::function<void()> escribir;
+        QByteArray esperado;  // una parte de lo escrito
+        mode_t permisos;      // 0: los de un archivo nuevo
+    } casos[] = {
+        {"General.ini", ArchivoGeneralIni(),
+         [] { GuardarLogin(QStringLiteral("ana"), QStringLiteral("clave")); },
+         "usuario_logueado=" + Codificar(QStringLiteral("ana")).toLatin1(), 0600},
+        {"Errores.log", carpeta.Ruta(QStringLiteral("Errores.log")),
+         [] { RegistrarError(QStringLiteral("una entrada")); }, "una entrada", 0},
+        {"search.db", carpeta.Ruta(QStringLiteral("search.db")),
+         [] { RegistrarBusqueda(1, QStringLiteral("tornillo")); }, "tornillo", 0600},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString final = afuera + QString::fromUtf8(caso.nombre);
+        Enlazar(final, caso.enlace);
+        caso.escribir();
+        EXPECT_EQ(TextoDelEnlace(caso.enlace), final);
+        EXPECT_TRUE(Leer(final).contains(caso.esperado)) << Leer(final).toStdString();
+        if (caso.permisos != 0) {
+            struct stat datos {};
+            ASSERT_EQ(stat(QFile::encodeName(final).constData(), &datos), 0);
+            EXPECT_EQ(datos.st_mode & 0777, caso.permisos);
+        }
+    }
+    QString usuario, clave;
+    LeerLogin(usuario, clave);
+    EXPECT_EQ(usuario, QStringLiteral("ana"));
+    EXPECT_EQ(Ocultos(carpeta.Carpeta()), QStringList());
+}
+
+// --- Temporales de escrituras interrumpidas ---
+
+// Un proceso que muere (SIGKILL, como un corte) después de escribir y antes de
+// confirmar: deja su temporal, como lo dejaría un corte de luz o un kill -9.
+void MorirEscribiendo(const QString& destino, const QByteArray& datos) {
+    const pid_t hijo = fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        try {
+            ArchivoSeguro archivo(destino);
+            archivo.Abrir();
+            archivo.Escribir(datos);
+            raise(SIGKILL);
+        } catch (...) {
+        }
+        _exit(1);
+    }
+    int estado = 0;
+    ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+    ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << estado;
+}
+
+QStringList Ordenadas(QStringList nombres) {
+    nombres.sort();
+    return nombres;
+}
+
+void Crear(const QString& ruta, const QByteArray& contenido = "x") {
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly)) << ruta.toStdString();
+    ASSERT_EQ(archivo.write(contenido), contenido.size());
+}
+
+TEST_F(ArchivoSeguroPrueba, LaSiguienteEscrituraBorraLosTemporalesAbandonadosDeSuDestino) {
+    Anterior("viejo");
+    // Una escritura en curso del mismo destino: su temporal no se toca.
+    ArchivoSeguro vivo(destino);
+    vivo.Abrir();
+    vivo.Escribir(QByteArray("del que sigue escribiendo"));
+    MorirEscribiendo(destino, QByteArray(5000, 'c'));
+    const QString temporalVivo = QFileInfo(vivo.Temporal()).fileName();
+    QStringList abandonados = Entradas();
+    abandonados.removeAll(QStringLiteral("General.ini"));
+    abandonados.removeAll(temporalVivo);
+    ASSERT_EQ(abandonados.size(), 1);
+    EXPECT_EQ(QFileInfo(carpeta.filePath(abandonados[0])).size(), 5000);
+    // Nombres que no son temporales de General.ini.
+    const QStringList ajenos = {
+        QStringLiteral(".search.db.Ab12Cd"),    QStringLiteral(".General.ini.Ab12C"),
+        QStringLiteral(".General.ini.Ab-12C"),  QStringLiteral(".General.ini.Ab12Cde"),
+        QStringLiteral("General.ini.Ab12Cd"),   QStringLiteral(".Config.General.ini.Ab12Cd"),
+        QStringLiteral("..General.ini.Ab12Cd"),
+    };
+    for (const QString& nombre : ajenos) Crear(carpeta.filePath(nombre));
+
+    EscribirArchivoSeguro(destino, "nuevo");
+
+    EXPECT_EQ(Leer(destino), "nuevo");
+    QStringList esperadas = ajenos + QStringList{QStringLiteral("General.ini"), temporalVivo};
+    esperadas.sort();
+    EXPECT_EQ(Ordenadas(Entradas()), esperadas);
+    // La escritura que seguía en curso termina bien.
+    vivo.Confirmar();
+    EXPECT_EQ(Leer(destino), "del que sigue escribiendo");
+    esperadas.removeAll(temporalVivo);
+    EXPECT_EQ(Ordenadas(Entradas()), esperadas);
+}
+
+// Al arrancar se borran los temporales abandonados de toda la carpeta del programa;
+// los de una escritura en curso, los enlaces y las carpetas quedan.
+TEST(TemporalesAbandonados, SeBorranLosDeLaCarpetaDelProgramaYSusSubcarpetas) {
+    CarpetaPrograma carpeta;
+    carpeta.CrearCarpetaConfig();
+    carpeta.CrearCarpeta(QStringLiteral("Temp/lista"));
+    MorirEscribiendo(carpeta.Ruta(QStringLiteral("Errores.log")), "a medias");
+    MorirEscribiendo(ArchivoGeneralIni(), "a medias");
+    Crear(carpeta.Ruta(QStringLiteral("Temp/lista/.productos.gz.Q1w2E3")));
+    ArchivoSeguro vivo(carpeta.Ruta(QStringLiteral("search.db")));
+    vivo.Abrir();
+    Crear(carpeta.Ruta(QStringLiteral("guardado.txt")), "guardado");
+    Enlazar(carpeta.Ruta(QStringLiteral("guardado.txt")),
+            carpeta.Ruta(QStringLiteral(".guardado.txt.Zz9Yy8")));
+    ASSERT_TRUE(QDir(carpeta.Carpeta()).mkdir(QStringLiteral(".carpeta.Ab12Cd")));
+    Crear(carpeta.Ruta(QStringLiteral(".config.xml.bak")));
+    const QStringList quedan = {
+        QStringLiteral(".carpeta.Ab12Cd"),
+        QStringLiteral(".config.xml.bak"),
+        QStringLiteral(".guardado.txt.Zz9Yy8"),
+        QDir(carpeta.Carpeta()).relativeFilePath(vivo.Temporal()),
+    };
+    ASSERT_EQ(Ocultos(carpeta.Carpeta()).size(), quedan.size() + 3);
+
+    BorrarTemporalesAbandonados(carpeta.Carpeta());
+
+    QStringList esperados = quedan;
+    esperados.sort();
+    EXPECT_EQ(Ocultos(carpeta.Carpeta()), esperados);
+    EXPECT_EQ(Leer(carpeta.Ruta(QStringLiteral("guardado.txt"))), "guardado");
+}
+
+// --- Lecturas que alimentan una escritura ---
+
+TEST(LeerArchivoEntero, DevuelveTodoOLanza) {
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const QByteArray binario("a\0b\r\n\xFF", 6);
+    Crear(carpeta.filePath(QStringLiteral("binario")), binario);
+    Crear(carpeta.filePath(QStringLiteral("vacio")), QByteArray());
+    EXPECT_EQ(LeerArchivoEntero(carpeta.filePath(QStringLiteral("binario"))), binario);
+    EXPECT_EQ(LeerArchivoEntero(carpeta.filePath(QStringLiteral("vacio"))), QByteArray());
+    // Fallos que valen también para root: una carpeta, un archivo que no está y uno
+    // que se abre pero cuya lectura falla (la memoria del propio proceso en la
+    // dirección 0 responde EIO).
+    QStringList fallidos = {carpeta.path(), carpeta.filePath(QStringLiteral("no_esta"))};
+    if (QFileInfo::exists(QStringLiteral("/proc/self/mem")))
+        fallidos << QStringLiteral("/proc/self/mem");
+    for (const QString& ruta : fallidos) {
+        SCOPED_TRACE(ruta.toStdString());
+        try {
+            LeerArchivoEntero(ruta);
+            ADD_FAILURE() << "la lectura tenía que fallar";
+        } catch (const ErrorAplicacion& e) {
+            EXPECT_TRUE(
+                e.Mensaje().startsWith(QStringLiteral("No se pudo leer el archivo ") + ruta))
+                << e.Mensaje().toStdString();
+        }
+    }
+}
+
+// Una lectura que falla a mitad de camino no deja escribir: el archivo que se
+// reescribe a partir de ella queda como estaba.
+TEST(LeerArchivoEntero, UnIniQueNoSePuedeLeerNoSeReescribe) {
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/mem"))) GTEST_SKIP() << "sin /proc";
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const QString ini = carpeta.filePath(QStringLiteral("a.ini"));
+    Enlazar(QStringLiteral("/proc/self/mem"), ini);
+    EXPECT_THROW(
+        EscribirIni(ini, QStringLiteral("general"), QStringLiteral("k"), QStringLiteral("v")),
+        ErrorAplicacion);
+    EXPECT_EQ(TextoDelEnlace(ini), QStringLiteral("/proc/self/mem"));
+    EXPECT_EQ(Ocultos(carpeta.path()), QStringList());
+}
+
+// --- Permisos ---
+
+class MascaraUsual {
+  public:
+    MascaraUsual() : anterior_(umask(022)) {}
+    ~MascaraUsual() { umask(anterior_); }
+    MascaraUsual(const MascaraUsual&) = delete;
+    MascaraUsual& operator=(const MascaraUsual&) = delete;
+
+  private:
+    mode_t anterior_;
+};
+
+mode_t Permisos(const QString& ruta) {
+    struct stat datos {};
+    if (stat(QFile::encodeName(ruta).constData(), &datos) != 0) return 07777;
+    return datos.st_mode & 07777;
+}
+
+// General.ini y search.db guardan el usuario, la clave y las búsquedas: nacen para
+// su dueño solo, y uno que venía legible por otros pasa a serlo solo para él. Los
+// demás archivos siguen la máscara o los permisos que tenían.
+TEST(PermisosArchivos, GeneralIniYSearchDbSoloParaSuDuenio) {
+    MascaraUsual mascara;
+    CarpetaPrograma carpeta;
+    carpeta.CrearCarpetaConfig();
+    GuardarLogin(QStringLiteral("ana"), QStringLiteral("clave"));
+    RegistrarBusqueda(1, QStringLiteral("tornillo"));
+    RegistrarError(QStringLiteral("una entrada"));
+    EXPECT_EQ(Permisos(ArchivoGeneralIni()), 0600u);
+    EXPECT_EQ(Permisos(carpeta.Ruta(QStringLiteral("search.db"))), 0600u);
+    EXPECT_EQ(Permisos(carpeta.Ruta(QStringLiteral("Errores.log"))), 0644u);
+
+    // Archivos de antes, legibles por todos.
+    const QByteArray anterior = "[General]\r\notra=1\r\n";
+    for (const QString& ruta : {ArchivoGeneralIni(), carpeta.Ruta(QStringLiteral("search.db"))}) {
+        QFile::remove(ruta);
+        Crear(ruta, anterior);
+        ASSERT_EQ(chmod(QFile::encodeName(ruta).constData(), 0644), 0);
+    }
+    GuardarLogin(QStringLiteral("beatriz"), QStringLiteral("otra"));
+    RegistrarBusqueda(2, QStringLiteral("tuerca"));
+    EXPECT_EQ(Permisos(ArchivoGeneralIni()), 0600u);
+    EXPECT_EQ(Permisos(carpeta.Ruta(QStringLiteral("search.db"))), 0600u);
+    EXPECT_TRUE(Leer(ArchivoGeneralIni()).startsWith(anterior));
+    EXPECT_TRUE(Leer(carpeta.Ruta(QStringLiteral("search.db"))).startsWith(anterior));
+    // Otro .ini de la carpeta no cambia de permisos.
+    const QString otroIni = carpeta.Ruta(QStringLiteral("Config/grilla.ini"));
+    Crear(otroIni, anterior);
+    ASSERT_EQ(chmod(QFile::encodeName(otroIni).constData(), 0644), 0);
+    EscribirIni(otroIni, QStringLiteral("General"), QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_EQ(Permisos(otroIni), 0644u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTextCursor>
@@ -242,6 +243,42 @@ TEST_F(Exportaciones, LibroNuevoConLosPermisosDeUnArchivoNuevo) {
     ExportarExcel(grilla, Ruta("libro.xls"));
     ExportarTexto(grilla, Ruta("texto.txt"));
     EXPECT_EQ(QFile::permissions(Ruta("libro.xls")), QFile::permissions(Ruta("texto.txt")));
+}
+
+// Exportar sobre un enlace simbólico escribe el archivo al que lleva: el enlace queda
+// y al lado de ninguno de los dos queda un temporal.
+TEST_F(Exportaciones, SobreUnEnlaceSeEscribeElArchivoEnlazado) {
+    using Exportador = void (*)(const Grilla&, const QString&);
+    const struct {
+        const char* nombre;
+        Exportador exportar;
+        QByteArray comienzo;
+    } casos[] = {
+        {"libro.xlsx", &ExportarExcel, "PK"},
+        {"texto.txt", &ExportarTexto, "PRECIO\t"},
+        {"pagina.html", &ExportarHtml, "<html>"},
+        {"datos.xml", &ExportarXml, "<?xml"},
+    };
+    const QString afuera = carpeta.CrearCarpeta(QStringLiteral("afuera"));
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString enlace = Ruta(caso.nombre);
+        const QString final = afuera + QLatin1String(caso.nombre);
+        QFile anterior(final);
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write("anterior");
+        anterior.close();
+        ASSERT_TRUE(QFile::link(final, enlace));
+        caso.exportar(grilla, enlace);
+        EXPECT_EQ(QFileInfo(enlace).symLinkTarget(), final);
+        EXPECT_TRUE(LeerArchivo(final).startsWith(caso.comienzo))
+            << LeerArchivo(final).left(20).toStdString();
+    }
+    for (const QString& sitio : {carpeta.Carpeta(), afuera})
+        EXPECT_EQ(QDir(sitio)
+                      .entryList(QDir::Files | QDir::Hidden | QDir::System)
+                      .filter(QRegularExpression(QStringLiteral("^\\."))),
+                  QStringList());
 }
 
 // Un salto de línea dentro de una celda se escribe como un blanco: cada fila es una línea

@@ -131,4 +131,24 @@ TEST_F(DialogoMembrete, UnaCopiaQueFallaAvisa) {
     EXPECT_FALSE(QFile::exists(Membrete()));
 }
 
+// El origen se abre pero su lectura falla a mitad de camino (aquí la memoria del
+// propio proceso, que responde EIO también a root): no se guarda un membrete
+// cortado, se avisa el motivo.
+TEST_F(DialogoMembrete, UnaLecturaQueFallaNoGuardaNada) {
+    if (!QFile::exists(QStringLiteral("/proc/self/mem"))) GTEST_SKIP() << "sin /proc";
+    const QString elegido = Jpeg(QStringLiteral("logo.jpg"), Qt::red);
+    Abrir();
+    dialogos->Responder(elegido);
+    Accion("acSeleccionar")->trigger();
+    ASSERT_EQ(dialogo.ArchivoElegido, elegido);
+    ASSERT_TRUE(QFile::remove(elegido));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), elegido));
+    Cerrar("acAceptar");
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+    EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(elegido))
+        << mensajes->Mensajes()[0].texto.toStdString();
+    EXPECT_FALSE(QFile::exists(Membrete()));
+}
+
 }  // namespace

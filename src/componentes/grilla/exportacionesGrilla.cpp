@@ -1,23 +1,17 @@
 #include "componentes/grilla/exportacionesGrilla.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <map>
 #include <vector>
 
 #include "componentes/grilla/funcionesGrilla.h"
 #include "componentes/grilla/grilla.h"
+#include "core/archivoSeguro.h"
 #include "core/carpetaTemporal.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
@@ -39,12 +33,6 @@ std::vector<ColumnaExportada> Columnas(const Grilla& grilla) {
         columnas.push_back({c, campo, modelo->Campos()[campo].tipo});
     }
     return columnas;
-}
-
-mode_t MascaraPermisos() {
-    const mode_t mascara = umask(0);
-    umask(mascara);
-    return mascara;
 }
 
 bool EsNumerico(TipoCampo tipo) { return tipo == TipoCampo::Entero || tipo == TipoCampo::Real; }
@@ -154,18 +142,6 @@ class LibroXlsx {
     lxw_worksheet* hoja_ = nullptr;
 };
 
-// La biblioteca escribe y cierra el libro por su cuenta: antes de que reemplace al
-// destino, sus bytes tienen que estar en el disco. Devuelve la causa o vacío.
-QString VolcarAlDisco(const QString& archivo) {
-    const int descriptor = open(QFile::encodeName(archivo).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return QString::fromLocal8Bit(std::strerror(errno));
-    const bool volcado = fsync(descriptor) == 0;
-    const int error = errno;
-    if (close(descriptor) != 0 || !volcado)
-        return QString::fromLocal8Bit(std::strerror(volcado ? errno : error));
-    return {};
-}
-
 QByteArray CarpetaTemporalLibro() {
     try {
         return QFile::encodeName(CarpetaTemporalSistema());
@@ -263,32 +239,20 @@ void ExportarExcel(const Grilla& grilla, const QString& archivo) {
     if (!QDir().mkpath(info.absolutePath()))
         throw ErrorAplicacion(
             QStringLiteral("No se pudo crear la carpeta \"%1\"").arg(info.absolutePath()));
-    // El libro se arma al lado y reemplaza al destino solo si se escribió entero.
-    QTemporaryFile reserva(info.absolutePath() + QStringLiteral("/.XXXXXX.xlsx"));
-    if (!reserva.open())
-        throw ErrorAplicacion(QStringLiteral("No se pudo escribir el archivo \"%1\": %2")
-                                  .arg(archivo, reserva.errorString()));
-    reserva.close();
+    // La biblioteca escribe el libro por su nombre: lo escribe en el temporal, que
+    // reemplaza al destino solo si quedó entero.
+    ArchivoSeguro salida(archivo);
+    salida.Abrir();
     QString error;
     {
-        LibroXlsx libro(reserva.fileName(), CarpetaTemporalLibro());
+        LibroXlsx libro(salida.Temporal(), CarpetaTemporalLibro());
         LlenarLibro(libro, grilla);
         error = libro.Cerrar();
     }
-    if (error.isEmpty()) error = VolcarAlDisco(reserva.fileName());
-    // El archivo temporal nace solo para el usuario; el exportado lleva los permisos
-    // del que reemplaza o los de un archivo nuevo.
-    if (QFileInfo::exists(archivo))
-        reserva.setPermissions(QFile::permissions(archivo));
-    else
-        chmod(QFile::encodeName(reserva.fileName()).constData(), 0666 & ~MascaraPermisos());
-    if (error.isEmpty() && std::rename(QFile::encodeName(reserva.fileName()).constData(),
-                                       QFile::encodeName(archivo).constData()) != 0)
-        error = QString::fromLocal8Bit(std::strerror(errno));
     if (!error.isEmpty())
         throw ErrorAplicacion(
             QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(archivo, error));
-    reserva.setAutoRemove(false);
+    salida.Confirmar();
 }
 
 void ExportarTexto(const Grilla& grilla, const QString& archivo) {

@@ -38,12 +38,7 @@ class BorrarAlSalir {
     QString archivo_;
 };
 
-QByteArray LeerBytes(const QString& archivo) {
-    QFile entrada(archivo);
-    if (!entrada.open(QIODevice::ReadOnly))
-        throw ErrorAplicacion(QStringLiteral("No se pudo abrir el archivo \"%1\"").arg(archivo));
-    return entrada.readAll();
-}
+QByteArray LeerBytes(const QString& archivo) { return LeerArchivoEntero(archivo); }
 
 void GuardarBytes(const QString& archivo, const QByteArray& contenido) {
     EscribirArchivoSeguro(archivo, contenido);

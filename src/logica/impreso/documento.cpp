@@ -10,6 +10,7 @@
 #include <array>
 #include <numeric>
 
+#include "core/archivoSeguro.h"
 #include "core/errores.h"
 
 const DefinicionEstiloTexto& DefinicionEstilo(int estiloTexto) {
@@ -166,10 +167,7 @@ std::vector<Parrafo> Parrafos(const Documento& documento) {
 }
 
 Imagen LeerImagen(const QString& archivo) {
-    QFile entrada(archivo);
-    if (!entrada.open(QIODevice::ReadOnly))
-        throw ErrorAplicacion(QStringLiteral("No se pudo leer el archivo \"%1\"").arg(archivo));
-    const QByteArray datos = entrada.readAll();
+    const QByteArray datos = LeerArchivoEntero(archivo);
     QBuffer buffer;
     buffer.setData(datos);
     QImageReader lector(&buffer);

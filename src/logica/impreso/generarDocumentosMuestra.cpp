@@ -56,10 +56,7 @@ DocumentoPedido Muestra(TipoPedido tipo) {
 }
 
 void Copiar(const QString& origen, const QString& destino) {
-    QFile entrada(origen);
-    if (!entrada.open(QIODevice::ReadOnly))
-        throw ErrorAplicacion(QStringLiteral("No se pudo copiar \"%1\"").arg(origen));
-    EscribirArchivoSeguro(destino, entrada.readAll());
+    EscribirArchivoSeguro(destino, LeerArchivoEntero(origen));
 }
 
 }  // namespace

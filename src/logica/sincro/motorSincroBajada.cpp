@@ -32,13 +32,7 @@ QString NombreBase(const QString& ruta) {
         std::max(ruta.lastIndexOf(QLatin1Char('/')), ruta.lastIndexOf(QLatin1Char('\\'))) + 1);
 }
 
-QByteArray LeerTodo(const QString& nombre) {
-    QFile archivo(nombre);
-    if (!archivo.open(QIODevice::ReadOnly))
-        throw ErrorAplicacion(
-            QStringLiteral("No se pudo leer el archivo %1: %2").arg(nombre, archivo.errorString()));
-    return archivo.readAll();
-}
+QByteArray LeerTodo(const QString& nombre) { return LeerArchivoEntero(nombre); }
 
 // Llama a `hacer` con cada línea no vacía (fin CR LF, LF o CR) y su número.
 template <typename Hacer>

@@ -32,13 +32,7 @@ bool RespuestaAceptada(const QByteArray& recibida) {
            respuesta.startsWith("\x1F\x8B\x08");
 }
 
-QByteArray LeerArchivo(const QString& nombre) {
-    QFile archivo(nombre);
-    if (!archivo.open(QIODevice::ReadOnly))
-        throw ErrorAplicacion(
-            QStringLiteral("No se pudo leer el archivo %1: %2").arg(nombre, archivo.errorString()));
-    return archivo.readAll();
-}
+QByteArray LeerArchivo(const QString& nombre) { return LeerArchivoEntero(nombre); }
 
 void ExigirArchivo(const QString& nombre) {
     if (!QFileInfo(nombre).isFile())
@@ -67,7 +61,8 @@ void QuitarBusquedasSubidas(const QByteArray& subidas) {
     if (actuales.size() == subidas.size())
         QFile::remove(archivo);
     else
-        EscribirArchivoSeguro(archivo, actuales.mid(subidas.size()));
+        EscribirArchivoSeguro(archivo, actuales.mid(subidas.size()),
+                              PermisosArchivo::SoloPropietario);
 }
 
 std::vector<ClaseColumna> ClasesDesde(const Sentencia& filas, int primera) {

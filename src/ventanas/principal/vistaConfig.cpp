@@ -118,9 +118,7 @@ void TfmConfig::TerminarEleccion() {
     if (QFileInfo::exists(destino)) return;
     QDir().mkpath(QFileInfo(destino).absolutePath());
     try {
-        QFile origen(ArchivoElegido);
-        if (!origen.open(QIODevice::ReadOnly)) throw ErrorAplicacion(origen.errorString());
-        EscribirArchivoSeguro(destino, origen.readAll());
+        EscribirArchivoSeguro(destino, LeerArchivoEntero(ArchivoElegido));
     } catch (const std::exception& e) {
         MensajeError(QStringLiteral("No se pudo guardar el membrete:\r%1").arg(TextoExcepcion(e)));
     }
