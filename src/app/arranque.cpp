@@ -12,6 +12,7 @@
 #include "core/mensajes.h"
 #include "logica/actualizacion/programaAbierto.h"
 #include "ventanas/lanzador/FormDirectorioInstalacion.h"
+#include "ventanas/lanzador/vistaInicio.h"
 #include "ventanas/lanzador/vistaLanzador.h"
 #include "ventanas/principal/Login.h"
 #include "ventanas/principal/vistaMain.h"
@@ -40,10 +41,51 @@ bool Unico(const QStringList& parametros, const char* valor) {
     return parametros.size() == 1 && parametros.first() == QLatin1String(valor);
 }
 
+// Muestra el aviso de inicio mientras vive.
+class AvisoDeInicio {
+  public:
+    explicit AvisoDeInicio(VentanasArranque& ventanas) : ventanas_(ventanas) {
+        ventanas_.MostrarInicio();
+    }
+    ~AvisoDeInicio() { ventanas_.OcultarInicio(); }
+    AvisoDeInicio(const AvisoDeInicio&) = delete;
+    AvisoDeInicio& operator=(const AvisoDeInicio&) = delete;
+
+  private:
+    VentanasArranque& ventanas_;
+};
+
 TdmBase& CrearModuloDatos() {
     ModuloDatos() = std::make_unique<TdmBase>();
     ModuloDatos()->DataModuleCreate();
     return *ModuloDatos();
+}
+
+// Con la ventana de inicio a la vista: las consultas al servidor pueden tardar.
+TdmBase& CrearModuloDatos(VentanasArranque& ventanas) {
+    AvisoDeInicio aviso(ventanas);
+    return CrearModuloDatos();
+}
+
+// El candado del programa para un arranque interactivo. Si otro equipo figura con el
+// programa abierto (un equipo renombrado, una carpeta compartida), el usuario decide.
+bool TomarCandado() {
+    switch (TomarProgramaAbierto()) {
+        case ProgramaAbierto::Tomado:
+            return true;
+        case ProgramaAbierto::AbiertoAqui:
+            MostrarMensaje(TipoMensaje::Informacion, kProgramaYaAbierto);
+            return false;
+        case ProgramaAbierto::AbiertoEnOtroEquipo:
+            break;
+    }
+    const QString abierto = QStringLiteral("El programa ya está abierto en el equipo %1.")
+                                .arg(EquipoDelProgramaAbierto());
+    if (!MensajePregunta(abierto + QStringLiteral("\r¿Desea abrirlo de todas formas?")))
+        return false;
+    if (TomarProgramaDeOtroEquipo()) return true;
+    MostrarMensaje(TipoMensaje::Informacion, abierto);
+    return false;
 }
 
 bool LoginRecordado() {
@@ -62,17 +104,14 @@ int Recorrer(const QStringList& parametros, VentanasArranque& ventanas) {
     const bool silencioso = Unico(parametros, "run");
     // La corrida silenciosa se ordena con el programa abierto: no pide el candado.
     SoltarAlTerminar soltar;
-    if (!silencioso && !TomarProgramaAbierto()) {
-        MostrarMensaje(TipoMensaje::Informacion, kProgramaYaAbierto);
-        return 0;
-    }
+    if (!silencioso && !TomarCandado()) return 0;
     BorrarTemporalesAbandonados(DirectorioAplicacion());
     // Las bibliotecas de TLS vienen con el sistema: no hay nada que descargar.
-    TdmBase& modulo = CrearModuloDatos();
     if (silencioso) {
-        ventanas.SincronizarSilencioso(modulo);
-        return 0;
+        // Quien la programó solo tiene el código de salida para saber cómo terminó.
+        return ventanas.SincronizarSilencioso(CrearModuloDatos()) ? 0 : 1;
     }
+    TdmBase& modulo = CrearModuloDatos(ventanas);
     const bool lanzadorBien = Unico(parametros, "debug") || ventanas.EjecutarLanzador();
     if (!lanzadorBien) return 0;
     modulo.ConectarBase();
@@ -103,16 +142,29 @@ void PrepararPlataforma(int argc, char* argv[]) {
     }
 }
 
-VentanasDelPrograma::~VentanasDelPrograma() { delete principal_; }
+VentanasDelPrograma::~VentanasDelPrograma() {
+    delete inicio_;
+    delete principal_;
+}
 
 void VentanasDelPrograma::MostrarInstalacion() {
     TfmDirectorioInstalacion instalacion;
     instalacion.Mostrar();
 }
 
-void VentanasDelPrograma::SincronizarSilencioso(TdmBase& modulo) {
+void VentanasDelPrograma::MostrarInicio() {
+    if (!inicio_) inicio_ = new TfmInicio;
+    inicio_->Mostrar();
+}
+
+void VentanasDelPrograma::OcultarInicio() {
+    delete inicio_;
+    inicio_ = nullptr;
+}
+
+bool VentanasDelPrograma::SincronizarSilencioso(TdmBase& modulo) {
     TfmSincronizador sincronizador(modulo);
-    sincronizador.Sincronizar(1);
+    return sincronizador.Sincronizar(1);
 }
 
 bool VentanasDelPrograma::EjecutarLanzador() {

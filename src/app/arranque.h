@@ -9,7 +9,11 @@ class VentanasArranque {
   public:
     virtual ~VentanasArranque() = default;
     virtual void MostrarInstalacion() = 0;
-    virtual void SincronizarSilencioso(TdmBase& modulo) = 0;
+    // El aviso de que el programa arranca, mientras se crea el módulo de datos.
+    virtual void MostrarInicio() = 0;
+    virtual void OcultarInicio() = 0;
+    // true si la sincronización terminó bien.
+    virtual bool SincronizarSilencioso(TdmBase& modulo) = 0;
     virtual bool EjecutarLanzador() = 0;
     virtual bool Ingresar(TdmBase& modulo) = 0;
     virtual void CrearVentanaPrincipal(TdmBase& modulo) = 0;
@@ -21,7 +25,9 @@ class VentanasDelPrograma : public VentanasArranque {
   public:
     ~VentanasDelPrograma() override;
     void MostrarInstalacion() override;
-    void SincronizarSilencioso(TdmBase& modulo) override;
+    void MostrarInicio() override;
+    void OcultarInicio() override;
+    bool SincronizarSilencioso(TdmBase& modulo) override;
     bool EjecutarLanzador() override;
     bool Ingresar(TdmBase& modulo) override;
     void CrearVentanaPrincipal(TdmBase& modulo) override;
@@ -29,10 +35,12 @@ class VentanasDelPrograma : public VentanasArranque {
 
   private:
     class TfmMain* principal_ = nullptr;
+    class TfmInicio* inicio_ = nullptr;
 };
 
 // Elige el camino según "config.xml" y la línea de órdenes (sin el nombre del
-// programa) y lo recorre. Devuelve el código de salida del proceso.
+// programa) y lo recorre. Devuelve el código de salida del proceso: en "run", distinto
+// de cero cuando la sincronización no terminó bien.
 int Arrancar(const QStringList& parametros, VentanasArranque& ventanas);
 
 // El módulo de datos que creó el último arranque; nulo antes del primero. Vive hasta el

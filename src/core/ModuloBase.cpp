@@ -89,6 +89,10 @@ QDate LeerFechaRespuesta(const QString& respuesta) {
     return resultado;
 }
 
+PlazoCompartido PlazoDelArranque() {
+    return PlazoCompartido(std::chrono::seconds(PlazosHttpActuales().arranqueSegundos));
+}
+
 }  // namespace
 
 TdmBase::TdmBase() {
@@ -101,8 +105,10 @@ TdmBase::TdmBase() {
 
 void TdmBase::DataModuleCreate() {
     IndicadorServidor = false;
-    LeerFechaServidor();
-    LeerIndicadorServidor();
+    // Las dos consultas comparten un plazo: sin respuesta a la primera, el servidor se
+    // da por inalcanzable y la segunda no se envía (el indicador queda apagado).
+    const PlazoCompartido plazo = PlazoDelArranque();
+    if (LeerFechaServidor(plazo)) LeerIndicadorServidor(plazo);
     try {
         ConectarBase();
     } catch (const std::exception&) {
@@ -166,28 +172,39 @@ int TdmBase::ValidarUsuario(const QString& usuario, const QString& clave, int ti
     return resultado;
 }
 
-void TdmBase::LeerFechaServidor() {
+void TdmBase::LeerFechaServidor() { LeerFechaServidor(PlazoDelArranque()); }
+
+void TdmBase::LeerIndicadorServidor() { LeerIndicadorServidor(PlazoDelArranque()); }
+
+bool TdmBase::LeerFechaServidor(const PlazoCompartido& plazo) {
     try {
         const QString respuesta =
-            DesdeCp1252(TextoRespuesta(IdHTTP1.Get(UrlFechaServidor(), PlazoTotal::Arranque)));
+            DesdeCp1252(TextoRespuesta(IdHTTP1.Get(UrlFechaServidor(), plazo)));
         // Una respuesta sin "OK" cuenta como cualquier otro fallo: la fecha de hoy.
         FechaServidor = Palabra(1, respuesta) == QStringLiteral("OK")
                             ? LeerFechaRespuesta(respuesta)
                             : QDate::currentDate();
+    } catch (const ErrorSinRespuesta&) {
+        FechaServidor = QDate::currentDate();
+        return false;
     } catch (const std::exception&) {
         FechaServidor = QDate::currentDate();
     }
+    return true;
 }
 
-void TdmBase::LeerIndicadorServidor() {
+bool TdmBase::LeerIndicadorServidor(const PlazoCompartido& plazo) {
     try {
         const QString respuesta =
-            DesdeCp1252(TextoRespuesta(IdHTTP1.Get(UrlIndicadorServidor(), PlazoTotal::Arranque)));
+            DesdeCp1252(TextoRespuesta(IdHTTP1.Get(UrlIndicadorServidor(), plazo)));
         if (Palabra(1, respuesta) == QStringLiteral("OK")) {
             IndicadorServidor = Recortar(Palabra(2, respuesta)) == QStringLiteral("S");
         }
+    } catch (const ErrorSinRespuesta&) {
+        return false;
     } catch (const std::exception&) {
     }
+    return true;
 }
 
 void TdmBase::BorrarPedido(int pedido) {

@@ -29,8 +29,13 @@ class TdmBase {
     void DesconectarBase();
 
     int ValidarUsuario(const QString& usuario, const QString& clave, int tipoLogin);
+    // Cada una con todo el plazo de las consultas del arranque.
     void LeerFechaServidor();
     void LeerIndicadorServidor();
+    // Con lo que queda de un plazo compartido. False cuando el servidor no contestó
+    // nada: quien llama lo da por inalcanzable.
+    bool LeerFechaServidor(const PlazoCompartido& plazo);
+    bool LeerIndicadorServidor(const PlazoCompartido& plazo);
     void BorrarPedido(int pedido);
 
     BaseDatos zcBase;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <exception>
 
 #include "core/archivoSeguro.h"
@@ -13,6 +14,15 @@
 PlazosHttp& PlazosHttpActuales() {
     static PlazosHttp plazos;
     return plazos;
+}
+
+PlazoCompartido::PlazoCompartido(std::chrono::milliseconds total) : total_(total) {
+    reloj_.start();
+}
+
+std::chrono::milliseconds PlazoCompartido::Restante() const {
+    return std::max(total_ - std::chrono::milliseconds(reloj_.elapsed()),
+                    std::chrono::milliseconds(0));
 }
 
 namespace {
@@ -70,8 +80,9 @@ using Escritor = std::function<void(const char* datos, size_t largo)>;
 // llama libcurl se guardan y se relanzan al volver de curl_easy_perform.
 class Transferencia {
   public:
+    // plazoMs: total de la petición; 0, sin plazo total.
     Transferencia(const QString& url, const ProgresoHttp& progreso, Escritor escribir,
-                  PlazoTotal plazo = PlazoTotal::Ninguno);
+                  long plazoMs = 0);
     ~Transferencia();
     Transferencia(const Transferencia&) = delete;
     Transferencia& operator=(const Transferencia&) = delete;
@@ -86,7 +97,7 @@ class Transferencia {
     static size_t AlRecibirCabecera(char* datos, size_t, size_t largo, void* propia);
     static size_t AlRecibirDatos(char* datos, size_t, size_t largo, void* propia);
     static int AlProgresar(void* propia, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
-    void Configurar(const QByteArray& url, PlazoTotal plazo);
+    void Configurar(const QByteArray& url, long plazoMs);
     void InformarProgreso();
     void Verificar(CURLcode codigo);
 
@@ -105,12 +116,12 @@ class Transferencia {
 };
 
 Transferencia::Transferencia(const QString& url, const ProgresoHttp& progreso, Escritor escribir,
-                             PlazoTotal plazo)
+                             long plazoMs)
     : progreso_(progreso), escribir_(std::move(escribir)) {
     IniciarCurl();
     curl_ = curl_easy_init();
     if (!curl_) throw ErrorAplicacion(QStringLiteral("No se pudo crear la conexión HTTP"));
-    Configurar(ACp1252(url), plazo);
+    Configurar(ACp1252(url), plazoMs);
 }
 
 Transferencia::~Transferencia() {
@@ -120,7 +131,7 @@ Transferencia::~Transferencia() {
     curl_slist_free_all(cabeceras_);
 }
 
-void Transferencia::Configurar(const QByteArray& url, PlazoTotal plazo) {
+void Transferencia::Configurar(const QByteArray& url, long plazoMs) {
     const PlazosHttp& plazos = PlazosHttpActuales();
     curl_easy_setopt(curl_, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_);
@@ -139,8 +150,7 @@ void Transferencia::Configurar(const QByteArray& url, PlazoTotal plazo) {
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, plazos.conexionSegundos);
     curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, plazos.velocidadMinimaBytes);
     curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, plazos.velocidadSegundos);
-    curl_easy_setopt(curl_, CURLOPT_TIMEOUT,
-                     plazo == PlazoTotal::Arranque ? plazos.arranqueSegundos : 0L);
+    curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, plazoMs);
     curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &Transferencia::AlRecibirCabecera);
     curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Transferencia::AlRecibirDatos);
@@ -192,6 +202,11 @@ void Transferencia::Ejecutar() {
     const CURLcode codigo = curl_easy_perform(curl_);
     try {
         if (excepcion_) std::rethrow_exception(excepcion_);
+        // Sin línea de estado, el servidor no contestó nada.
+        if (codigo != CURLE_OK && lineaEstado_.isEmpty())
+            throw ErrorSinRespuesta(
+                FraseDelFallo(codigo),
+                DesdeCp1252(QByteArray(error_[0] ? error_ : curl_easy_strerror(codigo))));
         Verificar(codigo);
         long estado = 0;
         curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &estado);
@@ -265,6 +280,19 @@ void Transferencia::InformarProgreso() {
 }  // namespace
 
 QByteArray ClienteHttp::Get(const QString& url, PlazoTotal plazo) {
+    const long segundos = plazo == PlazoTotal::Arranque ? PlazosHttpActuales().arranqueSegundos : 0;
+    return Pedir(url, segundos * 1000);
+}
+
+QByteArray ClienteHttp::Get(const QString& url, const PlazoCompartido& plazo) {
+    const long restante = static_cast<long>(plazo.Restante().count());
+    if (restante == 0)
+        throw ErrorSinRespuesta(FraseDelFallo(CURLE_OPERATION_TIMEDOUT),
+                                QStringLiteral("Sin tiempo para pedir %1").arg(url));
+    return Pedir(url, restante);
+}
+
+QByteArray ClienteHttp::Pedir(const QString& url, long plazoMs) {
     QByteArray cuerpo;
     Transferencia peticion(
         url, progreso_,
@@ -274,7 +302,7 @@ QByteArray ClienteHttp::Get(const QString& url, PlazoTotal plazo) {
                                           .arg(limiteBytes_));
             cuerpo.append(datos, static_cast<qsizetype>(largo));
         },
-        plazo);
+        plazoMs);
     peticion.AgregarCabecera("Content-Type: text/html");
     peticion.Ejecutar();
     return cuerpo;

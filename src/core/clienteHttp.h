@@ -1,10 +1,14 @@
 #pragma once
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <utility>
+
+#include "core/errores.h"
 
 // Plazos del cliente, todos aquí. Los valores por omisión son los del programa;
 // las pruebas los acortan. Solo las peticiones que lo piden tienen plazo total:
@@ -13,9 +17,23 @@ struct PlazosHttp {
     long conexionSegundos = 30;
     long velocidadMinimaBytes = 1;  // por debajo de esto...
     long velocidadSegundos = 60;    // ...durante este tiempo, la petición falla
-    long arranqueSegundos = 15;     // total de una petición con PlazoTotal::Arranque
+    // Total de una petición con PlazoTotal::Arranque, y el de las dos consultas del
+    // arranque juntas (ver PlazoCompartido).
+    long arranqueSegundos = 15;
 };
 PlazosHttp& PlazosHttpActuales();
+
+// Un plazo total que varias peticiones comparten: cada una tiene lo que queda.
+class PlazoCompartido {
+  public:
+    explicit PlazoCompartido(std::chrono::milliseconds total);
+    std::chrono::milliseconds Restante() const;  // nunca negativo
+    bool Agotado() const { return Restante().count() == 0; }
+
+  private:
+    QElapsedTimer reloj_;
+    std::chrono::milliseconds total_;
+};
 
 // Progreso de la respuesta de una petición: inicio (total anunciado, 0 si no se
 // conoce) cuando empieza a llegar el cuerpo, avance (bytes hasta ahora) y fin.
@@ -27,9 +45,18 @@ struct ProgresoHttp {
     std::function<void()> fin;
 };
 
-// Las consultas del arranque que tienen con qué seguir si fallan (la fecha y el
-// indicador del servidor) no pueden retener la pantalla en blanco: llevan plazo total.
+// Las consultas cortas que inician algo (las del arranque, que tienen con qué seguir
+// si fallan, y la de inicio de una sincronización) no pueden retener la pantalla
+// mucho tiempo: llevan plazo total.
 enum class PlazoTotal { Ninguno, Arranque };
+
+// Fallo de una petición a la que el servidor no contestó nada (sin conexión, sin
+// respuesta dentro del plazo): quien tiene con qué seguir da al servidor por
+// inalcanzable.
+class ErrorSinRespuesta : public ErrorAplicacion {
+  public:
+    using ErrorAplicacion::ErrorAplicacion;
+};
 
 struct ParteMultipart {
     QString nombre;         // name="..."
@@ -52,6 +79,8 @@ class ClienteHttp {
     void FijarLimiteBytes(int64_t limite) { limiteBytes_ = limite; }
 
     QByteArray Get(const QString& url, PlazoTotal plazo = PlazoTotal::Ninguno);
+    // Con lo que queda del plazo; agotado, la petición no se envía.
+    QByteArray Get(const QString& url, const PlazoCompartido& plazo);
     // Descarga a un archivo temporal junto al destino y lo pone en su lugar solo
     // al completarse; si falla, el archivo anterior queda como estaba.
     void GetArchivo(const QString& url, const QString& archivo);
@@ -60,6 +89,8 @@ class ClienteHttp {
     QByteArray PostMultipart(const QString& url, const QList<ParteMultipart>& partes);
 
   private:
+    QByteArray Pedir(const QString& url, long plazoMs);
+
     ProgresoHttp progreso_;
     int64_t limiteBytes_ = 0;
 };

@@ -425,6 +425,77 @@ TEST_F(Actualizacion, SinServidorNiConfigLocalRegistraElTextoDelCliente) {
     EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("config.xml"))));
 }
 
+// La línea de estado de una carpeta rechazada muestra la carpeta sin sus saltos de línea.
+TEST_F(Actualizacion, LaCarpetaRechazadaSeMuestraRecortada) {
+    ServirConfig(
+        ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+                  {{Url(QStringLiteral("/f/x.txt")), QStringLiteral("\r\n..\\..\\evil\r\n"),
+                    QStringLiteral("17"), QStringLiteral("")}}));
+    PantallaGrabada pantalla;
+    EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
+    EXPECT_EQ(pantalla.estados.last(),
+              QStringLiteral("La carpeta \"..\\..\\evil\" no está dentro de la del programa"));
+    EXPECT_TRUE(Descargas().empty());
+}
+
+// La pregunta tras una descarga fallida contestada con "terminar".
+class PantallaQueTermina : public PantallaGrabada {
+  public:
+    bool Preguntar() override {
+        ++preguntas;
+        return true;
+    }
+};
+
+// Una corrida que termina el arranque lo dice en un cuadro de error, además del
+// registro: el usuario no se queda sin saber por qué el programa no abrió.
+TEST_F(Actualizacion, UnaCorridaFallidaMuestraSuMotivoYLoRegistra) {
+    const QString sinConfig = QStringLiteral(
+        "No se pudo localizar uno de los archivos necesarios para el funcionamiento de la "
+        "aplicación. \nPor favor cierre la aplicación e intente nuevamente.");
+    const QString actualizar = QStringLiteral("No se pudo actualizar el programa.\n");
+    QByteArray noVerifica = ConfigXml(QStringLiteral("Local"));
+    noVerifica.replace("Local", "Otro!");
+    const struct {
+        const char* nombre;
+        std::function<void()> preparar;
+        QString caja;
+        QString registro;  // en la primera línea de "Errores.log"
+    } casos[] = {
+        {"respuestaDeError", [&] { ServirConfig("ERROR|<p>Cliente deshabilitado</p>"); },
+         actualizar + QStringLiteral("Cliente deshabilitado"),
+         QStringLiteral(" - Cliente deshabilitado")},
+        {"configQueNoVerifica", [&] { ServirConfig(noVerifica); }, sinConfig,
+         QStringLiteral(" - No se pudo localizar uno de los archivos necesarios para el "
+                        "funcionamiento de la aplicación. ")},
+        {"sinServidor", [&] { carpeta.FijarServidor(QStringLiteral("https://127.0.0.1:1")); },
+         actualizar + QStringLiteral("No se pudo conectar con el servidor."),
+         QStringLiteral(" - No se pudo conectar con el servidor.")},
+        {"descargaRechazada",
+         [&] {
+             ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+                                    {Listado(Url(QStringLiteral("/f/falta.txt")), kNuevo)}));
+         },
+         actualizar + QStringLiteral("HTTP/1.1 404 Not Found"),
+         QStringLiteral(" - HTTP/1.1 404 Not Found")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        mensajes->Limpiar();
+        QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
+        QFile::remove(carpeta.Ruta(QStringLiteral("config.xml")));
+        carpeta.FijarServidor(servidor.Origen());
+        caso.preparar();
+        PantallaQueTermina pantalla;
+        EXPECT_EQ(Correr(pantalla), FinLanzador::Fallo);
+        ASSERT_EQ(mensajes->Mensajes().size(), 1);
+        EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+        EXPECT_EQ(mensajes->Mensajes()[0].texto, caso.caja);
+        ASSERT_FALSE(Errores().isEmpty());
+        EXPECT_TRUE(Errores()[0].contains(caso.registro)) << Errores()[0].toStdString();
+    }
+}
+
 TEST_F(Actualizacion, ElAccesoDelEscritorioLlevaElTituloDeLaCreacionYApuntaAlEjecutable) {
     Escribir(QStringLiteral("Tarvinex_CD"), "programa");
     const QByteArray config =

@@ -86,7 +86,7 @@ TEST_F(ReemplazoListado, UnaDescargaFallidaDelEjecutableNoReinicia) {
 // El proceso que se reinicia suelta el candado del programa antes de iniciar el
 // ejecutable nuevo, que lo toma al arrancar.
 TEST_F(ReemplazoListado, ElReinicioSueltaElCandadoDelProgramaAntesDeIniciarElNuevo) {
-    ASSERT_TRUE(TomarProgramaAbierto());
+    ASSERT_EQ(TomarProgramaAbierto(), ProgramaAbierto::Tomado);
     QLockFile otro(carpeta.Ruta(kArchivoProgramaAbierto));
     ASSERT_FALSE(otro.tryLock(0));
     bool libreAlIniciar = false;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QWidget>
 
 #include "app/arranque.h"
 #include "core/ModuloBase.h"
@@ -19,7 +20,15 @@ namespace {
 class VentanasGrabadas : public VentanasArranque {
   public:
     void MostrarInstalacion() override { llamadas << QStringLiteral("instalacion"); }
-    void SincronizarSilencioso(TdmBase&) override { llamadas << QStringLiteral("sincronizar"); }
+    void MostrarInicio() override {
+        avisos << QStringLiteral("mostrar");
+        if (alMostrarInicio) alMostrarInicio();
+    }
+    void OcultarInicio() override { avisos << QStringLiteral("ocultar"); }
+    bool SincronizarSilencioso(TdmBase&) override {
+        llamadas << QStringLiteral("sincronizar");
+        return sincronizacionBien;
+    }
     bool EjecutarLanzador() override {
         llamadas << QStringLiteral("lanzador");
         if (alLanzar) alLanzar();
@@ -36,9 +45,12 @@ class VentanasGrabadas : public VentanasArranque {
     }
 
     QStringList llamadas;
+    QStringList avisos;  // del aviso de inicio
     bool lanzadorBien = true;
     bool loginBien = true;
+    bool sincronizacionBien = true;
     std::function<void()> alLanzar;
+    std::function<void()> alMostrarInicio;
 };
 
 struct Camino {
@@ -244,6 +256,158 @@ TEST_F(ProgramaYaAbierto, LaCorridaSilenciosaNoSeRechaza) {
     EXPECT_EQ(Arrancar({QStringLiteral("run")}, ventanas), 0);
     EXPECT_EQ(ventanas.llamadas, QStringList{QStringLiteral("sincronizar")});
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
+// Desde antes de la primera consulta al servidor se ve que el programa arranca; el
+// aviso se va antes de la primera ventana. Los caminos sin ventanas no lo muestran.
+TEST(Arranque, ElAvisoDeInicioSeVeMientrasSeConsultaAlServidor) {
+    const struct {
+        QStringList parametros;
+        bool hayConfig;
+        QStringList avisos;
+    } casos[] = {
+        {{}, true, {QStringLiteral("mostrar"), QStringLiteral("ocultar")}},
+        {{QStringLiteral("debug")}, true, {QStringLiteral("mostrar"), QStringLiteral("ocultar")}},
+        {{QStringLiteral("run")}, true, {}},
+        {{}, false, {}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.parametros.join(u' ').toStdString() +
+                     (caso.hayConfig ? "" : " sin config"));
+        ServidorFalso servidor;
+        servidor.Manejar("GET", "/sync_cd/sync.server.php", Respuesta::Texto("OK|2024-03-05"));
+        CarpetaPrograma carpeta;
+        carpeta.FijarServidor(servidor.Origen());
+        GrabadorInstalado mensajes;
+        if (caso.hayConfig)
+            QFile(carpeta.Ruta(QStringLiteral("config.xml"))).open(QIODevice::WriteOnly);
+        VentanasGrabadas ventanas;
+        size_t peticionesAlMostrar = 99;
+        QStringList avisosAntesDeVentanas;
+        ventanas.alMostrarInicio = [&] { peticionesAlMostrar = servidor.Peticiones().size(); };
+        ventanas.alLanzar = [&] { avisosAntesDeVentanas = ventanas.avisos; };
+        EXPECT_EQ(Arrancar(caso.parametros, ventanas), 0);
+        EXPECT_EQ(ventanas.avisos, caso.avisos);
+        if (caso.avisos.isEmpty()) continue;
+        EXPECT_EQ(peticionesAlMostrar, 0u);
+        EXPECT_EQ(servidor.Peticiones().size(), 2u);
+        if (caso.parametros.isEmpty()) {
+            EXPECT_EQ(avisosAntesDeVentanas, caso.avisos);
+        }
+    }
+}
+
+// La ventana real del aviso: visible con su nombre mientras dura, y luego ya no.
+TEST(Arranque, LaVentanaDeInicioSeMuestraYSeVa) {
+    CarpetaPrograma carpeta;
+    VentanasDelPrograma ventanas;
+    auto visibles = [] {
+        QStringList nombres;
+        for (const QWidget* ventana : QApplication::topLevelWidgets())
+            if (ventana->isVisible()) nombres << ventana->objectName();
+        return nombres;
+    };
+    ventanas.MostrarInicio();
+    EXPECT_TRUE(visibles().contains(QStringLiteral("fmInicio")));
+    ventanas.OcultarInicio();
+    EXPECT_FALSE(visibles().contains(QStringLiteral("fmInicio")));
+}
+
+// "run" devuelve un código distinto de cero cuando su sincronización no terminó bien.
+TEST(Arranque, RunDevuelveErrorSiLaSincronizacionNoTermino) {
+    for (const bool bien : {true, false}) {
+        SCOPED_TRACE(bien);
+        CarpetaPrograma carpeta;
+        carpeta.FijarServidor(QStringLiteral("https://127.0.0.1:1"));
+        GrabadorInstalado mensajes;
+        VentanasGrabadas ventanas;
+        ventanas.sincronizacionBien = bien;
+        EXPECT_EQ(Arrancar({QStringLiteral("run")}, ventanas) == 0, bien);
+        EXPECT_EQ(ventanas.llamadas, QStringList{QStringLiteral("sincronizar")});
+        EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+    }
+}
+
+// Un candado que no es de un proceso vivo de este equipo.
+class CandadoDelPrograma : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        servidor.Manejar("GET", "/sync_cd/sync.server.php", Respuesta::Texto("OK|2024-03-05"));
+        carpeta.FijarServidor(servidor.Origen());
+        QFile(carpeta.Ruta(QStringLiteral("config.xml"))).open(QIODevice::WriteOnly);
+    }
+    void EscribirCandado(const QByteArray& contenido) {
+        QFile archivo(carpeta.Ruta(kArchivoProgramaAbierto));
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+        ASSERT_EQ(archivo.write(contenido), contenido.size());
+    }
+    QByteArray LeerCandado() const {
+        QFile archivo(carpeta.Ruta(kArchivoProgramaAbierto));
+        return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray("(ausente)");
+    }
+    // Arranca y anota si, al llegar al lanzador, el candado era de este proceso.
+    int Arrancar(VentanasGrabadas& ventanas) {
+        ventanas.alLanzar = [&] {
+            QLockFile otro(carpeta.Ruta(kArchivoProgramaAbierto));
+            otro.setStaleLockTime(0);
+            qint64 dueno = 0;
+            QString equipo, aplicacion;
+            tomadoAlLanzar = !otro.tryLock(0) && otro.getLockInfo(&dueno, &equipo, &aplicacion) &&
+                             dueno == QCoreApplication::applicationPid();
+        };
+        return ::Arrancar({}, ventanas);
+    }
+
+    ServidorFalso servidor;
+    CarpetaPrograma carpeta;
+    GrabadorInstalado mensajes;
+    bool tomadoAlLanzar = false;
+};
+
+TEST_F(CandadoDelPrograma, UnCandadoVacioOIlegibleSeTomaSinPreguntar) {
+    for (const QByteArray& contenido :
+         {QByteArray(), QByteArray("\n\nbasura\n"), QByteArray("x")}) {
+        SCOPED_TRACE(contenido.toStdString());
+        EscribirCandado(contenido);
+        tomadoAlLanzar = false;
+        VentanasGrabadas ventanas;
+        EXPECT_EQ(Arrancar(ventanas), 0);
+        EXPECT_EQ(ventanas.llamadas, kNormal);
+        EXPECT_TRUE(tomadoAlLanzar);
+        EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+        EXPECT_EQ(LeerCandado(), "(ausente)");  // se suelta al terminar
+    }
+}
+
+TEST_F(CandadoDelPrograma, ElCandadoDeOtroEquipoLoNombraYPregunta) {
+    const QByteArray ajeno = "4242\nTarvinex E-Commerce\notro-equipo-7\n";
+    const QString pregunta = QStringLiteral(
+        "El programa ya está abierto en el equipo otro-equipo-7.\n¿Desea abrirlo de todas "
+        "formas?");
+    {
+        SCOPED_TRACE("No");
+        EscribirCandado(ajeno);
+        VentanasGrabadas ventanas;
+        EXPECT_EQ(Arrancar(ventanas), 0);
+        EXPECT_TRUE(ventanas.llamadas.isEmpty());
+        EXPECT_TRUE(servidor.Peticiones().empty());
+        ASSERT_EQ(mensajes->Mensajes().size(), 1);
+        EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Pregunta);
+        EXPECT_EQ(mensajes->Mensajes()[0].texto, pregunta);
+        EXPECT_EQ(LeerCandado(), ajeno);
+    }
+    {
+        SCOPED_TRACE("Sí");
+        mensajes->Limpiar();
+        mensajes->Responder(RespuestaMensaje::Si);
+        VentanasGrabadas ventanas;
+        EXPECT_EQ(Arrancar(ventanas), 0);
+        EXPECT_EQ(ventanas.llamadas, kNormal);
+        EXPECT_TRUE(tomadoAlLanzar);
+        ASSERT_EQ(mensajes->Mensajes().size(), 1);
+        EXPECT_EQ(mensajes->Mensajes()[0].texto, pregunta);
+        EXPECT_EQ(LeerCandado(), "(ausente)");
+    }
 }
 
 TEST(Arranque, ElArranqueInteractivoTieneElCandadoMientrasCorreYLoSueltaAlTerminar) {

@@ -36,9 +36,10 @@ class Ejecutable : public ::testing::Test {
         }
     }
 
-    void Iniciar(const QStringList& parametros) {
+    void Iniciar(const QStringList& parametros) { Iniciar(parametros, servidor.Origen()); }
+    void Iniciar(const QStringList& parametros, const QString& origen) {
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.insert(QStringLiteral("TARVINEX_SERVIDOR"), servidor.Origen());
+        entorno.insert(QStringLiteral("TARVINEX_SERVIDOR"), origen);
         entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // El lanzador escribe su acceso en el escritorio del usuario: aquí uno propio.
         entorno.insert(QStringLiteral("HOME"), casa.path());
@@ -128,13 +129,38 @@ TEST_F(Ejecutable, OtrosParametrosArrancanNormalmente) {
     }
 }
 
-TEST_F(Ejecutable, UnLanzadorFallidoTerminaSinVentanasYRegistraElMotivo) {
+// Una corrida "run" que no terminó su sincronización lo dice con el código de salida.
+TEST_F(Ejecutable, RunQueNoSincronizaTerminaConError) {
+    const struct {
+        const char* nombre;
+        QString origen;  // vacío: el servidor falso, que rechaza el inicio
+    } casos[] = {
+        {"servidor inalcanzable", QStringLiteral("https://127.0.0.1:1")},
+        {"inicio rechazado", QString()},
+    };
+    servidor.Manejar("GET", "/sync_cd/sync.server.php", Respuesta::Texto("ERROR|cerrado"));
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Iniciar({QStringLiteral("run")}, caso.origen.isEmpty() ? servidor.Origen() : caso.origen);
+        ASSERT_TRUE(proceso.waitForFinished(60000));
+        EXPECT_EQ(proceso.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(proceso.exitCode(), 0);
+        const QStringList errores = LeerLineas(carpeta.Ruta(QStringLiteral("Errores.log")));
+        ASSERT_FALSE(errores.isEmpty());
+        EXPECT_TRUE(errores[0].contains(QStringLiteral("No se puede comenzar la sincronización")))
+            << errores[0].toStdString();
+        QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
+    }
+}
+
+// El lanzador que falla deja su motivo en el registro y espera en su cuadro de error:
+// el arranque no termina sin decir por qué.
+TEST_F(Ejecutable, UnLanzadorFallidoRegistraElMotivoYLoMuestra) {
     servidor.Manejar("GET", "/sync_cd/lanzador.php",
                      Respuesta::Texto("error|<p>Cuenta suspendida</p>"));
     Iniciar({QStringLiteral("install")});
-    ASSERT_TRUE(proceso.waitForFinished(60000));
-    EXPECT_EQ(proceso.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(proceso.exitCode(), 0);
+    EsperarArchivo(carpeta.Ruta(QStringLiteral("Errores.log")));
+    SigueEsperando();  // el cuadro espera al usuario
     const QStringList errores = LeerLineas(carpeta.Ruta(QStringLiteral("Errores.log")));
     ASSERT_FALSE(errores.isEmpty());
     EXPECT_TRUE(errores[0].endsWith(QStringLiteral(" - Cuenta suspendida")))

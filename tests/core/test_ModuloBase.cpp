@@ -265,6 +265,71 @@ TEST_F(ModuloBasePrueba, UnServidorMudoNoRetieneLasConsultasDelArranque) {
     EXPECT_EQ(servidor.Peticiones().size(), 2u);
 }
 
+// Las dos consultas de la creación comparten un plazo. Sin respuesta a la primera,
+// el servidor se da por inalcanzable y la segunda no se pide; con cualquier respuesta
+// (también un estado de error) la segunda se pide con lo que quede.
+struct CasoCreacion {
+    const char* nombre;
+    bool fechaCallada;
+    int estadoFecha;
+    bool indicadorCallado;
+    std::vector<QByteArray> objetivos;
+    bool hayFecha;  // la del servidor; si no, la de hoy
+    bool indicador;
+};
+
+void PrintTo(const CasoCreacion& caso, std::ostream* salida) { *salida << caso.nombre; }
+
+class CreacionDelModulo : public ModuloBasePrueba,
+                          public ::testing::WithParamInterface<CasoCreacion> {};
+
+const QByteArray kFecha = "/sync_cd/sync.server.php?version=1&mode=1";
+const QByteArray kIndicador = "/sync_cd/sync.server.php?version=1&mode=8";
+
+TEST_P(CreacionDelModulo, LasConsultasDelArranqueCompartenUnPlazo) {
+    const CasoCreacion& caso = GetParam();
+    PlazosTemporales plazos({.conexionSegundos = 30,
+                             .velocidadMinimaBytes = 1,
+                             .velocidadSegundos = 3600,
+                             .arranqueSegundos = 1});
+    servidor.Manejar("GET", "/sync_cd/sync.server.php", [&](const PeticionRegistrada& peticion) {
+        const bool esFecha = peticion.objetivo == kFecha;
+        Respuesta respuesta = esFecha ? Respuesta::Texto("OK|2024-03-05", caso.estadoFecha)
+                                      : Respuesta::Texto("OK|S");
+        // Quien esperara la respuesta callada recibiría una válida.
+        if (esFecha ? caso.fechaCallada : caso.indicadorCallado)
+            respuesta.esperaAntes = std::chrono::minutes(1);
+        return respuesta;
+    });
+
+    modulo.DataModuleCreate();
+
+    std::vector<QByteArray> objetivos;
+    for (const auto& peticion : servidor.Peticiones()) objetivos.push_back(peticion.objetivo);
+    EXPECT_EQ(objetivos, caso.objetivos);
+    EXPECT_EQ(modulo.FechaServidor, caso.hayFecha ? QDate(2024, 3, 5) : QDate::currentDate());
+    EXPECT_EQ(modulo.IndicadorServidor, caso.indicador);
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CreacionDelModulo,
+    ::testing::Values(
+        CasoCreacion{"fechaCallada", true, 200, false, {kFecha}, false, false},
+        CasoCreacion{"fechaConError", false, 500, false, {kFecha, kIndicador}, false, true},
+        CasoCreacion{"indicadorCallado", false, 200, true, {kFecha, kIndicador}, true, false},
+        CasoCreacion{"ambasContestan", false, 200, false, {kFecha, kIndicador}, true, true}),
+    [](const auto& ejemplo) { return std::string(ejemplo.param.nombre); });
+
+TEST_F(ModuloBasePrueba, SinServidorLaCreacionCaeEnHoyYSinIndicador) {
+    carpeta.FijarServidor(QStringLiteral("https://127.0.0.1:1"));
+    modulo.IndicadorServidor = true;
+    modulo.DataModuleCreate();
+    EXPECT_EQ(modulo.FechaServidor, QDate::currentDate());
+    EXPECT_FALSE(modulo.IndicadorServidor);
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
 TEST(ConectarBase, PrefiereInfoYNoCambiaDeArchivoAbierto) {
     CarpetaPrograma carpeta;
     TdmBase modulo;

@@ -325,6 +325,51 @@ TEST_F(ClienteHttpTest, SoloLasConsultasDelArranqueTienenPlazoTotal) {
     EXPECT_EQ(cliente.Get(Url("/lenta")), "OK|S");
 }
 
+// Solo lo que no trajo ninguna respuesta del servidor es ErrorSinRespuesta: un estado
+// de error es una respuesta.
+TEST_F(ClienteHttpTest, ElFalloSinRespuestaSeDistingueDeUnaRespuestaDeError) {
+    PlazosTemporales plazos({.conexionSegundos = 30,
+                             .velocidadMinimaBytes = 1,
+                             .velocidadSegundos = 3600,
+                             .arranqueSegundos = 1});
+    servidor.Manejar("GET", "/muda", Respuesta::SinContestar());
+    servidor.Manejar("GET", "/rota", Respuesta::Texto("no", 500));
+    const struct {
+        QString url;
+        bool sinRespuesta;
+    } casos[] = {
+        {Url("/muda"), true},
+        {QStringLiteral("https://127.0.0.1:1/cerrado"), true},
+        {Url("/rota"), false},
+        {Url("/no-existe"), false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.url.toStdString());
+        bool sinRespuesta = false, fallo = false;
+        try {
+            cliente.Get(caso.url, PlazoTotal::Arranque);
+        } catch (const ErrorSinRespuesta&) {
+            sinRespuesta = fallo = true;
+        } catch (const ErrorAplicacion&) {
+            fallo = true;
+        }
+        EXPECT_TRUE(fallo);
+        EXPECT_EQ(sinRespuesta, caso.sinRespuesta);
+    }
+}
+
+// Un plazo compartido ya agotado no deja enviar la petición.
+TEST_F(ClienteHttpTest, ConElPlazoCompartidoAgotadoNoSePide) {
+    servidor.Manejar("GET", "/a", Respuesta::Texto("OK"));
+    const PlazoCompartido agotado(std::chrono::milliseconds(0));
+    EXPECT_TRUE(agotado.Agotado());
+    EXPECT_THROW(cliente.Get(Url("/a"), agotado), ErrorSinRespuesta);
+    EXPECT_TRUE(Objetivos().isEmpty());
+    const PlazoCompartido holgado(std::chrono::seconds(30));
+    EXPECT_EQ(cliente.Get(Url("/a"), holgado), "OK");
+    EXPECT_EQ(Objetivos(), QList<QByteArray>{"/a"});
+}
+
 TEST_F(ClienteHttpTest, ElProgresoInformaElTotalYCadaAvance) {
     const QByteArray cuerpo = Relleno(200000);
     std::vector<QByteArray> trozos;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <memory>
 
 #include "app/arranque.h"
 #include "componentes/grilla/grilla.h"
@@ -37,6 +38,7 @@
 #include "support/grabadorMensajes.h"
 #include "support/hijo.h"
 #include "support/pruebasLanzador.h"
+#include "ventanas/lanzador/vistaInicio.h"
 #include "ventanas/lanzador/vistaLanzador.h"
 #include "ventanas/listas/ABMCGrilla.h"
 #include "ventanas/listas/grillaDetalle.h"
@@ -77,7 +79,15 @@ class VentanasDePrueba : public VentanasArranque {
     ~VentanasDePrueba() override { delete principal; }
 
     void MostrarInstalacion() override { llamadas << QStringLiteral("instalacion"); }
-    void SincronizarSilencioso(TdmBase&) override { llamadas << QStringLiteral("sincronizar"); }
+    void MostrarInicio() override {
+        inicio = std::make_unique<TfmInicio>();
+        inicio->Mostrar();
+    }
+    void OcultarInicio() override { inicio.reset(); }
+    bool SincronizarSilencioso(TdmBase&) override {
+        llamadas << QStringLiteral("sincronizar");
+        return true;
+    }
     bool EjecutarLanzador() override {
         llamadas << QStringLiteral("lanzador");
         TfmLanzador lanzador;
@@ -136,6 +146,7 @@ class VentanasDePrueba : public VentanasArranque {
     std::function<void(TfmMain&)> sesion;
     QStringList llamadas;
     TfmMain* principal = nullptr;
+    std::unique_ptr<TfmInicio> inicio;
     TdmBase* moduloPrincipal = nullptr;  // el que recibió la ventana principal
 };
 

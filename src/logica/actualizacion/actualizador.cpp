@@ -13,6 +13,7 @@
 #include "core/funciones.h"
 #include "core/mensajes.h"
 #include "core/registros.h"
+#include "core/respuestaServidor.h"
 #include "logica/actualizacion/configLanzador.h"
 #include "logica/actualizacion/mapping_xml.h"
 #include "logica/actualizacion/programaAbierto.h"
@@ -127,8 +128,8 @@ std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QSt
     QStringList partes;
     for (const QString& parte : carpeta.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (parte == QLatin1String("..") || parte.contains(QChar(0))) {
-            motivo =
-                QStringLiteral("La carpeta \"%1\" no está dentro de la del programa").arg(path);
+            motivo = QStringLiteral("La carpeta \"%1\" no está dentro de la del programa")
+                         .arg(path.trimmed());
             return std::nullopt;
         }
         if (parte != QLatin1String(".")) partes.append(parte);
@@ -226,7 +227,7 @@ bool Actualizador::Crear() {
         PonerTitulo();
         return true;
     } catch (const std::exception& e) {
-        RegistrarError(TextoExcepcion(e));
+        InformarFallo(TextoExcepcion(e));
         return false;
     }
 }
@@ -260,11 +261,11 @@ FinLanzador Actualizador::ActualizarArchivos() {
             if (TotalBytes > 0) bien = BajarArchivos(error);
         }
         if (!bien) {
-            RegistrarError(error);
+            InformarFallo(error);
             return FinLanzador::Fallo;
         }
     } catch (const std::exception& e) {
-        RegistrarError(TextoExcepcion(e));
+        InformarFallo(TextoExcepcion(e));
         return FinLanzador::Fallo;
     }
     CrearAccesoEscritorio();
@@ -274,6 +275,18 @@ FinLanzador Actualizador::ActualizarArchivos() {
     }
     PonerTitulo();
     return FinLanzador::Exito;
+}
+
+// El arranque termina con este fallo: el motivo queda en "Errores.log" y el usuario ve
+// por qué no se abre el programa.
+void Actualizador::InformarFallo(const QString& error) {
+    RegistrarError(error);
+    if (error == kConfigNoVerificada) {
+        MensajeError(error);
+        return;
+    }
+    MensajeError(QStringLiteral("No se pudo actualizar el programa.\r") +
+                 CausaError(error).ParaCaja());
 }
 
 bool Actualizador::PrepararConfig(QString& error) {

@@ -35,7 +35,7 @@ class NombresDeCarpetas;
 
 enum class FinLanzador {
     Exito,     // el arranque sigue
-    Fallo,     // el motivo quedó en "Errores.log"
+    Fallo,     // el motivo quedó en "Errores.log" y se mostró
     Reinicio,  // se inició el ejecutable nuevo; este proceso termina
 };
 
@@ -47,7 +47,7 @@ class Actualizador {
 
     // Lo que se hace al crear la ventana: nombres del ejecutable, reemplazo del
     // ejecutable viejo por el temporal que corre y título. False cuando el
-    // renombre falló (su mensaje ya se mostró) o la creación no pudo terminar.
+    // renombre falló o la creación no pudo terminar (su mensaje ya se mostró).
     bool Crear();
     FinLanzador ActualizarArchivos();
 
@@ -90,6 +90,7 @@ class Actualizador {
     void AlIniciarTransferencia(int64_t total);
     void AlAvanzar(int64_t cuenta);
     void MostrarEstado(const QString& texto, bool soloDetalle = false);
+    void InformarFallo(const QString& error);
     QString ArchivoConfig() const;
 
     PantallaLanzador& pantalla_;

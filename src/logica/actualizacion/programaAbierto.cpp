@@ -1,32 +1,49 @@
 #include "logica/actualizacion/programaAbierto.h"
 
-#include <QLockFile>
 #include <memory>
 
+#include "core/candadoArchivo.h"
 #include "core/funciones.h"
 
 const QString kArchivoProgramaAbierto = QStringLiteral("programa.lock");
 
 namespace {
 
-std::unique_ptr<QLockFile>& Candado() {
-    static std::unique_ptr<QLockFile> candado;
+std::unique_ptr<CandadoArchivo>& Candado() {
+    static std::unique_ptr<CandadoArchivo> candado;
     return candado;
 }
 
+bool tomado = false;
+
 }  // namespace
 
-bool TomarProgramaAbierto() {
-    if (Candado()) return true;
-    auto candado = std::make_unique<QLockFile>(DirectorioAplicacion() + kArchivoProgramaAbierto);
-    // El programa puede quedar abierto días: el candado vence solo cuando su
-    // proceso ya no existe, nunca por su edad.
-    candado->setStaleLockTime(0);
-    if (candado->tryLock(0)) {
-        Candado() = std::move(candado);
-        return true;
+ProgramaAbierto TomarProgramaAbierto() {
+    if (tomado) return ProgramaAbierto::Tomado;
+    Candado() = std::make_unique<CandadoArchivo>(DirectorioAplicacion() + kArchivoProgramaAbierto);
+    switch (Candado()->Tomar()) {
+        case CandadoArchivo::Estado::Tomado:
+            tomado = true;
+            return ProgramaAbierto::Tomado;
+        case CandadoArchivo::Estado::SinArchivo:
+            return ProgramaAbierto::Tomado;
+        case CandadoArchivo::Estado::OcupadoEnOtroEquipo:
+            return ProgramaAbierto::AbiertoEnOtroEquipo;
+        case CandadoArchivo::Estado::Ocupado:
+            break;
     }
-    return candado->error() != QLockFile::LockFailedError;
+    return ProgramaAbierto::AbiertoAqui;
 }
 
-void SoltarProgramaAbierto() { Candado().reset(); }
+QString EquipoDelProgramaAbierto() { return Candado() ? Candado()->Equipo() : QString(); }
+
+bool TomarProgramaDeOtroEquipo() {
+    if (!Candado()) return false;
+    tomado = Candado()->TomarDeOtroEquipo();
+    return tomado;
+}
+
+void SoltarProgramaAbierto() {
+    Candado().reset();
+    tomado = false;
+}

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QLockFile>
 #include <algorithm>
 
 #include "core/ModuloBase.h"
+#include "core/candadoArchivo.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
 #include "core/funciones.h"
@@ -125,7 +125,7 @@ bool MotorSincro::Correr() {
     informe_.ProgresoRegistros(0, 0);
     informe_.Ocupado(true);
     Libre = false;
-    QLockFile bloqueo(ArchivoBloqueo());
+    CandadoArchivo bloqueo(ArchivoBloqueo());
     const bool exito = TomarBloqueo(bloqueo) && CorrerBloqueada();
     informe_.MostrarTabla(kSinDato);
     informe_.MostrarPaso(kSinDato);
@@ -141,33 +141,54 @@ bool MotorSincro::Correr() {
         return false;
     }
     // Otra corrida no tiene por qué esperar a que se cierre el cuadro.
-    bloqueo.unlock();
+    bloqueo.Soltar();
     Informar(QStringLiteral("El proceso ha finalizado."));
     return true;
 }
 
 // Espera un rato a que termine otra corrida en la misma carpeta; si no termina,
-// la corrida falla sin tocar nada.
-bool MotorSincro::TomarBloqueo(QLockFile& bloqueo) {
-    // Sin vencimiento por antigüedad: una corrida larga sigue siendo la dueña. El
-    // bloqueo de un proceso que ya no existe se toma igual.
-    bloqueo.setStaleLockTime(0);
+// la corrida falla sin tocar nada. El bloqueo que dejó una caída no detiene.
+bool MotorSincro::TomarBloqueo(CandadoArchivo& bloqueo) {
     QElapsedTimer espera;
     espera.start();
-    while (!bloqueo.tryLock(int(std::min(kPasoBloqueo, EsperaBloqueo).count()))) {
-        if (bloqueo.error() != QLockFile::LockFailedError) {
+    for (;;) {
+        const CandadoArchivo::Estado estado = bloqueo.Tomar(std::min(kPasoBloqueo, EsperaBloqueo));
+        if (estado == CandadoArchivo::Estado::Tomado) return true;
+        if (estado == CandadoArchivo::Estado::SinArchivo) {
             FallarSinComenzar(
                 QStringLiteral("No se pudo crear el archivo %1").arg(ArchivoBloqueo()));
             return false;
         }
         if (espera.elapsed() >= EsperaBloqueo.count()) {
+            if (estado == CandadoArchivo::Estado::OcupadoEnOtroEquipo)
+                return TomarBloqueoDeOtroEquipo(bloqueo);
             FallarSinComenzar(QStringLiteral(
                 "Hay otra sincronización en curso. Intente nuevamente en unos minutos."));
             return false;
         }
         Pulsar();
     }
-    return true;
+}
+
+// Desde aquí no se sabe si la corrida de otro equipo sigue viva (una carpeta
+// compartida) o si el equipo solo cambió de nombre: el bloqueo lo toma quien mira la
+// corrida, si lo pide; la corrida silenciosa nunca.
+bool MotorSincro::TomarBloqueoDeOtroEquipo(CandadoArchivo& bloqueo) {
+    const QString enCurso =
+        QStringLiteral("Hay otra sincronización en curso en el equipo %1.").arg(bloqueo.Equipo());
+    const QString texto = enCurso + QStringLiteral(" Intente nuevamente en unos minutos.");
+    if (Modo == 1) {
+        FallarSinComenzar(texto);
+        return false;
+    }
+    if (!MensajePregunta(enCurso + QStringLiteral("\r¿Desea sincronizar de todas formas?"))) {
+        RegistrarError(texto);
+        informe_.Registrar(texto);
+        return false;
+    }
+    if (bloqueo.TomarDeOtroEquipo()) return true;
+    FallarSinComenzar(texto);
+    return false;
 }
 
 // Como la falla del inicio: registro de errores, registro y cuadro.
@@ -226,7 +247,9 @@ bool MotorSincro::ProcesarTabla(const QString& entrada) {
 bool MotorSincro::IniciarSincro() {
     CausaError causa;
     try {
-        const QByteArray recibida = IdHTTP1.Get(UrlBase + Consulta() + QStringLiteral("&mode=1"));
+        // Unos pocos bytes: un servidor callado no retiene la corrida más que el plazo.
+        const QByteArray recibida =
+            IdHTTP1.Get(UrlBase + Consulta() + QStringLiteral("&mode=1"), PlazoTotal::Arranque);
         const QString respuesta = DesdeCp1252(TextoRespuesta(recibida));
         const QString separador = QStringLiteral("|");
         if (PalabraPresente(QStringLiteral("OK"), respuesta, separador)) {

@@ -10,7 +10,7 @@
 #include "core/clienteHttp.h"
 
 class CausaError;
-class QLockFile;
+class CandadoArchivo;
 class TdmBase;
 class BaseDatos;
 
@@ -96,7 +96,8 @@ class MotorSincro {
     void Reportar(const QString& caja, const QString& causa, Orden orden);
     void Reportar(const QString& caja, const CausaError& causa, Orden orden);
     bool ProcesarTabla(const QString& entrada);
-    bool TomarBloqueo(QLockFile& bloqueo);
+    bool TomarBloqueo(CandadoArchivo& bloqueo);
+    bool TomarBloqueoDeOtroEquipo(CandadoArchivo& bloqueo);
     bool CorrerBloqueada();
     // Falla de la corrida antes de su primera tabla.
     void FallarSinComenzar(const QString& texto);
