@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/cp1252.h"
 #include "support/pruebasSincro.h"
 
 namespace {
@@ -257,27 +258,29 @@ TEST_F(Bajada, UnaImportacionMasivaConOtraCantidadDeFilasSeDeshace) {
                   "filas pero el archivo trae 3 registros")});
 }
 
-TEST_F(Bajada, UnCuerpoBinarioRechazadoDaUnaCausaCortaYLegible) {
+// Un cuerpo que no es texto no se muestra: la caja dice cuántos bytes trajo y el
+// registro de errores guarda además su comienzo, escapado.
+TEST_F(Bajada, UnCuerpoBinarioRechazadoNoSeMuestraComoTexto) {
     QByteArray cuerpo(24576, '\0');
     for (int i = 0; i < cuerpo.size(); ++i) cuerpo[i] = char((i * 37 + i / 7) % 256);
     cuerpo[0] = 'P';  // ni gzip ni vacío: rechazada
     servidor.Bajada(QStringLiteral("clientes"), Respuesta::Texto(cuerpo));
 
     EXPECT_FALSE(Bajar(QStringLiteral("clientes")));
-    ASSERT_EQ(sucesos.Cajas().size(), 1);
-    const QString prefijo =
-        QStringLiteral("No se pudo obtener los datos a actualizar por la siguiente causa:\n");
-    ASSERT_TRUE(sucesos.Cajas()[0].startsWith(prefijo));
-    const QString causa = sucesos.Cajas()[0].mid(prefijo.size());
-    EXPECT_TRUE(causa.endsWith(QStringLiteral("… (24576 bytes)"))) << causa.toStdString();
-    EXPECT_LE(causa.size(), 300 + QString(QStringLiteral("… (24576 bytes)")).size());
-    EXPECT_LE(causa.count(u'\n'), 4);
-    for (const QChar c : causa) EXPECT_TRUE(c == u'\n' || c.isPrint()) << int(c.unicode());
+    const QString causa =
+        QStringLiteral("El servidor respondió con datos que no son texto (24576 bytes)");
+    EXPECT_EQ(
+        sucesos.Cajas(),
+        QStringList{QStringLiteral("No se pudo obtener los datos a actualizar por la siguiente "
+                                   "causa:\n") +
+                    causa});
     EXPECT_EQ(sucesos.Registro().last(), causa);
 
     const QByteArray registro = Leer(QStringLiteral("Errores.log"));
-    EXPECT_TRUE(registro.contains(" (24576 bytes)\r\n"));
-    EXPECT_LE(registro.size(), 2000 + 1000);
+    EXPECT_TRUE(registro.contains(ACp1252(causa) + ": P%Jo\\x94\\xb9\\xde\\x04)Ns\\x98") &&
+                registro.endsWith("\x85\r\n"))
+        << registro.toStdString();
+    EXPECT_LE(registro.size(), 300);
     for (const char c : registro)
         EXPECT_TRUE(uchar(c) >= 0x20 || c == '\r' || c == '\n') << int(uchar(c));
 }
@@ -292,10 +295,9 @@ TEST_F(Bajada, UnaRespuestaRechazadaONoExtraibleNoTocaLaTabla) {
     } casos[] = {
         {"gzip cortado", Respuesta::Texto(gzip.left(gzip.size() / 2)),
          QStringLiteral("está incompleto")},
-        {"página de error", Respuesta::Texto("<html>Error 12</html>"),
-         QStringLiteral("<html>Error 12</html>")},
+        {"página de error", Respuesta::Texto("<html>Error 12</html>"), QStringLiteral("Error 12")},
         {"otro método", Respuesta::Texto(QByteArray("\x1F\x8B\x09resto", 8)),
-         QStringLiteral("?\u2039 resto")},
+         QStringLiteral("El servidor respondió con datos que no son texto (8 bytes)")},
         {"estado 404", Respuesta::Texto("", 404), QStringLiteral("HTTP/1.1 404 Not Found")},
     };
     for (const auto& caso : casos) {

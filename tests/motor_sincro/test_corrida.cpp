@@ -185,7 +185,7 @@ TEST_F(Corrida, UnaBajadaFallidaDetieneLaCorridaAntesDeLosDocumentos) {
     EXPECT_EQ(Ini(QStringLiteral("dia")), QStringLiteral("(ausente)"));
     EXPECT_EQ(sucesos.Cajas(),
               QStringList{QStringLiteral("No se pudo obtener los datos a actualizar por la "
-                                         "siguiente causa:\n<html>caído</html>")});
+                                         "siguiente causa:\ncaído")});
     TerminoLibreYSinTemporales();
 
     // "Enviar" repite la corrida entera desde el inicio.
