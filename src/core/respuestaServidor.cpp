@@ -31,7 +31,9 @@ const QRegularExpression& AvisoTexto() {
     return aviso;
 }
 
-QString Entidades(QString texto) {
+// Las entidades de un texto HTML: las numéricas y las pocas con nombre que usan las
+// páginas de error y los avisos de PHP.
+QString Entidades(const QString& texto) {
     static const QRegularExpression numerica(QStringLiteral("&#(x[0-9a-fA-F]{1,6}|[0-9]{1,7});"));
     QString resultado;
     qsizetype desde = 0;
