@@ -137,8 +137,12 @@ int TdmBase::ValidarUsuario(const QString& usuario, const QString& clave, int ti
         const QString url = LlenarFormato(
             UrlLogin(),
             {CodificarTextoURL(usuario), CodificarTextoURL(clave), QString::number(tipoLogin)});
-        const QString respuesta = DesdeCp1252(TextoRespuesta(IdHTTP1.Get(url)));
+        const QByteArray recibida = IdHTTP1.Get(url);
+        const QString respuesta = DesdeCp1252(TextoRespuesta(recibida));
         if (Palabra(1, respuesta) != QStringLiteral("OK")) {
+            // Un rechazo del servidor no es un error; cualquier otra respuesta, sí.
+            if (Palabra(1, respuesta) != QStringLiteral("ERROR"))
+                RegistrarRespuestaRechazada(QStringLiteral("la validación del usuario"), recibida);
             resultado = 0;
         } else {
             const DatosLogin datos = LeerRespuestaLogin(respuesta);
@@ -178,12 +182,13 @@ void TdmBase::LeerIndicadorServidor() { LeerIndicadorServidor(PlazoDelArranque()
 
 bool TdmBase::LeerFechaServidor(const PlazoCompartido& plazo) {
     try {
-        const QString respuesta =
-            DesdeCp1252(TextoRespuesta(IdHTTP1.Get(UrlFechaServidor(), plazo)));
+        const QByteArray recibida = IdHTTP1.Get(UrlFechaServidor(), plazo);
+        const QString respuesta = DesdeCp1252(TextoRespuesta(recibida));
         // Una respuesta sin "OK" cuenta como cualquier otro fallo: la fecha de hoy.
-        FechaServidor = Palabra(1, respuesta) == QStringLiteral("OK")
-                            ? LeerFechaRespuesta(respuesta)
-                            : QDate::currentDate();
+        const bool aceptada = Palabra(1, respuesta) == QStringLiteral("OK");
+        if (!aceptada)
+            RegistrarRespuestaRechazada(QStringLiteral("la consulta de la fecha"), recibida);
+        FechaServidor = aceptada ? LeerFechaRespuesta(respuesta) : QDate::currentDate();
     } catch (const ErrorSinRespuesta&) {
         FechaServidor = QDate::currentDate();
         return false;
@@ -195,10 +200,12 @@ bool TdmBase::LeerFechaServidor(const PlazoCompartido& plazo) {
 
 bool TdmBase::LeerIndicadorServidor(const PlazoCompartido& plazo) {
     try {
-        const QString respuesta =
-            DesdeCp1252(TextoRespuesta(IdHTTP1.Get(UrlIndicadorServidor(), plazo)));
+        const QByteArray recibida = IdHTTP1.Get(UrlIndicadorServidor(), plazo);
+        const QString respuesta = DesdeCp1252(TextoRespuesta(recibida));
         if (Palabra(1, respuesta) == QStringLiteral("OK")) {
             IndicadorServidor = Recortar(Palabra(2, respuesta)) == QStringLiteral("S");
+        } else {
+            RegistrarRespuestaRechazada(QStringLiteral("la consulta del indicador"), recibida);
         }
     } catch (const ErrorSinRespuesta&) {
         return false;

@@ -12,7 +12,10 @@
 namespace {
 
 constexpr qint64 kBloque = 64 * 1024;
-constexpr int kVentanaGzip = 15 + 16;  // ventana de 32 KB con cabecera y cola gzip
+constexpr int kVentanaGzip = 15 + 16;       // ventana de 32 KB con cabecera y cola gzip
+constexpr int kVentanaGzipOZlib = 15 + 32;  // la envoltura, gzip o zlib, la reconoce zlib
+
+bool EsGzip(QByteArrayView datos) { return datos.startsWith("\x1F\x8B\x08"); }
 
 void AbrirLectura(QFile& archivo) {
     if (!archivo.open(QIODevice::ReadOnly))
@@ -106,8 +109,9 @@ qint64 ExtraerGzip(const QString& origenGz, const QString& destino) {
     AbrirLectura(entrada);
     ArchivoSeguro salida(destino);
     salida.Abrir();
+    const bool gzip = EsGzip(entrada.peek(3));
     z_stream z{};
-    if (inflateInit2(&z, kVentanaGzip) != Z_OK)
+    if (inflateInit2(&z, kVentanaGzipOZlib) != Z_OK)
         throw ErrorAplicacion(
             QStringLiteral("No se pudo iniciar la extracción de %1").arg(origenGz));
     FinInflate fin{z};
@@ -125,7 +129,7 @@ qint64 ExtraerGzip(const QString& origenGz, const QString& destino) {
             if (resultado == Z_STREAM_END) {
                 // Un gzip puede tener varios miembros seguidos: tras el fin de uno, otro.
                 const qint64 finMiembro = consumidos - z.avail_in;
-                if (!EmpiezaMiembro(entrada, finMiembro)) {
+                if (!gzip || !EmpiezaMiembro(entrada, finMiembro)) {
                     sobrantes = entrada.size() - finMiembro;
                     terminado = true;
                     break;
@@ -144,6 +148,15 @@ qint64 ExtraerGzip(const QString& origenGz, const QString& destino) {
         throw ErrorAplicacion(QStringLiteral("El archivo %1 está incompleto").arg(origenGz));
     salida.Confirmar();
     return sobrantes;
+}
+
+bool EsComprimido(QByteArrayView datos) {
+    if (EsGzip(datos)) return true;
+    // zlib: método deflate con ventana de 32 KB (0x78) y un segundo byte que hace la
+    // cabecera múltiplo de 31 sin pedir diccionario; uno por cada nivel.
+    if (datos.size() < 2 || datos[0] != '\x78') return false;
+    const char banderas = datos[1];
+    return banderas == '\x01' || banderas == '\x5E' || banderas == '\x9C' || banderas == '\xDA';
 }
 
 QString NombreGuardadoGzip(const QString& archivoGz) {

@@ -73,5 +73,8 @@ QString LimpiarTexto(const QString& texto) {
     limpio.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     limpio.replace(QLatin1Char('\r'), QLatin1Char(' '));
     limpio.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // Un "\" justo antes de las comillas que cierran el valor las escaparía para el
+    // lector del servidor (fgetcsv de PHP).
+    if (limpio.endsWith(QLatin1Char('\\'))) limpio += QLatin1Char(' ');
     return limpio;
 }

@@ -1,15 +1,110 @@
 #include "core/respuestaServidor.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <utility>
 
 #include "core/cp1252.h"
+#include "core/gzip.h"
+#include "core/registros.h"
 
 namespace {
 
 const QByteArray kMarcaOrdenBytes = "\xEF\xBB\xBF";
+// Hasta dónde se busca el fin de un aviso de PHP: uno es una sola línea.
+constexpr qsizetype kLargoMaximoAviso = 8192;
 
-bool BlancoFinal(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool Blanco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Los avisos que PHP escribe antes de seguir: con html_errors y sin él. El mensaje y
+// el archivo no traen saltos de línea; el número de línea sí o sí.
+const QRegularExpression& AvisoHtml() {
+    static const QRegularExpression aviso(QStringLiteral(
+        "\\A<br />\\n<b>(?:Notice|Warning|Deprecated)</b>:  [^\\n]*? in <b>[^\\n]*?</b> on "
+        "line <b>\\d+</b><br />\\n"));
+    return aviso;
+}
+
+const QRegularExpression& AvisoTexto() {
+    static const QRegularExpression aviso(QStringLiteral(
+        "\\A\\n(?:Notice|Warning|Deprecated): [^\\n]*? in [^\\n]*? on line \\d+\\n"));
+    return aviso;
+}
+
+// Las entidades de un texto HTML: las numéricas y las pocas con nombre que usan las
+// páginas de error y los avisos de PHP.
+QString Entidades(const QString& texto) {
+    static const QRegularExpression numerica(QStringLiteral("&#(x[0-9a-fA-F]{1,6}|[0-9]{1,7});"));
+    QString resultado;
+    qsizetype desde = 0;
+    for (auto it = numerica.globalMatch(texto); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString cifras = m.captured(1);
+        bool bien = false;
+        const uint codigo = cifras.startsWith(QLatin1Char('x')) ? cifras.mid(1).toUInt(&bien, 16)
+                                                                : cifras.toUInt(&bien, 10);
+        resultado += texto.mid(desde, m.capturedStart() - desde);
+        const char32_t caracter = codigo;
+        resultado += bien && codigo > 0 && codigo <= 0x10FFFF ? QString::fromUcs4(&caracter, 1)
+                                                              : m.captured();
+        desde = m.capturedEnd();
+    }
+    resultado += texto.mid(desde);
+    resultado.replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&apos;"), QLatin1String("'"))
+        .replace(QLatin1String("&nbsp;"), QLatin1String(" "))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return resultado;
+}
+
+// El texto de un fragmento HTML: sin guiones, estilos, comentarios ni etiquetas
+// (las de bloque cortan la línea), las entidades leídas, una línea por renglón no
+// vacío y los blancos de más quitados.
+QString SinEtiquetas(const QString& html) {
+    static const QRegularExpression ocultos(
+        QStringLiteral("<(script|style)\\b.*?</\\1\\s*>|<!--.*?-->"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression bloque(
+        QStringLiteral("<(?:br|/?p|/?div|/?h[1-6]|/?title|/?tr|/?li|hr|/?table|/?center|/?pre)"
+                       "\\b[^>]*>"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression etiqueta(QStringLiteral("<[^>]*>"));
+    QString texto = html;
+    texto.remove(ocultos).replace(bloque, QStringLiteral("\n")).remove(etiqueta);
+    texto = Entidades(texto);
+    QStringList lineas;
+    for (const QString& linea : texto.split(QLatin1Char('\n'))) {
+        const QString limpia = linea.simplified();
+        if (!limpia.isEmpty()) lineas.append(limpia);
+    }
+    return lineas.join(QLatin1Char('\n'));
+}
+
+bool EsHtml(const QString& texto) {
+    static const QRegularExpression comienzo(
+        QStringLiteral("\\A\\s*<(?:!doctype\\s+html|html|head|body|title|h[1-6]|p|div|br|center|"
+                       "pre|table)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return comienzo.match(texto).hasMatch();
+}
+
+// Largo del aviso de PHP que empieza en `posicion` (0 si no hay uno ahí).
+qsizetype AvisoEn(QByteArrayView respuesta, qsizetype posicion, QStringList& avisos) {
+    const QByteArrayView resto = respuesta.sliced(posicion);
+    const bool html = resto.startsWith("<br />\n<b>");
+    if (!html && !resto.startsWith("\nNotice: ") && !resto.startsWith("\nWarning: ") &&
+        !resto.startsWith("\nDeprecated: "))
+        return 0;
+    const QString ventana =
+        QString::fromLatin1(resto.first(std::min(resto.size(), kLargoMaximoAviso)));
+    const QRegularExpressionMatch aviso = (html ? AvisoHtml() : AvisoTexto()).match(ventana);
+    if (!aviso.hasMatch()) return 0;
+    const QString texto = DesdeCp1252(resto.data(), aviso.capturedLength());
+    avisos.append(html ? SinEtiquetas(texto) : texto.trimmed());
+    return aviso.capturedLength();
+}
 
 // Solo texto imprimible; los saltos de línea (CR LF, CR o LF) quedan como "\n".
 QString Legible(const QString& texto) {
@@ -49,22 +144,101 @@ QString Acotar(const QString& texto, qsizetype bytes, qsizetype caracteres, qsiz
     return texto.left(corte) + QStringLiteral("… (%1 bytes)").arg(bytes);
 }
 
+// Los primeros bytes de unos datos, legibles en una línea: ASCII imprimible tal
+// cual y lo demás como \xHH.
+QString Extracto(QByteArrayView datos, qsizetype bytes) {
+    QString extracto;
+    for (const char c : datos.first(std::min(datos.size(), bytes))) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F && u != '\\')
+            extracto += QLatin1Char(c);
+        else
+            extracto += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+    }
+    if (datos.size() > bytes) extracto += QStringLiteral("…");
+    return extracto;
+}
+
+void RegistrarAvisos(const QStringList& avisos) {
+    if (avisos.isEmpty()) return;
+    RegistrarError(QStringLiteral("Avisos de PHP antes de la respuesta del servidor: ") +
+                   CausaError(avisos.join(QLatin1Char('\n'))).ParaRegistro());
+}
+
 }  // namespace
 
-QByteArray TextoRespuesta(const QByteArray& respuesta) {
-    qsizetype inicio = respuesta.startsWith(kMarcaOrdenBytes) ? kMarcaOrdenBytes.size() : 0;
+RespuestaLeida LeerRespuesta(QByteArrayView respuesta) {
+    RespuestaLeida leida;
+    qsizetype posicion = 0;
+    bool conMarca = false;
+    while (posicion < respuesta.size()) {
+        if (const qsizetype aviso = AvisoEn(respuesta, posicion, leida.avisos); aviso > 0) {
+            posicion += aviso;
+        } else if (!conMarca && respuesta.sliced(posicion).startsWith(kMarcaOrdenBytes)) {
+            conMarca = true;
+            posicion += kMarcaOrdenBytes.size();
+        } else if (Blanco(respuesta[posicion])) {
+            ++posicion;
+        } else {
+            break;
+        }
+    }
     qsizetype fin = respuesta.size();
-    while (fin > inicio && BlancoFinal(respuesta.at(fin - 1))) --fin;
-    return respuesta.mid(inicio, fin - inicio);
+    while (fin > posicion && Blanco(respuesta[fin - 1])) --fin;
+    leida.inicio = posicion;
+    leida.fin = fin;
+    return leida;
+}
+
+QByteArray TextoRespuesta(const QByteArray& respuesta) {
+    const RespuestaLeida leida = LeerRespuesta(respuesta);
+    RegistrarAvisos(leida.avisos);
+    return respuesta.mid(leida.inicio, leida.fin - leida.inicio);
+}
+
+QByteArray DatosRespuesta(const QByteArray& respuesta) {
+    const RespuestaLeida leida = LeerRespuesta(respuesta);
+    RegistrarAvisos(leida.avisos);
+    return respuesta.mid(leida.inicio);
+}
+
+void RegistrarRespuestaRechazada(const QString& peticion, const QByteArray& respuesta) {
+    RegistrarError(QStringLiteral("Respuesta no aceptada del servidor a %1: %2")
+                       .arg(peticion, CausaError::DeRespuesta(respuesta).ParaRegistro()));
+}
+
+bool EsTexto(QByteArrayView datos) {
+    if (EsComprimido(datos)) return false;
+    qsizetype controles = 0;
+    for (const char c : datos) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u == 0) return false;
+        if ((u < 0x20 && !Blanco(c) && u != '\f' && u != '\v') || u == 0x7F) ++controles;
+    }
+    // Un carácter de control suelto no hace binario a un texto; muchos, sí.
+    return controles * 20 <= datos.size();
 }
 
 CausaError::CausaError(const QString& texto)
     : CausaError(Legible(texto.trimmed()), texto.toUtf8().size()) {}
 
-CausaError::CausaError(QString texto, qsizetype bytes) : texto_(std::move(texto)), bytes_(bytes) {}
+CausaError::CausaError(QString texto, qsizetype bytes, QString registro)
+    : texto_(std::move(texto)), registro_(std::move(registro)), bytes_(bytes) {}
 
 CausaError CausaError::DeRespuesta(const QByteArray& respuesta) {
-    return CausaError(Legible(DesdeCp1252(TextoRespuesta(respuesta)).trimmed()), respuesta.size());
+    const RespuestaLeida leida = LeerRespuesta(respuesta);
+    const QByteArrayView datos =
+        QByteArrayView(respuesta).sliced(leida.inicio, leida.fin - leida.inicio);
+    if (!EsTexto(datos)) {
+        const QString causa =
+            QStringLiteral("El servidor respondió con datos que no son texto (%1 bytes)")
+                .arg(respuesta.size());
+        return CausaError(causa, respuesta.size(),
+                          causa + QStringLiteral(": ") + Extracto(datos, kBytesExtracto));
+    }
+    QString texto = DesdeCp1252(datos.data(), datos.size());
+    if (EsHtml(texto)) texto = SinEtiquetas(texto);
+    return CausaError(Legible(texto.trimmed()), respuesta.size());
 }
 
 QString CausaError::ParaCaja() const {
@@ -72,5 +246,6 @@ QString CausaError::ParaCaja() const {
 }
 
 QString CausaError::ParaRegistro() const {
-    return Acotar(texto_, bytes_, kCaracteresRegistro, kCaracteresRegistro);
+    return Acotar(registro_.isEmpty() ? texto_ : registro_, bytes_, kCaracteresRegistro,
+                  kCaracteresRegistro);
 }

@@ -68,6 +68,37 @@ TEST_F(Actualizacion, GuardaElConfigVerificadoYTomaElTitulo) {
     EXPECT_TRUE(Descargas().empty());
 }
 
+// Lo que un servidor PHP escribe antes del config (marca de orden, líneas vacías de
+// un archivo incluido, sus avisos) no corre sus líneas; los avisos van al registro.
+TEST_F(Actualizacion, ElConfigSeLeeDetrasDeLoQueEscribePhp) {
+    const QByteArray config = ConfigXml(QStringLiteral("Tienda del Sur"));
+    const struct {
+        QByteArray antes;
+        bool aviso;
+    } casos[] = {
+        {"\r\n\r\n", false},
+        {"\xEF\xBB\xBF\r\n", false},
+        {"\n\xEF\xBB\xBF\n", false},
+        {"<br />\n<b>Warning</b>:  w in <b>/var/www/sync_cd/lanzador.php</b> on line <b>4</b><br "
+         "/>\n",
+         true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.antes.toStdString());
+        QFile::remove(carpeta.Ruta(QStringLiteral("config.xml")));
+        QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
+        ServirConfig(caso.antes + config);
+        PantallaGrabada pantalla;
+        EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
+        EXPECT_EQ(LeerPrograma(QStringLiteral("config.xml")), config);
+        EXPECT_EQ(Errores().join(u'\n').contains(QStringLiteral(
+                      "Avisos de PHP antes de la respuesta del servidor: Warning: w in "
+                      "/var/www/sync_cd/lanzador.php on line 4")),
+                  caso.aviso)
+            << Errores().join(u'\n').toStdString();
+    }
+}
+
 TEST_F(Actualizacion, CuentaBytesDelConfigYKbytesDeTodaLaCorrida) {
     const QByteArray a(3000, 'a');
     const QByteArray b(2200, 'b');

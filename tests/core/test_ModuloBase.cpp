@@ -18,6 +18,10 @@ QByteArray LeerArchivo(const QString& ruta) {
     return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
 }
 
+// Lo que "Errores.log" dice de una respuesta al login que no es ni "OK" ni un rechazo.
+const QByteArray kNoAceptada =
+    " - Respuesta no aceptada del servidor a la validaci\xF3n del usuario: ";
+
 const QString kSinContacto = QString::fromUtf8(
     "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.");
 
@@ -73,19 +77,43 @@ TEST_F(ModuloBasePrueba, LoginDeVendedorNoTocaElClienteActual) {
     EXPECT_DOUBLE_EQ(modulo.PercepcionIngresosBrutos, 4);
 }
 
-TEST_F(ModuloBasePrueba, LoginConMarcaDeOrdenOSaltosFinalesSeAcepta) {
-    const QByteArray respuestas[] = {
-        "\xEF\xBB\xBFOK|C100|Sur|30-1|10|5|0|3.5",
-        "OK|C100|Sur|30-1|10|5|0|3.5\r\n",
-        "\xEF\xBB\xBFOK|C100|Sur|30-1|10|5|0|3.5 \n\n",
+// Lo que un servidor PHP escribe antes de la respuesta (marca de orden, líneas
+// vacías de un archivo incluido, sus avisos) no cambia el login; los avisos quedan
+// en "Errores.log".
+TEST_F(ModuloBasePrueba, LoginConLoQueEscribePhpAntesSeAcepta) {
+    const QByteArray notice =
+        "<br />\n<b>Notice</b>:  Undefined variable $x in <b>/var/www/sync_cd/conexion.php</b> "
+        "on line <b>49</b><br />\n";
+    const struct {
+        QByteArray respuesta;
+        QByteArray registrado;  // vacío: sin registro
+    } casos[] = {
+        {"\xEF\xBB\xBFOK|C100|Sur|30-1|10|5|0|3.5", {}},
+        {"OK|C100|Sur|30-1|10|5|0|3.5\r\n", {}},
+        {"\xEF\xBB\xBFOK|C100|Sur|30-1|10|5|0|3.5 \n\n", {}},
+        {"\n\nOK|C100|Sur|30-1|10|5|0|3.5", {}},
+        {"\r\n\xEF\xBB\xBF\r\n \tOK|C100|Sur|30-1|10|5|0|3.5\r\n", {}},
+        {notice + "OK|C100|Sur|30-1|10|5|0|3.5",
+         "Avisos de PHP antes de la respuesta del servidor: Notice: Undefined variable $x in "
+         "/var/www/sync_cd/conexion.php on line 49\r\n"},
+        {"\xEF\xBB\xBF\n" + notice +
+             "\nWarning: otro in /var/www/a.php on line 3\n\nOK|C100|Sur|30-1|"
+             "10|5|0|3.5",
+         "on line 49\r\nWarning: otro in /var/www/a.php on line 3\r\n"},
     };
-    for (const QByteArray& respuesta : respuestas) {
-        SCOPED_TRACE(respuesta.toStdString());
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.respuesta.toStdString());
+        QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
         modulo.PercepcionIngresosBrutos = 0;
-        ResponderLogin(respuesta);
+        ResponderLogin(caso.respuesta);
         EXPECT_EQ(modulo.ValidarUsuario(QStringLiteral("u"), QStringLiteral("c"), 1), 1);
         EXPECT_EQ(modulo.CodigoCliente, QStringLiteral("C100"));
         EXPECT_DOUBLE_EQ(modulo.PercepcionIngresosBrutos, 3.5);
+        const QByteArray registro = LeerArchivo(carpeta.Ruta(QStringLiteral("Errores.log")));
+        if (caso.registrado.isEmpty())
+            EXPECT_TRUE(registro.isEmpty()) << registro.toStdString();
+        else
+            EXPECT_TRUE(registro.contains(caso.registrado)) << registro.toStdString();
     }
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
@@ -95,8 +123,8 @@ struct CasoFallido {
     QByteArray cuerpo;
     int estado;
     int resultado;
-    const char* mensaje;     // texto del cuadro de error
-    const char* registrado;  // lo que debe contener Errores.log; vacío: no hay registro
+    const char* mensaje;    // texto del cuadro de error
+    QByteArray registrado;  // lo que debe contener Errores.log; vacío: no hay registro
 };
 
 void PrintTo(const CasoFallido& caso, std::ostream* salida) { *salida << caso.nombre; }
@@ -123,7 +151,7 @@ TEST_P(LoginFallido, NoCambiaNadaYAvisa) {
     EXPECT_DOUBLE_EQ(modulo.Descuento1, 7);
     EXPECT_FALSE(QFile::exists(carpeta.Ruta(QStringLiteral("Config/General.ini"))));
     const QByteArray registro = LeerArchivo(carpeta.Ruta(QStringLiteral("Errores.log")));
-    if (std::string(caso.registrado).empty()) {
+    if (caso.registrado.isEmpty()) {
         EXPECT_TRUE(registro.isEmpty());
     } else {
         EXPECT_TRUE(registro.startsWith("Versi\xF3n 3.0.0.0 - ")) << registro.toStdString();
@@ -135,16 +163,28 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, LoginFallido,
     ::testing::Values(
         CasoFallido{"minusculas", "ok|C100|X|1|1|1|1|1", 200, 0,
-                    "Usuario o Contraseña incorrectos.", ""},
+                    "Usuario o Contraseña incorrectos.", kNoAceptada + "ok|C100|X|1|1|1|1|1\r\n"},
         CasoFallido{"rechazo", "ERROR|clave", 200, 0, "Usuario o Contraseña incorrectos.", ""},
         CasoFallido{"minusculasConMarcaYSaltos", "\xEF\xBB\xBFok|C100|X|1|1|1|1|1\r\n", 200, 0,
-                    "Usuario o Contraseña incorrectos.", ""},
+                    "Usuario o Contraseña incorrectos.", kNoAceptada + "ok|C100|X|1|1|1|1|1\r\n"},
         CasoFallido{"okPunto", "OK.|C100|X|1|1|1|1|1\n", 200, 0,
-                    "Usuario o Contraseña incorrectos.", ""},
+                    "Usuario o Contraseña incorrectos.", kNoAceptada + "OK.|C100|X|1|1|1|1|1\r\n"},
         CasoFallido{"okay", "OKAY|C100|X|1|1|1|1|1", 200, 0, "Usuario o Contraseña incorrectos.",
-                    ""},
+                    kNoAceptada + "OKAY|C100|X|1|1|1|1|1\r\n"},
         CasoFallido{"dosMarcas", "\xEF\xBB\xBF\xEF\xBB\xBFOK|C100|X|1|1|1|1|1", 200, 0,
-                    "Usuario o Contraseña incorrectos.", ""},
+                    "Usuario o Contraseña incorrectos.", kNoAceptada + "\xEF\xBB\xBFOK|C100|X"},
+        CasoFallido{
+            "rechazoTrasUnAviso",
+            "<br />\n<b>Notice</b>:  x in <b>/a.php</b> on line <b>2</b><br />\nERROR|clave", 200,
+            0, "Usuario o Contraseña incorrectos.",
+            " - Avisos de PHP antes de la respuesta del servidor: Notice: x in /a.php on "
+            "line 2\r\n"},
+        CasoFallido{"paginaHtml", "\r\n<html><body><h1>Mantenimiento</h1></body></html>", 200, 0,
+                    "Usuario o Contraseña incorrectos.", kNoAceptada + "Mantenimiento\r\n"},
+        CasoFallido{"binaria", QByteArray("\x1F\x8B\x08\x00\x01\x02", 6), 200, 0,
+                    "Usuario o Contraseña incorrectos.",
+                    kNoAceptada + "El servidor respondi\xF3 con datos que no son texto (6 bytes): "
+                                  "\\x1f\\x8b\\x08\\x00\\x01\\x02\r\n"},
         CasoFallido{
             "error500", "caido", 500, 2,
             "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.",
@@ -206,7 +246,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoFecha{"OK|2024-03-05\r\n", 200, QDate(2024, 3, 5)},
                       CasoFecha{"\xEF\xBB\xBFOK|2024-3-5 \n\n", 200, QDate(2024, 3, 5)},
                       CasoFecha{"OK.|2024-03-05", 200, QDate()},
-                      CasoFecha{"OKAY|2024-03-05", 200, QDate()}));
+                      CasoFecha{"OKAY|2024-03-05", 200, QDate()},
+                      CasoFecha{"\r\n\r\nOK|2026-12-12 16:08:27", 200, QDate(2026, 12, 12)},
+                      CasoFecha{"\n\xEF\xBB\xBF\n<br />\n<b>Deprecated</b>:  d in <b>/a.php</b> "
+                                "on line <b>1</b><br />\nOK|2024-3-5",
+                                200, QDate(2024, 3, 5)}));
 
 TEST_F(ModuloBasePrueba, IndicadorDelServidor) {
     QByteArray cuerpo;
@@ -232,6 +276,7 @@ TEST_F(ModuloBasePrueba, IndicadorConMarcaDeOrdenOSaltosFinales) {
         {"\xEF\xBB\xBFOK|S", true}, {"\xEF\xBB\xBFOK|S\r\n", true},
         {"OK|S\n\n", true},         {"\xEF\xBB\xBFok|S\r\n", false},
         {"OK.|S", false},           {"OKAY|S", false},
+        {"\r\n\nOK|S", true},       {"\n\xEF\xBB\xBF\r\n OK|S", true},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.cuerpo.toStdString());
@@ -240,6 +285,48 @@ TEST_F(ModuloBasePrueba, IndicadorConMarcaDeOrdenOSaltosFinales) {
         modulo.LeerIndicadorServidor();
         EXPECT_EQ(modulo.IndicadorServidor, caso.indicador);
     }
+}
+
+// Las respuestas de la fecha y del indicador que no se aceptan quedan en el registro
+// de errores, acotadas; las aceptadas y los fallos de contacto, no.
+TEST_F(ModuloBasePrueba, LasRespuestasNoAceptadasDelArranqueSeRegistran) {
+    QByteArray cuerpo;
+    servidor.Manejar("GET", "/sync_cd/sync.server.php",
+                     [&](const PeticionRegistrada&) { return Respuesta::Texto(cuerpo); });
+    const struct {
+        QByteArray cuerpo;
+        QByteArray registrado;  // vacío: sin registro
+    } casos[] = {
+        {"OK|2024-03-05", {}},
+        {"\r\nOK|2024-03-05\r\n", {}},
+        {"ERROR|sin base", "a %1: ERROR|sin base\r\n"},
+        {"ok|2024-03-05", "a %1: ok|2024-03-05\r\n"},
+        {QByteArray(3000, 'x'), "a %1: " + QByteArray(2000, 'x') + "\x85 (3000 bytes)\r\n"},
+        {QByteArray("OK\0|S", 5),
+         "a %1: El servidor respondi\xF3 con datos "
+         "que no son texto (5 bytes): OK\\x00|S\r\n"},
+    };
+    for (const auto& caso : casos) {
+        for (const char* consulta : {"la consulta de la fecha", "la consulta del indicador"}) {
+            SCOPED_TRACE(consulta + (": " + caso.cuerpo.left(40).toStdString()));
+            QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
+            cuerpo = caso.cuerpo;
+            if (QByteArray(consulta).endsWith("fecha"))
+                modulo.LeerFechaServidor();
+            else
+                modulo.LeerIndicadorServidor();
+            const QByteArray registro = LeerArchivo(carpeta.Ruta(QStringLiteral("Errores.log")));
+            if (caso.registrado.isEmpty()) {
+                EXPECT_TRUE(registro.isEmpty()) << registro.toStdString();
+            } else {
+                QByteArray esperado = "Respuesta no aceptada del servidor " + caso.registrado;
+                esperado.replace("%1", consulta);
+                EXPECT_TRUE(registro.contains(esperado)) << registro.toStdString();
+                EXPECT_EQ(registro.count("\r\n"), 1);
+            }
+        }
+    }
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
 
 // Un servidor que acepta y no contesta no retiene el arranque: la fecha y el

@@ -174,6 +174,71 @@ TEST_F(GzipTest, LosBytesQueSiguenAlUltimoMiembroSeDejanDeLado) {
                                        QStringLiteral("otro"), QStringLiteral("otro.gz")}));
 }
 
+// Datos con envoltura zlib (lo que escribe gzcompress de PHP) se extraen como un
+// gzip: su suma de control se comprueba, uno cortado se rechaza, y lo que sigue al
+// fin del flujo se deja de lado y se cuenta, aunque parezca otro miembro.
+TEST_F(GzipTest, UnZlibSeExtraeComoUnGzip) {
+    const QByteArray contenido = Binario(100000);
+    uLongf largo = compressBound(uLong(contenido.size()));
+    QByteArray zlib(qsizetype(largo), '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(zlib.data()), &largo,
+                        reinterpret_cast<const Bytef*>(contenido.constData()),
+                        uLong(contenido.size()), 9),
+              Z_OK);
+    zlib.resize(qsizetype(largo));
+    Escribir("otro", "segundo|");
+    ComprimirGzip(Ruta("otro"), Ruta("otro.gz"));
+    QByteArray sumaAlterada = zlib;
+    sumaAlterada[sumaAlterada.size() - 1] ^= '\x01';
+    const struct {
+        const char* caso;
+        QByteArray bytes;
+        qint64 sobrantes;  // -1: se rechaza
+    } casos[] = {
+        {"entero", zlib, 0},
+        {"con salto final", zlib + "\r\n", 2},
+        {"seguido de un gzip", zlib + Leer("otro.gz"), Leer("otro.gz").size()},
+        {"cortado", zlib.left(zlib.size() / 2), -1},
+        {"sin la suma", zlib.chopped(4), -1},
+        {"suma alterada", sumaAlterada, -1},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        Escribir("datos.z", caso.bytes);
+        Escribir("destino", "anterior");
+        if (caso.sobrantes < 0) {
+            EXPECT_THROW(ExtraerGzip(Ruta("datos.z"), Ruta("destino")), ErrorAplicacion);
+            EXPECT_EQ(Leer("destino"), "anterior");
+        } else {
+            EXPECT_EQ(ExtraerGzip(Ruta("datos.z"), Ruta("destino")), caso.sobrantes);
+            EXPECT_EQ(Leer("destino"), contenido);
+        }
+    }
+}
+
+TEST(EsComprimido, SoloLasCabecerasDeGzipYDeZlib) {
+    const struct {
+        QByteArray datos;
+        bool comprimido;
+    } casos[] = {
+        {"\x1F\x8B\x08", true},
+        {"\x1F\x8B\x09", false},
+        {"\x1F\x8B", false},
+        {"x\x01", true},
+        {"x^", true},
+        {"x\x9C", true},
+        {"x\xDA", true},
+        {"x\x20", false},
+        {"x", false},
+        {"\x78\x9B", false},
+        {"\x58\x85", false},
+        {"", false},
+        {"\xEF\xBB\xBF\x1F\x8B\x08", false},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(EsComprimido(caso.datos), caso.comprimido) << caso.datos.toHex().constData();
+}
+
 // Un fallo real de escritura (ningún archivo puede crecer más de 1000 bytes, como
 // un disco lleno) deja el destino anterior y ningún temporal, chico o grande.
 TEST_F(GzipTest, UnFalloDeEscrituraDejaElDestinoAnterior) {

@@ -95,6 +95,9 @@ TEST(LimpiarTexto, SeparadoresYSaltosPasanABlancos) {
         {"a\r\n\r\nb", "a  b"},
         {"\n\r", "  "},
         {"ñandú; 6mm", "ñandú; 6mm"},
+        {"tubo 1/2\\", "tubo 1/2\\ "},
+        {"a\\b\\\\", "a\\b\\\\ "},
+        {"a\\\"", "a\\ "},
         {"", ""},
     };
     for (const auto& caso : casos) {

@@ -1,10 +1,27 @@
+#include <zlib.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/cp1252.h"
 #include "support/pruebasSincro.h"
 
 namespace {
+
+const QByteArray kMarca = "\xEF\xBB\xBF";
+
+// Los datos con envoltura zlib, como los escribe gzcompress de PHP.
+QByteArray ComprimirZlib(const QByteArray& datos) {
+    uLongf largo = compressBound(uLong(datos.size()));
+    QByteArray zlib(qsizetype(largo), '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(zlib.data()), &largo,
+                        reinterpret_cast<const Bytef*>(datos.constData()), uLong(datos.size()),
+                        Z_DEFAULT_COMPRESSION),
+              Z_OK);
+    zlib.resize(qsizetype(largo));
+    return zlib;
+}
 
 class Bajada : public PruebaSincro {
   protected:
@@ -257,27 +274,29 @@ TEST_F(Bajada, UnaImportacionMasivaConOtraCantidadDeFilasSeDeshace) {
                   "filas pero el archivo trae 3 registros")});
 }
 
-TEST_F(Bajada, UnCuerpoBinarioRechazadoDaUnaCausaCortaYLegible) {
+// Un cuerpo que no es texto no se muestra: la caja dice cuántos bytes trajo y el
+// registro de errores guarda además su comienzo, escapado.
+TEST_F(Bajada, UnCuerpoBinarioRechazadoNoSeMuestraComoTexto) {
     QByteArray cuerpo(24576, '\0');
     for (int i = 0; i < cuerpo.size(); ++i) cuerpo[i] = char((i * 37 + i / 7) % 256);
     cuerpo[0] = 'P';  // ni gzip ni vacío: rechazada
     servidor.Bajada(QStringLiteral("clientes"), Respuesta::Texto(cuerpo));
 
     EXPECT_FALSE(Bajar(QStringLiteral("clientes")));
-    ASSERT_EQ(sucesos.Cajas().size(), 1);
-    const QString prefijo =
-        QStringLiteral("No se pudo obtener los datos a actualizar por la siguiente causa:\n");
-    ASSERT_TRUE(sucesos.Cajas()[0].startsWith(prefijo));
-    const QString causa = sucesos.Cajas()[0].mid(prefijo.size());
-    EXPECT_TRUE(causa.endsWith(QStringLiteral("… (24576 bytes)"))) << causa.toStdString();
-    EXPECT_LE(causa.size(), 300 + QString(QStringLiteral("… (24576 bytes)")).size());
-    EXPECT_LE(causa.count(u'\n'), 4);
-    for (const QChar c : causa) EXPECT_TRUE(c == u'\n' || c.isPrint()) << int(c.unicode());
+    const QString causa =
+        QStringLiteral("El servidor respondió con datos que no son texto (24576 bytes)");
+    EXPECT_EQ(
+        sucesos.Cajas(),
+        QStringList{QStringLiteral("No se pudo obtener los datos a actualizar por la siguiente "
+                                   "causa:\n") +
+                    causa});
     EXPECT_EQ(sucesos.Registro().last(), causa);
 
     const QByteArray registro = Leer(QStringLiteral("Errores.log"));
-    EXPECT_TRUE(registro.contains(" (24576 bytes)\r\n"));
-    EXPECT_LE(registro.size(), 2000 + 1000);
+    EXPECT_TRUE(registro.contains(ACp1252(causa) + ": P%Jo\\x94\\xb9\\xde\\x04)Ns\\x98") &&
+                registro.endsWith("\x85\r\n"))
+        << registro.toStdString();
+    EXPECT_LE(registro.size(), 300);
     for (const char c : registro)
         EXPECT_TRUE(uchar(c) >= 0x20 || c == '\r' || c == '\n') << int(uchar(c));
 }
@@ -285,6 +304,7 @@ TEST_F(Bajada, UnCuerpoBinarioRechazadoDaUnaCausaCortaYLegible) {
 TEST_F(Bajada, UnaRespuestaRechazadaONoExtraibleNoTocaLaTabla) {
     Sql(QStringLiteral("insert into clientes (codigo, nombre) values ('V1', 'Viejo')"));
     const QByteArray gzip = Comprimir(QByteArray(50000, 'x'));
+    const QByteArray zlib = ComprimirZlib(QByteArray(50000, 'x'));
     const struct {
         const char* caso;
         Respuesta respuesta;
@@ -292,11 +312,15 @@ TEST_F(Bajada, UnaRespuestaRechazadaONoExtraibleNoTocaLaTabla) {
     } casos[] = {
         {"gzip cortado", Respuesta::Texto(gzip.left(gzip.size() / 2)),
          QStringLiteral("está incompleto")},
-        {"página de error", Respuesta::Texto("<html>Error 12</html>"),
-         QStringLiteral("<html>Error 12</html>")},
+        {"página de error", Respuesta::Texto("<html>Error 12</html>"), QStringLiteral("Error 12")},
         {"otro método", Respuesta::Texto(QByteArray("\x1F\x8B\x09resto", 8)),
-         QStringLiteral("?\u2039 resto")},
+         QStringLiteral("El servidor respondió con datos que no son texto (8 bytes)")},
         {"estado 404", Respuesta::Texto("", 404), QStringLiteral("HTTP/1.1 404 Not Found")},
+        {"zlib cortado", Respuesta::Texto(zlib.chopped(4)), QStringLiteral("está incompleto")},
+        {"zlib con otra suma", Respuesta::Texto(zlib.chopped(1) + char(zlib.back() ^ 1)),
+         QStringLiteral("está dañado: incorrect data check")},
+        {"marca y gzip cortado", Respuesta::Texto(kMarca + "\r\n" + gzip.left(gzip.size() / 2)),
+         QStringLiteral("está incompleto")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
@@ -314,6 +338,65 @@ TEST_F(Bajada, UnaRespuestaRechazadaONoExtraibleNoTocaLaTabla) {
         EXPECT_EQ(sucesos.Orden(causa),
                   (QStringList{QStringLiteral("caja"), QStringLiteral("registro")}));
         EXPECT_TRUE(Errores().contains(causa));
+    }
+}
+
+// Lo que un servidor PHP escribe antes de los datos comprimidos (una marca de orden,
+// líneas vacías, sus avisos) no es parte de ellos; zlib (gzcompress) se lee como
+// gzip; y la marca de orden al comienzo del CSV no es parte del primer valor, ni en
+// la importación masiva ni en la de fila por fila.
+TEST_F(Bajada, LosDatosSeLeenDetrasDeLoQueEscribePhpYEnGzipOZlib) {
+    const QByteArray notice =
+        "<br />\n<b>Notice</b>:  Undefined variable $x in <b>/var/www/sync_cd/conexion.php</b> "
+        "on line <b>49</b><br />\n";
+    const struct {
+        const char* caso;
+        std::function<QByteArray(const QByteArray&)> cuerpo;  // de los datos del CSV
+        bool aviso;
+    } casos[] = {
+        {"gzip", [](const QByteArray& csv) { return Comprimir(csv); }, false},
+        {"marca y gzip", [](const QByteArray& csv) { return kMarca + Comprimir(csv); }, false},
+        {"líneas vacías, marca y gzip",
+         [](const QByteArray& csv) { return "\r\n\r\n" + kMarca + "\n" + Comprimir(csv); }, false},
+        {"aviso y gzip", [&](const QByteArray& csv) { return notice + Comprimir(csv); }, true},
+        {"zlib", [](const QByteArray& csv) { return ComprimirZlib(csv); }, false},
+        {"marca, salto y zlib",
+         [](const QByteArray& csv) { return kMarca + "\n" + ComprimirZlib(csv); }, false},
+        {"gzip de un CSV con marca", [](const QByteArray& csv) { return Comprimir(kMarca + csv); },
+         false},
+        {"marca y zlib de un CSV con marca",
+         [](const QByteArray& csv) { return kMarca + ComprimirZlib(kMarca + csv); }, false},
+    };
+    const QByteArray clientes =
+        Linea(QStringLiteral("clientes"),
+              {{QStringLiteral("codigo"), "C1"}, {QStringLiteral("nombre"), "Nuevo"}}) +
+        "\r\n";
+    const QByteArray pedidos =
+        Linea(QStringLiteral("cd_pedidos"), {{QStringLiteral("pedido"), "711111"},
+                                             {QStringLiteral("usuario_cd"), "A"},
+                                             {QStringLiteral("borrado"), "N"}}) +
+        "\r\n";
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        Sql(
+            QStringLiteral("delete from cd_pedidos; delete from clientes; "
+                           "insert into clientes (codigo, nombre) values ('V1', 'Viejo')"));
+        QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
+        servidor.Bajada(QStringLiteral("clientes"), Respuesta::Texto(caso.cuerpo(clientes)));
+        servidor.Bajada(QStringLiteral("cd_pedidos"), Respuesta::Texto(caso.cuerpo(pedidos)));
+
+        EXPECT_TRUE(Bajar(QStringLiteral("clientes")));
+        EXPECT_TRUE(Bajar(QStringLiteral("cd_pedidos")));
+        EXPECT_EQ(Clientes(), QStringList{QStringLiteral("C1|Nuevo")});
+        EXPECT_EQ(
+            Filas(QStringLiteral("select pedido, typeof(pedido), usuario_cd from cd_pedidos")),
+            QStringList{QStringLiteral("711111|integer|A")});
+        EXPECT_TRUE(sucesos.Cajas().isEmpty()) << sucesos.Cajas().join(u'\n').toStdString();
+        const QString avisos = QStringLiteral(
+            " - Avisos de PHP antes de la respuesta del servidor: Notice: Undefined variable $x "
+            "in /var/www/sync_cd/conexion.php on line 49");
+        EXPECT_EQ(Errores().count(avisos), caso.aviso ? 2 : 0) << Errores().toStdString();
+        EXPECT_EQ(Errores().isEmpty(), !caso.aviso);
     }
 }
 
@@ -408,10 +491,12 @@ TEST_F(Bajada, RespuestaVaciaNoTocaYArchivoVacioVacia) {
         const QString columna = tabla == QStringLiteral("productos") ? QStringLiteral("articulo")
                                                                      : QStringLiteral("codigo");
         Sql(QString(QStringLiteral("insert into %1 (%2) values ('queda')")).arg(tabla, columna));
-        servidor.Bajada(tabla, Respuesta::Texto(""));
-        EXPECT_TRUE(Bajar(tabla));
-        EXPECT_EQ(Filas(QStringLiteral("select count(*) from ") + tabla),
-                  QStringList{QStringLiteral("1")});
+        for (const QByteArray& vacia : {QByteArray(""), kMarca + "\r\n\r\n"}) {
+            servidor.Bajada(tabla, Respuesta::Texto(vacia));
+            EXPECT_TRUE(Bajar(tabla));
+            EXPECT_EQ(Filas(QStringLiteral("select count(*) from ") + tabla),
+                      QStringList{QStringLiteral("1")});
+        }
 
         servidor.Bajada(tabla, Respuesta::Texto(Comprimir("")));
         EXPECT_TRUE(Bajar(tabla));

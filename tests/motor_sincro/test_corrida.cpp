@@ -185,7 +185,7 @@ TEST_F(Corrida, UnaBajadaFallidaDetieneLaCorridaAntesDeLosDocumentos) {
     EXPECT_EQ(Ini(QStringLiteral("dia")), QStringLiteral("(ausente)"));
     EXPECT_EQ(sucesos.Cajas(),
               QStringList{QStringLiteral("No se pudo obtener los datos a actualizar por la "
-                                         "siguiente causa:\n<html>caído</html>")});
+                                         "siguiente causa:\ncaído")});
     TerminoLibreYSinTemporales();
 
     // "Enviar" repite la corrida entera desde el inicio.
@@ -224,6 +224,10 @@ TEST_F(Corrida, RespuestasDelInicio) {
         {"\xEF\xBB\xBFOK|2024-03-05 10:20:30", 200, true, QStringLiteral("2024-03-05 10:20:30")},
         {"OK|t \n\n", 200, true, QStringLiteral("t")},
         {"\xEF\xBB\xBFOK\r\n", 200, true, QStringLiteral("")},
+        {"\n\nOK|2026-12-12 16:08:27", 200, true, QStringLiteral("2026-12-12 16:08:27")},
+        {"\r\n\xEF\xBB\xBF\r\n\tOK|b\r\n", 200, true, QStringLiteral("b")},
+        {"<br />\n<b>Warning</b>:  w in <b>/a.php</b> on line <b>9</b><br />\n\nOK|w", 200, true,
+         QStringLiteral("w")},
         {"||OK||s\r\n", 200, true, QStringLiteral("s")},
         {"ok|2024", 200, false, QStringLiteral("ok|2024")},
         {"\xEF\xBB\xBFok\r\n", 200, false, QStringLiteral("ok")},
@@ -231,6 +235,9 @@ TEST_F(Corrida, RespuestasDelInicio) {
         {"OKAY|2024\r\n", 200, false, QStringLiteral("OKAY|2024")},
         {"\xEF\xBB\xBF\xEF\xBB\xBFOK|s", 200, false, QStringLiteral("\u00EF\u00BB\u00BFOK|s")},
         {"OK|2024", 503, false, QStringLiteral("HTTP/1.1 503 Service Unavailable")},
+        {"\x1F\x8B\x08resto", 200, false,
+         QStringLiteral("El servidor respondió con datos que no son texto (8 bytes)")},
+        {"<html><body><h1>Error 500</h1></body></html>", 200, false, QStringLiteral("Error 500")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.respuesta);
@@ -240,6 +247,11 @@ TEST_F(Corrida, RespuestasDelInicio) {
         EXPECT_EQ(Correr(2), caso.exito);
         if (caso.exito) {
             EXPECT_EQ(motor.FechaInicio, caso.sello);
+            // Solo el aviso de PHP deja algo en el registro de errores.
+            EXPECT_EQ(Errores().contains(QStringLiteral(" - Avisos de PHP antes de la respuesta "
+                                                        "del servidor: Warning: w in /a.php on "
+                                                        "line 9")),
+                      QByteArray(caso.respuesta).startsWith("<br"));
             continue;
         }
         const QString texto =

@@ -113,6 +113,9 @@ TEST_F(Subida, LasRespuestasAceptadasLimpianYLasRechazadasDejanTodo) {
         Respuesta respuesta;
         bool aceptada;
         QString causa;
+        // Aceptada: lo que tiene que decir "Errores.log" (vacío: nada). Rechazada: su
+        // línea, cuando no es la causa.
+        QString registro = {};
     } casos[] = {
         {"OK", Respuesta::Texto("OK"), true, {}},
         {"1:OK", Respuesta::Texto("1:OK"), true, {}},
@@ -127,6 +130,34 @@ TEST_F(Subida, LasRespuestasAceptadasLimpianYLasRechazadasDejanTodo) {
                           "1:OK \n"),
          true,
          {}},
+        {"líneas vacías y OK", Respuesta::Texto("\n\nOK"), true, {}},
+        {"marca entre líneas vacías", Respuesta::Texto("\r\n\xEF\xBB\xBF\r\n 1:OK\r\n"), true, {}},
+        {"aviso y OK",
+         Respuesta::Texto("<br />\n<b>Notice</b>:  Undefined index: x in <b>/var/www/sync_cd/"
+                          "sync.server.php</b> on line <b>49</b><br />\nOK"),
+         true,
+         {},
+         QStringLiteral(" - Avisos de PHP antes de la respuesta del servidor: Notice: Undefined "
+                        "index: x in /var/www/sync_cd/sync.server.php on line 49\r\n")},
+        {"avisos de texto y OK",
+         Respuesta::Texto("\nWarning: a in /s.php on line 1\n\nDeprecated: b in /s.php on line "
+                          "2\n\r\nOK:\r\n"),
+         true,
+         {},
+         QStringLiteral("Warning: a in /s.php on line 1\r\nDeprecated: b in /s.php on line 2\r\n")},
+        {"aviso y ERROR",
+         Respuesta::Texto("<br />\n<b>Warning</b>:  w in <b>/a.php</b> on line <b>1</b><br />\n"
+                          "ERROR: tabla"),
+         false, QStringLiteral("ERROR: tabla")},
+        {"binaria",
+         Respuesta::Texto(QByteArray("\x01\x00\xFF"
+                                     "ERROR",
+                                     8)),
+         false, QStringLiteral("El servidor respondió con datos que no son texto (8 bytes)"),
+         QStringLiteral("El servidor respondió con datos que no son texto (8 bytes): "
+                        "\\x01\\x00\\xffERROR")},
+        {"página HTML", Respuesta::Texto("<!DOCTYPE html><title>Error</title><p>Sin base</p>"),
+         false, QStringLiteral("Error\nSin base"), QStringLiteral("Error\r\nSin base")},
         {"ok", Respuesta::Texto("ok"), false, QStringLiteral("ok")},
         {"marca y ok CR LF", Respuesta::Texto("\xEF\xBB\xBFok\r\n"), false, QStringLiteral("ok")},
         {"OK. LF", Respuesta::Texto("OK.\n"), false, QStringLiteral("OK.")},
@@ -148,13 +179,16 @@ TEST_F(Subida, LasRespuestasAceptadasLimpianYLasRechazadasDejanTodo) {
         EXPECT_EQ(Subir(QStringLiteral("cd_pedidos")), caso.aceptada);
         if (caso.aceptada) {
             EXPECT_EQ(Pedidos(), (QStringList{QStringLiteral("1|N|N"), QStringLiteral("3|N|N")}));
-            EXPECT_TRUE(Errores().isEmpty());
+            if (caso.registro.isEmpty())
+                EXPECT_TRUE(Errores().isEmpty()) << Errores().toStdString();
+            else
+                EXPECT_TRUE(Errores().contains(caso.registro)) << Errores().toStdString();
             EXPECT_TRUE(sucesos.Cajas().isEmpty());
         } else {
             EXPECT_EQ(Pedidos(), (QStringList{QStringLiteral("1|N|S"), QStringLiteral("2|S|S"),
                                               QStringLiteral("3|N|N")}));
-            EXPECT_TRUE(
-                Errores().contains(QStringLiteral(" - ") + caso.causa + QStringLiteral("\r\n")))
+            const QString linea = caso.registro.isEmpty() ? caso.causa : caso.registro;
+            EXPECT_TRUE(Errores().contains(QStringLiteral(" - ") + linea + QStringLiteral("\r\n")))
                 << Errores().toStdString();
             EXPECT_EQ(sucesos.Cajas(),
                       QStringList{

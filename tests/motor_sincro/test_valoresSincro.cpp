@@ -42,12 +42,38 @@ TEST(ValoresSincro, LaClaseSaleDelNombreDelTipoDeclarado) {
 
 TEST(ValoresSincro, ElTextoLimpioEsElDeLimpiarTextoYSinSaltosSueltos) {
     QList<QByteArray> textos = {"a\r\nb", "a\r\r\nb", "a\n\rb", "\r", "\n", "x,\"|'y"};
-    for (int b = 0; b < 256; ++b) textos.append(QByteArray("a") + char(b) + "b");
+    for (int b = 0; b < 256; ++b) {
+        textos.append(QByteArray("a") + char(b) + "b");
+        textos.append(QByteArray("a\\") + char(b));
+    }
     for (const QByteArray& texto : textos) {
         QByteArray limpio;
         AgregarTextoLimpio(limpio, texto);
         EXPECT_EQ(limpio, ACp1252(LimpiarTexto(DesdeCp1252(texto)))) << texto.toHex().constData();
         EXPECT_FALSE(limpio.contains('\r') || limpio.contains('\n') || limpio.contains(','));
+        EXPECT_FALSE(limpio.endsWith('\\')) << texto.toHex().constData();
+    }
+}
+
+// Un "\" final escaparía las comillas que cierran el valor para el lector del
+// servidor: le sigue un blanco. En otro lugar queda como está.
+TEST(ValoresSincro, UnTextoQueTerminaEnBarraInvertidaLlevaUnBlancoDetras) {
+    const struct {
+        QByteArray texto, limpio;
+    } casos[] = {
+        {"Juan Perez\\", "Juan Perez\\ "},
+        {"C:\\dir\\\\", "C:\\dir\\\\ "},
+        {"\\", "\\ "},
+        {"a\\b", "a\\b"},
+        {"a\\,", "a\\ "},
+        {"a\\\"", "a\\ "},
+        {"a\\\r\n", "a\\ "},
+        {"\\a", "\\a"},
+    };
+    for (const auto& caso : casos) {
+        QByteArray limpio = "x";
+        AgregarTextoLimpio(limpio, caso.texto);
+        EXPECT_EQ(limpio, "x" + caso.limpio) << caso.texto.constData();
     }
 }
 

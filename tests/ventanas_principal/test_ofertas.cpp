@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QLabel>
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLista{"a\r\nb\r\n", {QStringLiteral("a"), QStringLiteral("b")}},
         CasoLista{"a\n\nb", {QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")}},
         CasoLista{"a\rb\nc", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
-        CasoLista{" a \r\n", {QStringLiteral(" a")}},
+        CasoLista{" a \r\n", {QStringLiteral("a")}},
+        CasoLista{"\r\n\r\n\xEF\xBB\xBF\na\nb", {QStringLiteral("a"), QStringLiteral("b")}},
         CasoLista{"\xEF\xBB\xBF"
                   "a\r\nb\n\n",
                   {QStringLiteral("a"), QStringLiteral("b")}},
@@ -149,6 +151,24 @@ TEST_F(VisorFlyers, UnaSolaDireccionDejaAmbosBotonesDeshabilitados) {
     ASSERT_TRUE(visor.PrepararFlyers());
     EXPECT_FALSE(Habilitada("acAnterior"));
     EXPECT_FALSE(Habilitada("acSiguiente"));
+}
+
+// Una lista que no es texto no se lee como direcciones: el cuadro dice cuántos
+// bytes trajo y el registro de errores guarda su comienzo.
+TEST_F(VisorFlyers, UnaListaQueNoEsTextoNoSeMuestra) {
+    ResponderLista(QByteArray("\xEF\xBB\xBF\x1F\x8B\x08\x00\x01\x02\x03", 10));
+    EXPECT_FALSE(visor.PrepararFlyers());
+    EXPECT_TRUE(visor.Urls.isEmpty());
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_EQ(mensajes->Mensajes()[0].texto,
+              QStringLiteral("No se pudo leer la lista de Flyers por la siguiente causa:\nEl "
+                             "servidor respondió con datos que no son texto (10 bytes)"));
+    QFile registro(carpeta.Ruta(QStringLiteral("Errores.log")));
+    ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(registro.readAll().contains(
+        "Respuesta no aceptada del servidor a la lista de Flyers: El servidor respondi\xF3 con "
+        "datos que no son texto (10 bytes): \\x1f\\x8b\\x08\\x00\\x01\\x02\\x03\r\n"));
+    EXPECT_EQ(PedidosA("/sync_cd/sync.server.php"), 1);
 }
 
 TEST_F(VisorFlyers, SoloSeBuscanDireccionesWebYDeTamanoRazonable) {

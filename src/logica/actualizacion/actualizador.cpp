@@ -321,7 +321,9 @@ bool Actualizador::ConfigLocalVerificada() {
 // del MD5 deja el archivo anterior como estaba.
 Actualizador::ResultadoConfig Actualizador::DescargarConfig(QString& error) {
     try {
-        const QByteArray respuesta = cliente_.Get(UrlLanzador());
+        // Lo que un servidor PHP escribe antes (marca de orden, líneas vacías, sus
+        // avisos) correría las líneas del encabezado; el final cuenta para el MD5.
+        const QByteArray respuesta = DatosRespuesta(cliente_.Get(UrlLanzador()));
         if (respuesta.toLower().contains("error|")) {
             error = MotivoDeError(respuesta);
             return ResultadoConfig::SinRespuesta;

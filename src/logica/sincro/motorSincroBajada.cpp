@@ -25,8 +25,6 @@ bool EsMasiva(const QString& tabla) {
            tabla == QLatin1String("clientes_cc");
 }
 
-bool EsGzip(const QByteArray& respuesta) { return respuesta.startsWith("\x1F\x8B\x08"); }
-
 QString NombreBase(const QString& ruta) {
     return ruta.mid(
         std::max(ruta.lastIndexOf(QLatin1Char('/')), ruta.lastIndexOf(QLatin1Char('\\'))) + 1);
@@ -160,6 +158,29 @@ class EscritorFilas {
     const QByteArray vacio_;
 };
 
+// Un CSV guardado con marca de orden de bytes UTF-8 la trae delante del primer
+// valor: no es dato, y se quita del archivo antes de importarlo (fila por fila o
+// con el intérprete, que la tomaría como parte del primer campo).
+void QuitarMarcaOrden(const QString& archivo) {
+    constexpr qint64 kBloque = 1 << 20;
+    QFile entrada(archivo);
+    if (!entrada.open(QIODevice::ReadOnly))
+        throw ErrorAplicacion(QStringLiteral("No se pudo leer el archivo %1: %2")
+                                  .arg(archivo, entrada.errorString()));
+    if (entrada.peek(3) != "\xEF\xBB\xBF") return;
+    entrada.seek(3);
+    ArchivoSeguro salida(archivo);
+    salida.Abrir();
+    while (!entrada.atEnd()) {
+        const QByteArray bloque = entrada.read(kBloque);
+        if (bloque.isEmpty())
+            throw ErrorAplicacion(QStringLiteral("No se pudo leer el archivo %1: %2")
+                                      .arg(archivo, entrada.errorString()));
+        salida.Escribir(bloque);
+    }
+    salida.Confirmar();
+}
+
 // Los avisos de una importación que se confirmó van al registro de errores, los
 // primeros enteros y de los demás solo cuántos fueron.
 void RegistrarAvisos(const QString& tabla, const QStringList& avisos) {
@@ -201,10 +222,13 @@ bool MotorSincro::ObtenerDatos(const QString& campos, const QString& tabla, cons
                             QStringLiteral("&codigo_vendedor=") +
                             CodificarTextoURL(modulo_.CodigoLogueado);
         const QByteArray respuesta = IdHTTP1.Get(url);
-        if (respuesta.isEmpty() || EsGzip(respuesta)) {
+        // Lo que un servidor PHP escribe antes de los datos (una marca de orden,
+        // líneas vacías, sus avisos) no es parte de ellos.
+        const QByteArray datos = DatosRespuesta(respuesta);
+        if (datos.isEmpty() || EsComprimido(datos)) {
             const QString comprimido = archivo + QStringLiteral(".gz");
-            GuardarArchivo(comprimido, respuesta);
-            if (respuesta.isEmpty()) return true;
+            GuardarArchivo(comprimido, datos);
+            if (datos.isEmpty()) return true;
             // El nombre guardado en el gzip solo se compara: otro nombre no trae nada
             // que importar, y lo extraído va siempre al archivo de la tabla.
             const QString guardado = NombreGuardadoGzip(comprimido);
@@ -242,6 +266,7 @@ bool MotorSincro::CargarDatos(const QString& claves, const QString& archivo, con
     try {
         if (!QFileInfo(archivo).isFile())
             throw ErrorAplicacion(QStringLiteral("No se pudo leer el archivo %1").arg(archivo));
+        QuitarMarcaOrden(archivo);
         if (letra == QLatin1String("B") && QFileInfo(archivo).size() == 0) {
             Base().Ejecutar(QStringLiteral("delete from %1;").arg(tabla));
             return true;

@@ -256,6 +256,9 @@ void AgregarTextoLimpio(QByteArray& destino, QByteArrayView texto) {
         inicio = i + 1;
     }
     destino.append(texto.sliced(inicio));
+    // El lector del servidor (fgetcsv de PHP) toma "\" como escape: uno justo antes
+    // de las comillas que cierran el valor no lo cerraría.
+    if (texto.endsWith('\\')) destino += ' ';
 }
 
 void AgregarValorSubida(QByteArray& linea, const Sentencia& fila, int columna, ClaseColumna clase) {

@@ -21,7 +21,8 @@ ClaseColumna ClaseDeclarada(const QString& tipoDeclarado);
 // ErrorAplicacion si el valor guardado no se puede leer como su clase.
 void AgregarValorSubida(QByteArray& linea, const Sentencia& fila, int columna, ClaseColumna clase);
 // Lo mismo que LimpiarTexto sobre bytes Windows-1252: "," comillas "|" y apóstrofos
-// pasan a blanco, CR LF a un blanco, y un CR o LF suelto también a un blanco.
+// pasan a blanco, CR LF a un blanco, y un CR o LF suelto también a un blanco; si
+// termina en "\", le sigue un blanco.
 void AgregarTextoLimpio(QByteArray& destino, QByteArrayView texto);
 
 // --- Importación fila por fila ---

@@ -16,6 +16,7 @@
 #include "componentes/plataforma/estiloVentanas.h"
 #include "componentes/plataforma/listasImagenes.h"
 #include "core/cp1252.h"
+#include "core/errores.h"
 #include "core/funciones.h"
 #include "core/mensajes.h"
 #include "core/respuestaServidor.h"
@@ -33,6 +34,12 @@ QStringList PartirEnLineas(const QString& texto) {
     if (normalizado.endsWith(QLatin1Char('\n'))) lineas.removeLast();
     return lineas;
 }
+
+// Una lista que no es texto: su causa se muestra y no se lee ninguna dirección.
+class ListaNoEsTexto : public ErrorAplicacion {
+  public:
+    using ErrorAplicacion::ErrorAplicacion;
+};
 
 bool EsDireccionWeb(const QString& direccion) {
     const QUrl url(direccion, QUrl::StrictMode);
@@ -118,6 +125,11 @@ bool TfmOfertas::PrepararFlyers() {
     Urls.clear();
     try {
         ObtenerFlyers();
+    } catch (const ListaNoEsTexto& error) {
+        MensajeInformacion(
+            QStringLiteral("No se pudo leer la lista de Flyers por la siguiente causa:\r") +
+            error.Mensaje());
+        return false;
     } catch (const std::exception&) {
         MensajeInformacion(QStringLiteral("Debe tener Internet para ver los Flyers."));
         return false;
@@ -133,7 +145,13 @@ bool TfmOfertas::PrepararFlyers() {
 void TfmOfertas::ObtenerFlyers() {
     const QString url = UrlServidor() + QStringLiteral("/sync_cd/sync.server.php?version=1") +
                         QStringLiteral("&mode=4");
-    const QString respuesta = DesdeCp1252(TextoRespuesta(IdHTTP1.Get(url)));
+    const QByteArray recibida = IdHTTP1.Get(url);
+    const QByteArray texto = TextoRespuesta(recibida);
+    if (!EsTexto(texto)) {
+        RegistrarRespuestaRechazada(QStringLiteral("la lista de Flyers"), recibida);
+        throw ListaNoEsTexto(CausaError::DeRespuesta(recibida).ParaCaja());
+    }
+    const QString respuesta = DesdeCp1252(texto);
     if (!respuesta.isEmpty()) Urls = PartirEnLineas(respuesta);
 }
 
