@@ -110,7 +110,7 @@ void VentanasDelPrograma::MostrarInstalacion() {
 
 void VentanasDelPrograma::SincronizarSilencioso(TdmBase& modulo) {
     TfmSincronizador sincronizador(modulo);
-    sincronizador.Sincronizar(1);
+    sincronizador.Sincronizar(TipoSincro::Silenciosa);
 }
 
 bool VentanasDelPrograma::EjecutarLanzador() {

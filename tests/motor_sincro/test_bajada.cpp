@@ -8,7 +8,7 @@ namespace {
 
 class Bajada : public PruebaSincro {
   protected:
-    void SetUp() override { motor.Preparar(3); }
+    void SetUp() override { motor.Preparar(TipoSincro::EnvioPedidos); }
 
     static QString Letra(const QString& tabla) {
         return tabla.startsWith(QStringLiteral("cd_")) ? QStringLiteral("R") : QStringLiteral("B");

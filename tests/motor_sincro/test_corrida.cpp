@@ -92,7 +92,7 @@ class Corrida : public PruebaSincro {
         QFile(carpeta.Ruta(QStringLiteral("Temp/sub/viejo"))).setPermissions(QFile::ReadOwner);
     }
 
-    bool Correr(int tipo) {
+    bool Correr(TipoSincro tipo) {
         motor.Preparar(tipo);
         return motor.Correr();
     }
@@ -108,7 +108,7 @@ class Corrida : public PruebaSincro {
 
 TEST_F(Corrida, Tipo1SinClienteSoloPideElInicio) {
     TemporalViejo();
-    EXPECT_TRUE(Correr(1));
+    EXPECT_TRUE(Correr(TipoSincro::Silenciosa));
     EXPECT_EQ(servidor.Objetivos(), QList<QByteArray>{kInicio});
     EXPECT_TRUE(sucesos.Cajas().isEmpty());
     EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("(ausente)"));
@@ -118,7 +118,7 @@ TEST_F(Corrida, Tipo1SinClienteSoloPideElInicio) {
 TEST_F(Corrida, Tipo1ConClienteSubeLasBusquedasYNadaMas) {
     modulo.CodigoCliente = QStringLiteral("C 1");
     Escribir(QStringLiteral("search.db"), "\"juan\",\"2024-03-05 10:00:00\",\"\",\"x\"|\r\n");
-    EXPECT_TRUE(Correr(1));
+    EXPECT_TRUE(Correr(TipoSincro::Silenciosa));
     EXPECT_EQ(servidor.Objetivos(),
               (QList<QByteArray>{kInicio,
                                  "POST /sync_cd/sync.server.php?version=1&mode=2&table="
@@ -136,7 +136,7 @@ TEST_F(Corrida, Tipo3PideCadaTablaEnOrdenConLosValoresCodificados) {
     TemporalViejo();
     servidor.Inicio(Respuesta::Texto("OK|2024-03-05 10:20:30\r\n"));
 
-    EXPECT_TRUE(Correr(3));
+    EXPECT_TRUE(Correr(TipoSincro::EnvioPedidos));
     EXPECT_EQ(servidor.Objetivos(),
               (QList<QByteArray>{kInicio, Bajada(0), Bajada(1), Bajada(2), Bajada(3), Bajada(4),
                                  Subida(5), Bajada(5), Subida(6), Bajada(6)}));
@@ -161,7 +161,7 @@ TEST_F(Corrida, Tipo3PideCadaTablaEnOrdenConLosValoresCodificados) {
 TEST_F(Corrida, Tipo2SoloBajaLasTablasDelCatalogo) {
     DatosDelUsuario();
     DocumentosCambiados();
-    EXPECT_TRUE(Correr(2));
+    EXPECT_TRUE(Correr(TipoSincro::Descarga));
     EXPECT_EQ(servidor.Objetivos(),
               (QList<QByteArray>{kInicio, Bajada(0), Bajada(1), Bajada(2), Bajada(3), Bajada(4)}));
     EXPECT_EQ(Filas(QStringLiteral("select dirty from cd_pedidos")),
@@ -176,7 +176,7 @@ TEST_F(Corrida, UnaBajadaFallidaDetieneLaCorridaAntesDeLosDocumentos) {
     servidor.Bajada(QStringLiteral("productos"), Respuesta::Texto("<html>ca\xED"
                                                                   "do</html>"));
 
-    EXPECT_FALSE(Correr(3));
+    EXPECT_FALSE(Correr(TipoSincro::EnvioPedidos));
     EXPECT_EQ(servidor.Objetivos(), (QList<QByteArray>{kInicio, Bajada(0)}));
     EXPECT_EQ(Filas(QStringLiteral(
                   "select dirty from cd_pedidos union all select dirty from cd_detalle_pedidos")),
@@ -201,7 +201,7 @@ TEST_F(Corrida, UnaSubidaRechazadaDejaLosDocumentosYLaFecha) {
     DocumentosCambiados();
     TemporalViejo();
     servidor.Subida(QStringLiteral("cd_pedidos"), Respuesta::Texto("ERROR: clave duplicada"));
-    EXPECT_FALSE(Correr(3));
+    EXPECT_FALSE(Correr(TipoSincro::EnvioPedidos));
     EXPECT_EQ(servidor.Objetivos().mid(5),
               (QList<QByteArray>{Bajada(4), Subida(5)}));  // ni la bajada ni las líneas
     EXPECT_EQ(Filas(QStringLiteral("select fec_ult_act, dirty from cd_pedidos")),
@@ -237,7 +237,7 @@ TEST_F(Corrida, RespuestasDelInicio) {
         sucesos.Limpiar();
         QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
         servidor.Inicio(Respuesta::Texto(caso.respuesta, caso.estado));
-        EXPECT_EQ(Correr(2), caso.exito);
+        EXPECT_EQ(Correr(TipoSincro::Descarga), caso.exito);
         if (caso.exito) {
             EXPECT_EQ(motor.FechaInicio, caso.sello);
             continue;
@@ -290,7 +290,7 @@ TEST_F(Corrida, LosErroresQueNingunPasoInformaTerminanSinCuadro) {
         QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
         TemporalViejo();
 
-        EXPECT_FALSE(Correr(3));
+        EXPECT_FALSE(Correr(TipoSincro::EnvioPedidos));
         EXPECT_TRUE(sucesos.Cajas().isEmpty()) << sucesos.Cajas().join(u'\n').toStdString();
         EXPECT_TRUE(Errores().contains(QString::fromUtf8(caso.error))) << Errores().toStdString();
         TerminoLibreYSinTemporales();
@@ -305,8 +305,8 @@ TEST_F(Corrida, ConOtraCorridaEnCursoFallaSinTocarNada) {
     ASSERT_TRUE(otra.tryLock(0));
     motor.EsperaBloqueo = std::chrono::milliseconds(300);
     const QByteArray busquedas = "\"juan\",\"2024-03-05 10:00:00\",\"\",\"x\"|\r\n";
-    for (const int tipo : {3, 1}) {
-        SCOPED_TRACE(tipo);
+    for (const TipoSincro tipo : {TipoSincro::EnvioPedidos, TipoSincro::Silenciosa}) {
+        SCOPED_TRACE(int(tipo));
         DatosDelUsuario();
         DocumentosCambiados();
         Escribir(QStringLiteral("search.db"), busquedas);
@@ -324,7 +324,8 @@ TEST_F(Corrida, ConOtraCorridaEnCursoFallaSinTocarNada) {
         EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("2024-01-02 03:04:05"));
         EXPECT_EQ(Ini(QStringLiteral("dia")), QStringLiteral("(ausente)"));
         EXPECT_EQ(sucesos.Registro(), QStringList{kOtraEnCurso});
-        EXPECT_EQ(sucesos.Cajas(), tipo == 1 ? QStringList{} : QStringList{kOtraEnCurso});
+        EXPECT_EQ(sucesos.Cajas(),
+                  tipo == TipoSincro::Silenciosa ? QStringList{} : QStringList{kOtraEnCurso});
         EXPECT_TRUE(Errores().contains(QStringLiteral(" - ") + kOtraEnCurso))
             << Errores().toStdString();
         EXPECT_TRUE(motor.Libre);
@@ -338,7 +339,7 @@ TEST_F(Corrida, ConOtraCorridaEnCursoFallaSinTocarNada) {
     // Cuando la otra termina, la corrida sigue su curso y deja la carpeta libre.
     otra.unlock();
     DocumentosCambiados();
-    EXPECT_TRUE(Correr(3));
+    EXPECT_TRUE(Correr(TipoSincro::EnvioPedidos));
     EXPECT_EQ(Filas(QStringLiteral("select dirty from cd_pedidos")),
               QStringList{QStringLiteral("N")});
     EXPECT_FALSE(QFileInfo::exists(MotorSincro::ArchivoBloqueo()));
@@ -360,7 +361,7 @@ TEST_F(Corrida, ElBloqueoDeUnProcesoTerminadoNoDetiene) {
     DatosDelUsuario();
     DocumentosCambiados();
 
-    EXPECT_TRUE(Correr(3));
+    EXPECT_TRUE(Correr(TipoSincro::EnvioPedidos));
     EXPECT_EQ(Filas(QStringLiteral("select dirty from cd_pedidos")),
               QStringList{QStringLiteral("N")});
     EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("2024-03-05 10:20:30"));
@@ -377,7 +378,7 @@ TEST_F(Corrida, UnArchivoPropioQueFaltaHaceFallarLaCorrida) {
         for (const QString& archivo : ArchivosTemporales()) QFile::remove(archivo);
     };
 
-    EXPECT_FALSE(Correr(3));
+    EXPECT_FALSE(Correr(TipoSincro::EnvioPedidos));
     EXPECT_EQ(servidor.Objetivos().last(), Bajada(4));  // ningún envío
     EXPECT_EQ(Filas(QStringLiteral(
                   "select dirty from cd_pedidos union all select dirty from cd_detalle_pedidos")),
@@ -400,7 +401,7 @@ TEST_F(Corrida, SiElArchivoASubirNoSePuedeEscribirNadaQuedaEnviado) {
     Sql(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
         "INSERT INTO notas SELECT i, printf('%0100d', i), 'N', 'S' FROM n"));
-    motor.Preparar(3);
+    motor.Preparar(TipoSincro::EnvioPedidos);
     motor.Tablas = QStringList{QStringLiteral("notas;R;Notas")};
     bool exito = true;
     {

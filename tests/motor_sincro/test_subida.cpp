@@ -14,7 +14,7 @@ namespace {
 class Subida : public PruebaSincro {
   protected:
     void SetUp() override {
-        motor.Preparar(3);
+        motor.Preparar(TipoSincro::EnvioPedidos);
         motor.FechaInicio = QStringLiteral("2024-03-05 10:20:30");
     }
 
@@ -214,7 +214,7 @@ TEST_F(Subida, UnValorIlegibleFallaAlGenerarYNoEnvia) {
 }
 
 TEST_F(Subida, LasBusquedasSubenEnterasYSeBorranSoloSiSeAceptan) {
-    motor.Preparar(1);
+    motor.Preparar(TipoSincro::Silenciosa);
     const QByteArray busquedas =
         "\"juan\",\"2024-03-05 10:00:00\",\"B\xFAsqueda General\",\"tubo 1/2\"|\r\n";
     Escribir(QStringLiteral("search.db"), busquedas);
@@ -286,7 +286,7 @@ TEST_F(Subida, LoGuardadoMientrasSeSubeSigueSinEnviar) {
 }
 
 TEST_F(Subida, LasBusquedasGuardadasMientrasSeSubenQuedan) {
-    motor.Preparar(1);
+    motor.Preparar(TipoSincro::Silenciosa);
     const QByteArray subida = "\"juan\",\"2024-03-05 10:00:00\",\"B\xFAsqueda General\",\"a\"|\r\n";
     Escribir(QStringLiteral("search.db"), subida);
     bool guardada = false;  // solo durante la primera subida

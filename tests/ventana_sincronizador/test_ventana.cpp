@@ -70,7 +70,7 @@ TEST_F(Ventana, NoSeCierraMientrasCorreYSiDespuesDeFallar) {
             });
     vigia.start();
 
-    EXPECT_FALSE(ventana->Sincronizar(2));
+    EXPECT_FALSE(ventana->Sincronizar(TipoSincro::Descarga));
     EXPECT_EQ(visto, (QStringList{QStringLiteral("abierta,sin enviar,animada"),
                                   QStringLiteral("abierta,enviar,quieta")}));
     EXPECT_FALSE(ventana->isVisible());
@@ -91,14 +91,14 @@ TEST_F(Ventana, GuardarEscribeElRegistroComoSeVe) {
             });
     vigia.start();
 
-    EXPECT_FALSE(ventana->Sincronizar(3));
+    EXPECT_FALSE(ventana->Sincronizar(TipoSincro::EnvioPedidos));
     EXPECT_EQ(ventana->windowTitle(), QStringLiteral("Enviar Pedidos..."));
     EXPECT_EQ(Leer(QStringLiteral("registro.txt")),
               "No se puede comenzar la sincronizaci\xF3n: ERROR\r\n");
 }
 
 TEST_F(Ventana, UnaCorridaExitosaCierraLaVentana) {
-    EXPECT_TRUE(ventana->Sincronizar(3));
+    EXPECT_TRUE(ventana->Sincronizar(TipoSincro::EnvioPedidos));
     EXPECT_FALSE(ventana->isVisible());
     EXPECT_EQ(sucesos.Cajas(), QStringList{QStringLiteral("El proceso ha finalizado.")});
     EXPECT_EQ(servidor.Objetivos().size(), 8);
@@ -106,7 +106,7 @@ TEST_F(Ventana, UnaCorridaExitosaCierraLaVentana) {
 
 TEST_F(Ventana, Tipo1NoSeMuestraNiPresentaCuadros) {
     servidor.Inicio(Respuesta::Texto("ERROR"));
-    EXPECT_FALSE(ventana->Sincronizar(1));
+    EXPECT_FALSE(ventana->Sincronizar(TipoSincro::Silenciosa));
     EXPECT_FALSE(ventana->isVisible());
     EXPECT_TRUE(sucesos.Cajas().isEmpty());
     EXPECT_EQ(servidor.Objetivos().size(), 1);

@@ -36,18 +36,17 @@ const QStringList kTablasPedidos = {
     QStringLiteral("cd_detalle_pedidos;R;Detalle Pedidos"),
 };
 
-QStringList TablasDelTipo(int tipo, const QString& codigoCliente) {
+QStringList TablasDelTipo(TipoSincro tipo, const QString& codigoCliente) {
     switch (tipo) {
-        case 1:
+        case TipoSincro::Silenciosa:
             if (codigoCliente.isEmpty()) return {};
             return {QStringLiteral("cd_consultas;S;Consultas")};
-        case 2:
+        case TipoSincro::Descarga:
             return kTablasDescarga;
-        case 3:
+        case TipoSincro::EnvioPedidos:
             return kTablasDescarga + kTablasPedidos;
-        default:
-            return {};
     }
+    return {};
 }
 
 QString SinSaltos(QString texto) {
@@ -96,7 +95,7 @@ void MotorSincro::PrepararProgresoHttp() {
     IdHTTP1.FijarProgreso(std::move(progreso));
 }
 
-void MotorSincro::Preparar(int tipo) {
+void MotorSincro::Preparar(TipoSincro tipo) {
     Modo = tipo;
     FechaUltSincro = LeerIni(ArchivoGeneralIni(), kSeccion, kClaveFecha, QString());
     Tablas = TablasDelTipo(tipo, modulo_.CodigoCliente);
@@ -135,7 +134,7 @@ bool MotorSincro::Correr() {
     Libre = true;
     if (!exito) return false;
     try {
-        if (Modo != 1) GuardarFechaSincro();
+        if (Modo != TipoSincro::Silenciosa) GuardarFechaSincro();
     } catch (const std::exception& e) {
         RegistrarError(TextoExcepcion(e));
         return false;
@@ -276,7 +275,7 @@ void MotorSincro::ObtenerCampos(const QString& tabla, QString& campos, QString& 
 int MotorSincro::NivelCompresion(qint64 tamano) { return tamano <= kLimiteArchivoChico ? 9 : 6; }
 
 void MotorSincro::Informar(const QString& texto) {
-    if (Modo != 1) MensajeInformacion(texto);
+    if (Modo != TipoSincro::Silenciosa) MensajeInformacion(texto);
 }
 
 void MotorSincro::Reportar(const QString& caja, const QString& causa, Orden orden) {

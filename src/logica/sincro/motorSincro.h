@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/clienteHttp.h"
+#include "core/tipoSincro.h"
 
 class CausaError;
 class QLockFile;
@@ -39,7 +40,7 @@ class MotorSincro {
     MotorSincro(InformeSincro& informe, TdmBase& modulo);
 
     // Pasos 1 a 4 de Sincronizar: tipo, fecha de la última sincronización, tablas.
-    void Preparar(int tipo);
+    void Preparar(TipoSincro tipo);
     // La corrida entera; true si terminó bien.
     bool Correr();
     void Liberar() { Tablas.clear(); }
@@ -70,7 +71,7 @@ class MotorSincro {
     // la vez por carpeta, porque todas usan la misma "Temp/".
     static QString ArchivoBloqueo();
 
-    int Modo = 0;
+    TipoSincro Modo = TipoSincro::Silenciosa;
     QStringList Tablas;
     bool MarcarLimpios = true;
     bool PurgarBorrados = true;

@@ -120,15 +120,15 @@ void TfmSincronizador::CrearComponentes() {
     acGuardarUpdate();
 }
 
-void TfmSincronizador::PrepararSincronizacion(int tipo) {
+void TfmSincronizador::PrepararSincronizacion(TipoSincro tipo) {
     exito_ = false;
     motor_.Preparar(tipo);
-    if (tipo == 3) setWindowTitle(QStringLiteral("Enviar Pedidos..."));
+    if (tipo == TipoSincro::EnvioPedidos) setWindowTitle(QStringLiteral("Enviar Pedidos..."));
 }
 
-bool TfmSincronizador::Sincronizar(int tipo) {
+bool TfmSincronizador::Sincronizar(TipoSincro tipo) {
     PrepararSincronizacion(tipo);
-    if (tipo == 1)
+    if (tipo == TipoSincro::Silenciosa)
         acAceptarExecute();
     else
         exec();
@@ -144,7 +144,7 @@ void TfmSincronizador::showEvent(QShowEvent* evento) {
 }
 
 void TfmSincronizador::FormShow() {
-    if (motor_.Modo != 1) tmShow->start();
+    if (motor_.Modo != TipoSincro::Silenciosa) tmShow->start();
 }
 
 void TfmSincronizador::tmShowTimer() {
