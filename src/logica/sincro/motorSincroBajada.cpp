@@ -274,7 +274,7 @@ void MotorSincro::ImportarConSqlite(const QString& tabla, const QString& campos)
     const int columnasTabla =
         Sentencia(Base(), QStringLiteral("select * from %1 limit 0").arg(tabla)).Columnas();
     const int cantidadCampos = int(campos.split(QLatin1Char(',')).size());
-    if (cantidadCampos < columnasTabla) importacion.camposSinAviso = cantidadCampos;
+    if (cantidadCampos < columnasTabla) importacion.campos = campos;
     // Un archivo que no se puede leer no debe llegar al intérprete (lo tomaría vacío).
     const QString ruta = importacion.carpeta + importacion.archivo;
     QFile datos(ruta);
