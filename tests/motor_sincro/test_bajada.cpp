@@ -460,7 +460,7 @@ TEST_F(Bajada, RespuestaVaciaNoTocaYArchivoVacioVacia) {
 }
 
 // Solo las filas que trajo la bajada quedan limpias y solo esas se purgan: las
-// que esperan subirse quedan como estaban.
+// que esperan subirse quedan como estaban, aunque el servidor mande su copia.
 TEST_F(Bajada, LaMezclaPorClaveActualizaAgregaUnaVezYPurga) {
     Sql(QStringLiteral(
         "insert into cd_pedidos (pedido, usuario_cd, total_carro, comentarios, borrado, dirty) "
@@ -477,7 +477,8 @@ TEST_F(Bajada, LaMezclaPorClaveActualizaAgregaUnaVezYPurga) {
     servidor.Bajada(QStringLiteral("cd_pedidos"),
                     Respuesta::Texto(Comprimir(
                         pedido("\"100\"", "7.5", "N") + "\r\n" + pedido("300", "8", "N") + "\r\n" +
-                        pedido("300", "9", "N") + "\r\n" + pedido("400", "1", "S") + "\r\n")));
+                        pedido("300", "9", "N") + "\r\n" + pedido("400", "1", "S") + "\r\n" +
+                        pedido("200", "99", "N") + "\r\n" + pedido("500", "99", "N") + "\r\n")));
     ASSERT_TRUE(Bajar(QStringLiteral("cd_pedidos")));
     EXPECT_EQ(
         Filas(QStringLiteral("select pedido, tipo_pedido, total_carro, comentarios, borrado, dirty "

@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <utility>
 
+#include "core/baseDatos.h"
+#include "core/errores.h"
 #include "core/generalIni.h"
 #include "support/limiteArchivo.h"
 #include "support/pruebasSincro.h"
@@ -210,6 +213,62 @@ TEST_F(Corrida, UnaSubidaRechazadaDejaLosDocumentosYLaFecha) {
     EXPECT_EQ(Ini(QStringLiteral("dia")), QStringLiteral("(ausente)"));
     EXPECT_TRUE(Errores().contains(QStringLiteral(" - ERROR: clave duplicada")));
     TerminoLibreYSinTemporales();
+}
+
+// Otra conexión cambia un pedido y borra otro mientras el servidor retiene la
+// respuesta de la subida: la bajada de la misma corrida trae la copia del servidor
+// de los dos, pero no pisa ninguno; siguen esperando subirse y van en la próxima.
+TEST_F(Corrida, LoCambiadoMientrasSubeNoLoPisaLaBajada) {
+    DatosDelUsuario();
+    Sql(QStringLiteral(
+        "insert into cd_pedidos (pedido, usuario_cd, comentarios, borrado, dirty) values "
+        "(1, 'A', 'uno', 'N', 'S'), (2, 'A', 'dos', 'N', 'S'), (3, 'A', 'tres', 'N', 'S');"));
+    bool cambiado = false;
+    servidor.AlSubir([&] {
+        if (std::exchange(cambiado, true)) return;
+        try {
+            BaseDatos otra;
+            otra.Abrir(modulo.zcBase.Archivo());
+            otra.Ejecutar(QStringLiteral(
+                "update cd_pedidos set comentarios='dos cambiado', dirty='S' where pedido=2;"
+                "update cd_pedidos set borrado='S', dirty='S' where pedido=3;"));
+        } catch (const ErrorAplicacion& error) {
+            ADD_FAILURE() << error.Mensaje().toStdString();
+        }
+    });
+    const auto pedido = [](const QByteArray& numero) {
+        QByteArrayList campos(QByteArray(kCampos[5].campos).split(','));
+        QByteArrayList valores;
+        for (const QByteArray& campo : campos)
+            valores.append(campo == "pedido"        ? numero
+                           : campo == "usuario_cd"  ? QByteArray("A")
+                           : campo == "comentarios" ? "servidor " + numero
+                           : campo == "borrado"     ? QByteArray("N")
+                                                    : QByteArray());
+        return valores.join(',') + "\r\n";
+    };
+    servidor.Bajada(QStringLiteral("cd_pedidos"),
+                    Respuesta::Texto(Comprimir(pedido("1") + pedido("2") + pedido("3"))));
+
+    ASSERT_TRUE(Correr(TipoSincro::EnvioPedidos)) << sucesos.Registro().join(u'\n').toStdString();
+    const QString consulta = QStringLiteral(
+        "select pedido, comentarios, borrado, dirty from cd_pedidos order by pedido");
+    EXPECT_EQ(Filas(consulta),
+              (QStringList{QStringLiteral("1|servidor 1|N|N"), QStringLiteral("2|dos cambiado|N|S"),
+                           QStringLiteral("3|tres|S|S")}));
+
+    // La próxima corrida sube justo esos dos, con lo local.
+    servidor.Bajada(QStringLiteral("cd_pedidos"), Respuesta::Texto(""));
+    ASSERT_TRUE(Correr(TipoSincro::EnvioPedidos));
+    QByteArray subido;
+    for (const auto& peticion : servidor.Peticiones())
+        if (peticion.metodo == "POST" && peticion.objetivo.contains("table=cd_pedidos&"))
+            subido = Descomprimir(peticion.partes.at(0).contenido);
+    EXPECT_EQ(subido.count("|\r\n"), 2) << subido.toStdString();
+    EXPECT_TRUE(subido.contains("\"dos cambiado\"")) << subido.toStdString();
+    EXPECT_TRUE(subido.startsWith("3,") || subido.contains("\n3,")) << subido.toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("select pedido, dirty from cd_pedidos order by pedido")),
+              (QStringList{QStringLiteral("1|N"), QStringLiteral("2|N")}));
 }
 
 TEST_F(Corrida, RespuestasDelInicio) {
