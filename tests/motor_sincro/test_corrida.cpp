@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "core/baseDatos.h"
@@ -312,46 +313,115 @@ TEST_F(Corrida, RespuestasDelInicio) {
     }
 }
 
-TEST_F(Corrida, LosErroresQueNingunPasoInformaTerminanSinCuadro) {
+// Lo que falla fuera de los pasos que informan por sí mismos también termina la
+// corrida con su causa en el registro de la ventana, en un cuadro y en "Errores.log".
+TEST_F(Corrida, LosErroresFueraDeLosPasosTerminanConSuCausa) {
+    const QString detenida =
+        QStringLiteral("La sincronización se detuvo por la siguiente causa:\n");
+    const QString sinMarcar = QStringLiteral(
+        "El servidor recibió los datos, pero no se pudieron marcar como enviados (se enviarán de "
+        "nuevo en la próxima sincronización) por la siguiente causa:\n");
+    const QString sinFecha = QStringLiteral(
+        "Los datos se actualizaron, pero no se pudo guardar la fecha de la sincronización por la "
+        "siguiente causa:\n");
+    const auto pendiente = [&] {
+        Sql(QStringLiteral(
+            "insert into cd_pedidos (pedido, borrado, dirty) values (1, 'S', 'S');"));
+    };
     const struct {
         const char* caso;
         std::function<void()> preparar;
-        const char* error;
+        std::function<void()> alSubir;  // mientras el servidor retiene la respuesta
+        rlim_t limiteArchivos;          // 0: sin límite
+        QString caja;
+        QString error;
         QStringList pedidos;  // lo que queda en cd_pedidos
     } casos[] = {
         {"consulta de columnas",
          [&] { Sql(QStringLiteral("DROP TABLE descuentos")); },
-         "no such table: descuentos",
+         {},
+         0,
+         detenida,
+         QStringLiteral("no such table: descuentos"),
          {}},
         {"limpieza tras subir",
          [&] {
-             Sql(QStringLiteral(
-                 "insert into cd_pedidos (pedido, borrado, dirty) values (1, 'S', 'S');"
-                 "CREATE TRIGGER sin_borrar BEFORE DELETE ON cd_pedidos "
-                 "BEGIN SELECT RAISE(ABORT, 'no se puede borrar'); END;"));
+             pendiente();
+             Sql(
+                 QStringLiteral("CREATE TRIGGER sin_borrar BEFORE DELETE ON cd_pedidos "
+                                "BEGIN SELECT RAISE(ABORT, 'no se puede borrar'); END;"));
          },
-         "no se puede borrar",
+         {},
+         0,
+         sinMarcar,
+         QStringLiteral("no se puede borrar"),
          {QStringLiteral("S")}},  // la marca de limpias se deshace con la purga fallida
-        {"escritura de General.ini",
+        {"base de solo lectura tras aceptar",
+         pendiente,
+         [&] {
+             BaseDatos otra;
+             otra.Abrir(modulo.zcBase.Archivo());
+             otra.Ejecutar(QStringLiteral(
+                 "CREATE TRIGGER solo_lectura BEFORE UPDATE ON cd_pedidos "
+                 "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END;"));
+         },
+         0,
+         sinMarcar,
+         QStringLiteral("attempt to write a readonly database"),
+         {QStringLiteral("S")}},
+        {"General.ini es una carpeta",
          [&] {
              QFile::remove(ArchivoGeneralIni());
              QDir().mkpath(ArchivoGeneralIni());
          },
-         "General.ini",
+         {},
+         0,
+         sinFecha,
+         QStringLiteral("General.ini"),
+         {}},
+        // General.ini más grande que lo que cabe en el disco; "Errores.log" sí cabe.
+        {"disco lleno para General.ini",
+         [&] {
+             EscribirIni(ArchivoGeneralIni(), QStringLiteral("general"), QStringLiteral("relleno"),
+                         QString(8000, u'x'));
+         },
+         {},
+         4096,
+         sinFecha,
+         QString::fromLocal8Bit(std::strerror(EFBIG)),
          {}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
         modulo.zcBase.Abrir(carpeta.CrearBaseDatos());
+        QFile::remove(ArchivoGeneralIni());
+        QDir(ArchivoGeneralIni()).removeRecursively();
         caso.preparar();
+        servidor.AlSubir([&] {
+            try {
+                if (caso.alSubir) caso.alSubir();
+            } catch (const ErrorAplicacion& error) {
+                ADD_FAILURE() << error.Mensaje().toStdString();
+            }
+        });
         sucesos.Limpiar();
         informe.ocupaciones.clear();
         QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
         TemporalViejo();
 
-        EXPECT_FALSE(Correr(TipoSincro::EnvioPedidos));
-        EXPECT_TRUE(sucesos.Cajas().isEmpty()) << sucesos.Cajas().join(u'\n').toStdString();
-        EXPECT_TRUE(Errores().contains(QString::fromUtf8(caso.error))) << Errores().toStdString();
+        {
+            std::optional<LimiteTamanioArchivo> limite;
+            if (caso.limiteArchivos > 0) limite.emplace(caso.limiteArchivos);
+            EXPECT_FALSE(Correr(TipoSincro::EnvioPedidos));
+        }
+        ASSERT_EQ(sucesos.Cajas().size(), 1) << sucesos.Cajas().join(u'\n').toStdString();
+        EXPECT_TRUE(sucesos.Cajas()[0].startsWith(caso.caja)) << sucesos.Cajas()[0].toStdString();
+        EXPECT_TRUE(sucesos.Cajas()[0].contains(caso.error)) << sucesos.Cajas()[0].toStdString();
+        EXPECT_TRUE(sucesos.Registro().last().contains(caso.error))
+            << sucesos.Registro().join(u'\n').toStdString();
+        EXPECT_EQ(sucesos.Orden(caso.error),
+                  (QStringList{QStringLiteral("registro+E"), QStringLiteral("caja+E")}));
+        EXPECT_TRUE(Errores().contains(caso.error)) << Errores().toStdString();
         TerminoLibreYSinTemporales();
         EXPECT_EQ(Filas(QStringLiteral("select dirty from cd_pedidos")), caso.pedidos);
     }

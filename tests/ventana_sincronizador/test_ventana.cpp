@@ -1,11 +1,15 @@
 #include <QAction>
+#include <QFileInfo>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "support/dialogosFalsos.h"
+#include "support/limiteArchivo.h"
 #include "support/pruebasSincro.h"
 #include "ventanas/sincronizador/animacionCopia.h"
 #include "ventanas/sincronizador/vistaSincro.h"
@@ -95,6 +99,29 @@ TEST_F(Ventana, GuardarEscribeElRegistroComoSeVe) {
     EXPECT_EQ(ventana->windowTitle(), QStringLiteral("Enviar Pedidos..."));
     EXPECT_EQ(Leer(QStringLiteral("registro.txt")),
               "No se puede comenzar la sincronizaci\xF3n: ERROR\r\n");
+}
+
+TEST_F(Ventana, GuardarEnUnDiscoLlenoDicePorQue) {
+    servidor.Inicio(Respuesta::Texto("ERROR"));
+    dialogos->Responder(carpeta.Ruta(QStringLiteral("registro.txt")));
+    Vigilar([&] { return ventana->Motor().Libre && Accion("acGuardar")->isEnabled(); },
+            [&] {
+                sucesos.Limpiar();
+                {
+                    LimiteTamanioArchivo disco(8);
+                    Accion("acGuardar")->trigger();
+                }
+                Accion("acSalir")->trigger();
+            });
+    vigia.start();
+
+    EXPECT_FALSE(ventana->Sincronizar(TipoSincro::EnvioPedidos));
+    ASSERT_EQ(sucesos.Cajas().size(), 1);
+    EXPECT_TRUE(sucesos.Cajas()[0].startsWith(QStringLiteral("No se pudo guardar el registro:\n")))
+        << sucesos.Cajas()[0].toStdString();
+    EXPECT_TRUE(sucesos.Cajas()[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << sucesos.Cajas()[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("registro.txt"))));
 }
 
 TEST_F(Ventana, UnaCorridaExitosaCierraLaVentana) {

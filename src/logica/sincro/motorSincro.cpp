@@ -136,7 +136,9 @@ bool MotorSincro::Correr() {
     try {
         if (Modo != TipoSincro::Silenciosa) GuardarFechaSincro();
     } catch (const std::exception& e) {
-        RegistrarError(TextoExcepcion(e));
+        Reportar(QStringLiteral("Los datos se actualizaron, pero no se pudo guardar la fecha de "
+                                "la sincronización por la siguiente causa:\r"),
+                 TextoExcepcion(e), Orden::ErroresRegistroCaja);
         return false;
     }
     // Otra corrida no tiene por qué esperar a que se cierre el cuadro.
@@ -187,8 +189,9 @@ bool MotorSincro::CorrerBloqueada() {
             informe_.ProgresoTablas(i + 1, Tablas.size());
         }
     } catch (const std::exception& e) {
-        // Errores que ningún paso informa: solo al registro de errores.
-        RegistrarError(TextoExcepcion(e));
+        // Errores que ningún paso informa: la corrida termina diciendo por qué.
+        Reportar(QStringLiteral("La sincronización se detuvo por la siguiente causa:\r"),
+                 TextoExcepcion(e), Orden::ErroresRegistroCaja);
         exito = false;
     }
     try {

@@ -101,6 +101,7 @@ class MotorSincro {
     bool CorrerBloqueada();
     // Falla de la corrida antes de su primera tabla.
     void FallarSinComenzar(const QString& texto);
+    bool MarcarEnviadas(const QString& tabla, const QString& campos);
     void MarcarSubidas(const QString& tabla, const QString& campos);
     void PurgarEnviados(const QString& tabla);
     void AvisarSobrantes(const QString& comprimido, qint64 sobrantes);

@@ -21,6 +21,7 @@
 #include "core/ModuloBase.h"
 #include "core/errores.h"
 #include "core/funciones.h"
+#include "core/mensajes.h"
 #include "core/registros.h"
 #include "ventanas/sincronizador/animacionCopia.h"
 
@@ -185,7 +186,10 @@ void TfmSincronizador::acGuardarExecute() {
     try {
         EscribirLineas(archivo, meDetalles->toPlainText().split(QLatin1Char('\n')));
     } catch (const std::exception& e) {
-        RegistrarError(TextoExcepcion(e));
+        const QString texto = TextoExcepcion(e);
+        RegistrarError(texto);
+        // Como los demás avisos de la ventana, en un cuadro de información.
+        MensajeInformacion(QStringLiteral("No se pudo guardar el registro:\r") + texto);
     }
 }
 
