@@ -80,6 +80,8 @@ class Transferencia {
     // Hace de la petición un POST multipart, aun sin partes.
     void PrepararMultipart();
     void AgregarParte(const ParteMultipart& parte);
+    // Mientras `cancelada` sea falso; si pasa a verdadero, Ejecutar lanza PeticionCancelada.
+    void VigilarCancelacion(bool& cancelada);
     void Ejecutar();
 
   private:
@@ -101,6 +103,7 @@ class Transferencia {
     bool iniciada_ = false;
     QElapsedTimer ultimosEventos_;
     std::exception_ptr excepcion_;
+    const bool* cancelada_ = nullptr;
     char error_[CURL_ERROR_SIZE] = {};
 };
 
@@ -179,6 +182,11 @@ void Transferencia::AgregarParte(const ParteMultipart& parte) {
         Verificar(curl_mime_type(mime, ACp1252(parte.tipoContenido).constData()));
 }
 
+void Transferencia::VigilarCancelacion(bool& cancelada) {
+    cancelada = false;
+    cancelada_ = &cancelada;
+}
+
 void Transferencia::Verificar(CURLcode codigo) {
     if (codigo != CURLE_OK)
         throw ErrorAplicacion(
@@ -192,6 +200,7 @@ void Transferencia::Ejecutar() {
     const CURLcode codigo = curl_easy_perform(curl_);
     try {
         if (excepcion_) std::rethrow_exception(excepcion_);
+        if (cancelada_ && *cancelada_) throw PeticionCancelada();
         Verificar(codigo);
         long estado = 0;
         curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &estado);
@@ -240,6 +249,8 @@ int Transferencia::AlProgresar(void* propia, curl_off_t, curl_off_t, curl_off_t,
             QCoreApplication::processEvents();
             yo->ultimosEventos_.start();
         }
+        // Lo cancelado en esos eventos no sigue: ni una respuesta que ya llegó cuenta.
+        if (yo->cancelada_ && *yo->cancelada_) return 1;
         yo->InformarProgreso();
         return 0;
     } catch (...) {
@@ -275,6 +286,7 @@ QByteArray ClienteHttp::Get(const QString& url, PlazoTotal plazo) {
             cuerpo.append(datos, static_cast<qsizetype>(largo));
         },
         plazo);
+    peticion.VigilarCancelacion(cancelada_);
     peticion.AgregarCabecera("Content-Type: text/html");
     peticion.Ejecutar();
     return cuerpo;
@@ -288,6 +300,7 @@ void ClienteHttp::GetArchivo(const QString& url, const QString& archivo) {
     Transferencia peticion(url, progreso_, [&](const char* datos, size_t largo) {
         destino.Escribir(datos, static_cast<qint64>(largo));
     });
+    peticion.VigilarCancelacion(cancelada_);
     peticion.AgregarCabecera("Content-Type: text/html");
     peticion.Ejecutar();
     destino.Confirmar();
@@ -298,6 +311,7 @@ QByteArray ClienteHttp::PostMultipart(const QString& url, const QList<ParteMulti
     Transferencia peticion(url, progreso_, [&cuerpo](const char* datos, size_t largo) {
         cuerpo.append(datos, static_cast<qsizetype>(largo));
     });
+    peticion.VigilarCancelacion(cancelada_);
     peticion.PrepararMultipart();
     for (const ParteMultipart& parte : partes) peticion.AgregarParte(parte);
     peticion.Ejecutar();

@@ -6,6 +6,8 @@
 #include <functional>
 #include <utility>
 
+#include "core/errores.h"
+
 // Plazos del cliente, todos aquí. Los valores por omisión son los del programa;
 // las pruebas los acortan. Solo las peticiones que lo piden tienen plazo total:
 // una descarga lenta pero viva no se corta.
@@ -31,6 +33,12 @@ struct ProgresoHttp {
 // indicador del servidor) no pueden retener la pantalla en blanco: llevan plazo total.
 enum class PlazoTotal { Ninguno, Arranque };
 
+// Una petición abandonada con ClienteHttp::Cancelar.
+class PeticionCancelada : public ErrorAplicacion {
+  public:
+    PeticionCancelada() : ErrorAplicacion(QStringLiteral("Se canceló la petición.")) {}
+};
+
 struct ParteMultipart {
     QString nombre;         // name="..."
     QByteArray contenido;   // el valor, o el contenido del archivo
@@ -46,6 +54,10 @@ struct ParteMultipart {
 // "Errores.log", el texto de libcurl.
 class ClienteHttp {
   public:
+    // Abandona la petición en curso (se llama desde un manejador de las ventanas
+    // mientras la petición espera): la petición lanza PeticionCancelada.
+    void Cancelar() { cancelada_ = true; }
+
     void FijarProgreso(ProgresoHttp progreso) { progreso_ = std::move(progreso); }
 
     // Un cuerpo de Get más largo que esto hace fallar la petición (0: sin límite).
@@ -62,4 +74,5 @@ class ClienteHttp {
   private:
     ProgresoHttp progreso_;
     int64_t limiteBytes_ = 0;
+    bool cancelada_ = false;
 };
