@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QUrl>
 #include <exception>
 
 #include "core/archivoSeguro.h"
@@ -77,12 +78,15 @@ class Transferencia {
     Transferencia& operator=(const Transferencia&) = delete;
 
     void AgregarCabecera(const char* cabecera);
-    // Hace de la petición un POST multipart, aun sin partes.
+    // Hace de la petición un POST multipart, aun sin partes. No sigue redirecciones:
+    // las sigue PostMultipart, que decide adónde se puede repetir el envío.
     void PrepararMultipart();
     void AgregarParte(const ParteMultipart& parte);
     // Mientras `cancelada` sea falso; si pasa a verdadero, Ejecutar lanza PeticionCancelada.
     void VigilarCancelacion(bool& cancelada);
     void Ejecutar();
+    // Tras Ejecutar: la dirección a la que redirige la respuesta; vacía si no redirige.
+    QString Redireccion() const;
 
   private:
     static size_t AlRecibirCabecera(char* datos, size_t, size_t largo, void* propia);
@@ -164,9 +168,7 @@ void Transferencia::PrepararMultipart() {
     if (partes_) return;
     partes_ = curl_mime_init(curl_);
     if (!partes_) throw ErrorAplicacion(QStringLiteral("Sin memoria para la petición HTTP"));
-    // Sin esto libcurl sigue un 301, 302 o 303 con un GET sin las partes, y la
-    // respuesta a ese GET pasaría por la del envío.
-    curl_easy_setopt(curl_, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+    curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 0L);
 }
 
 void Transferencia::AgregarParte(const ParteMultipart& parte) {
@@ -212,6 +214,15 @@ void Transferencia::Ejecutar() {
     InformarProgreso();
     if (!iniciada_ && progreso_.inicio) progreso_.inicio(0);
     if (progreso_.fin) progreso_.fin();
+}
+
+QString Transferencia::Redireccion() const {
+    long estado = 0;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &estado);
+    if (estado < 300 || estado >= 400) return {};
+    char* destino = nullptr;
+    curl_easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &destino);
+    return destino ? DesdeCp1252(QByteArray(destino)) : QString();
 }
 
 size_t Transferencia::AlRecibirCabecera(char* datos, size_t, size_t largo, void* propia) {
@@ -273,6 +284,28 @@ void Transferencia::InformarProgreso() {
     if (progreso_.avance) progreso_.avance(cuenta_);
 }
 
+// Un envío se repite solo en el mismo servidor: el mismo host, con el mismo esquema
+// o de http a https. A otro host, o de https a http, los datos del cliente irían a
+// una dirección que nadie eligió (o sin cifrar).
+void ExigirRedireccionPermitida(const QString& desde, const QString& hacia) {
+    const QUrl origen(desde);
+    const QUrl destino(hacia);
+    const QString esquemaOrigen = origen.scheme().toLower();
+    const QString esquemaDestino = destino.scheme().toLower();
+    const bool mismoHost = !destino.host().isEmpty() &&
+                           destino.host().compare(origen.host(), Qt::CaseInsensitive) == 0;
+    const bool esquemaPermitido =
+        esquemaDestino == esquemaOrigen ||
+        (esquemaOrigen == QLatin1String("http") && esquemaDestino == QLatin1String("https"));
+    if (mismoHost && esquemaPermitido) return;
+    throw ErrorAplicacion(
+        QStringLiteral("El servidor pidió enviar los datos a otra dirección (%1). Por seguridad "
+                       "no se enviaron.")
+            .arg(destino.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemovePath |
+                                         QUrl::RemoveQuery | QUrl::RemoveFragment)),
+        QStringLiteral("Redirección del envío rechazada: %1 -> %2").arg(desde, hacia));
+}
+
 }  // namespace
 
 QByteArray ClienteHttp::Get(const QString& url, PlazoTotal plazo) {
@@ -307,13 +340,22 @@ void ClienteHttp::GetArchivo(const QString& url, const QString& archivo) {
 }
 
 QByteArray ClienteHttp::PostMultipart(const QString& url, const QList<ParteMultipart>& partes) {
-    QByteArray cuerpo;
-    Transferencia peticion(url, progreso_, [&cuerpo](const char* datos, size_t largo) {
-        cuerpo.append(datos, static_cast<qsizetype>(largo));
-    });
-    peticion.VigilarCancelacion(cancelada_);
-    peticion.PrepararMultipart();
-    for (const ParteMultipart& parte : partes) peticion.AgregarParte(parte);
-    peticion.Ejecutar();
-    return cuerpo;
+    QString destino = url;
+    for (long redirecciones = 0;; ++redirecciones) {
+        QByteArray cuerpo;
+        Transferencia peticion(destino, progreso_, [&cuerpo](const char* datos, size_t largo) {
+            cuerpo.append(datos, static_cast<qsizetype>(largo));
+        });
+        peticion.VigilarCancelacion(cancelada_);
+        peticion.PrepararMultipart();
+        for (const ParteMultipart& parte : partes) peticion.AgregarParte(parte);
+        peticion.Ejecutar();
+        const QString siguiente = peticion.Redireccion();
+        if (siguiente.isEmpty()) return cuerpo;
+        if (redirecciones >= kRedireccionesMaximas)
+            throw ErrorAplicacion(
+                QStringLiteral("El servidor redirigió el envío demasiadas veces."));
+        ExigirRedireccionPermitida(destino, siguiente);
+        destino = siguiente;
+    }
 }

@@ -69,6 +69,8 @@ class ClienteHttp {
     void GetArchivo(const QString& url, const QString& archivo);
     // Una redirección repite el mismo POST con sus partes en la nueva dirección (también
     // en 301, 302 y 303): la respuesta que cuenta es la de una petición que las llevó.
+    // Solo en el mismo host, con el mismo esquema o de http a https; cualquier otra
+    // redirección hace fallar el envío.
     QByteArray PostMultipart(const QString& url, const QList<ParteMultipart>& partes);
 
   private:
