@@ -95,7 +95,7 @@ void Preparar() {
     entorno = new Entorno;
     Entorno& e = *entorno;
     e.modulo.zcBase.Abrir(e.carpeta.CrearBaseDatos());
-    e.motor.Preparar(3);
+    e.motor.Preparar(TipoSincro::EnvioPedidos);
     e.motor.FechaInicio = QStringLiteral("2024-03-05 10:20:30");
     QString claves;
     e.motor.ObtenerCampos(QStringLiteral("productos"), e.camposProductos, claves);

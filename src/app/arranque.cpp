@@ -164,7 +164,7 @@ void VentanasDelPrograma::OcultarInicio() {
 
 bool VentanasDelPrograma::SincronizarSilencioso(TdmBase& modulo) {
     TfmSincronizador sincronizador(modulo);
-    return sincronizador.Sincronizar(1);
+    return sincronizador.Sincronizar(TipoSincro::Silenciosa);
 }
 
 bool VentanasDelPrograma::EjecutarLanzador() {

@@ -146,6 +146,15 @@ int TdmBase::ValidarUsuario(const QString& usuario, const QString& clave, int ti
             resultado = 0;
         } else {
             const DatosLogin datos = LeerRespuestaLogin(respuesta);
+            // Un acceso que no se puede guardar no entra: el programa lo lee de ahí.
+            try {
+                GuardarDatosUsuario(datos.codigo, datos.nombre, datos.cuit, datos.textosNumeros[0],
+                                    datos.textosNumeros[1], datos.textosNumeros[2],
+                                    datos.textosNumeros[3]);
+            } catch (const std::exception& e) {
+                AvisarAccesoNoGuardado(e);
+                return 2;
+            }
             CodigoLogueado = datos.codigo;
             NombreLogueado = datos.nombre;
             if (tipoLogin == 1) {
@@ -157,11 +166,11 @@ int TdmBase::ValidarUsuario(const QString& usuario, const QString& clave, int ti
             Descuento2 = datos.numeros[1];
             Descuento3 = datos.numeros[2];
             PercepcionIngresosBrutos = datos.numeros[3];
-            GuardarDatosUsuario(CodigoLogueado, NombreLogueado, CuitCliente, datos.textosNumeros[0],
-                                datos.textosNumeros[1], datos.textosNumeros[2],
-                                datos.textosNumeros[3]);
             resultado = 1;
         }
+    } catch (const PeticionCancelada&) {
+        // Quien canceló ya no espera nada: ni cuadro ni registro.
+        return 2;
     } catch (const std::exception& e) {
         RegistrarError(CausaError(TextoExcepcion(e)).ParaRegistro());
         resultado = 2;
@@ -174,6 +183,13 @@ int TdmBase::ValidarUsuario(const QString& usuario, const QString& clave, int ti
             "nuevamente."));
     }
     return resultado;
+}
+
+void AvisarAccesoNoGuardado(const std::exception& causa) {
+    const CausaError texto(TextoExcepcion(causa));
+    RegistrarError(QStringLiteral("No se pudo guardar el acceso: ") + texto.ParaRegistro());
+    MensajeError(QStringLiteral("El servidor aceptó el acceso, pero no se pudo guardar:\r") +
+                 texto.ParaCaja());
 }
 
 void TdmBase::LeerFechaServidor() { LeerFechaServidor(PlazoDelArranque()); }

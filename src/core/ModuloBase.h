@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
+#include <exception>
 
 #include "core/baseDatos.h"
 #include "core/clienteHttp.h"
@@ -62,6 +63,10 @@ class TdmBase {
     void IdHTTP1Work(int64_t cuenta);
     void IdHTTP1WorkEnd();
 };
+
+// Un acceso que el servidor aceptó pero no se pudo guardar en "General.ini": lo dice
+// en un cuadro con su causa y lo registra.
+void AvisarAccesoNoGuardado(const std::exception& causa);
 
 // Primer campo de la primera fila como texto; sin fila, NULL o vacío da "0".
 // Los errores llegan a quien llama.

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <QUrl>
 #include <exception>
 
 #include "core/archivoSeguro.h"
@@ -88,10 +89,15 @@ class Transferencia {
     Transferencia& operator=(const Transferencia&) = delete;
 
     void AgregarCabecera(const char* cabecera);
-    // Hace de la petición un POST multipart, aun sin partes.
+    // Hace de la petición un POST multipart, aun sin partes. No sigue redirecciones:
+    // las sigue PostMultipart, que decide adónde se puede repetir el envío.
     void PrepararMultipart();
     void AgregarParte(const ParteMultipart& parte);
+    // Mientras `cancelada` sea falso; si pasa a verdadero, Ejecutar lanza PeticionCancelada.
+    void VigilarCancelacion(bool& cancelada);
     void Ejecutar();
+    // Tras Ejecutar: la dirección a la que redirige la respuesta; vacía si no redirige.
+    QString Redireccion() const;
 
   private:
     static size_t AlRecibirCabecera(char* datos, size_t, size_t largo, void* propia);
@@ -112,6 +118,7 @@ class Transferencia {
     bool iniciada_ = false;
     QElapsedTimer ultimosEventos_;
     std::exception_ptr excepcion_;
+    const bool* cancelada_ = nullptr;
     char error_[CURL_ERROR_SIZE] = {};
 };
 
@@ -171,9 +178,7 @@ void Transferencia::PrepararMultipart() {
     if (partes_) return;
     partes_ = curl_mime_init(curl_);
     if (!partes_) throw ErrorAplicacion(QStringLiteral("Sin memoria para la petición HTTP"));
-    // Sin esto libcurl sigue un 301, 302 o 303 con un GET sin las partes, y la
-    // respuesta a ese GET pasaría por la del envío.
-    curl_easy_setopt(curl_, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+    curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 0L);
 }
 
 void Transferencia::AgregarParte(const ParteMultipart& parte) {
@@ -189,6 +194,11 @@ void Transferencia::AgregarParte(const ParteMultipart& parte) {
         Verificar(curl_mime_type(mime, ACp1252(parte.tipoContenido).constData()));
 }
 
+void Transferencia::VigilarCancelacion(bool& cancelada) {
+    cancelada = false;
+    cancelada_ = &cancelada;
+}
+
 void Transferencia::Verificar(CURLcode codigo) {
     if (codigo != CURLE_OK)
         throw ErrorAplicacion(
@@ -202,6 +212,7 @@ void Transferencia::Ejecutar() {
     const CURLcode codigo = curl_easy_perform(curl_);
     try {
         if (excepcion_) std::rethrow_exception(excepcion_);
+        if (cancelada_ && *cancelada_) throw PeticionCancelada();
         // Sin línea de estado, el servidor no contestó nada.
         if (codigo != CURLE_OK && lineaEstado_.isEmpty())
             throw ErrorSinRespuesta(
@@ -218,6 +229,15 @@ void Transferencia::Ejecutar() {
     InformarProgreso();
     if (!iniciada_ && progreso_.inicio) progreso_.inicio(0);
     if (progreso_.fin) progreso_.fin();
+}
+
+QString Transferencia::Redireccion() const {
+    long estado = 0;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &estado);
+    if (estado < 300 || estado >= 400) return {};
+    char* destino = nullptr;
+    curl_easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &destino);
+    return destino ? DesdeCp1252(QByteArray(destino)) : QString();
 }
 
 size_t Transferencia::AlRecibirCabecera(char* datos, size_t, size_t largo, void* propia) {
@@ -255,6 +275,8 @@ int Transferencia::AlProgresar(void* propia, curl_off_t, curl_off_t, curl_off_t,
             QCoreApplication::processEvents();
             yo->ultimosEventos_.start();
         }
+        // Lo cancelado en esos eventos no sigue: ni una respuesta que ya llegó cuenta.
+        if (yo->cancelada_ && *yo->cancelada_) return 1;
         yo->InformarProgreso();
         return 0;
     } catch (...) {
@@ -275,6 +297,28 @@ void Transferencia::InformarProgreso() {
     }
     informada_ = cuenta_;
     if (progreso_.avance) progreso_.avance(cuenta_);
+}
+
+// Un envío se repite solo en el mismo servidor: el mismo host, con el mismo esquema
+// o de http a https. A otro host, o de https a http, los datos del cliente irían a
+// una dirección que nadie eligió (o sin cifrar).
+void ExigirRedireccionPermitida(const QString& desde, const QString& hacia) {
+    const QUrl origen(desde);
+    const QUrl destino(hacia);
+    const QString esquemaOrigen = origen.scheme().toLower();
+    const QString esquemaDestino = destino.scheme().toLower();
+    const bool mismoHost = !destino.host().isEmpty() &&
+                           destino.host().compare(origen.host(), Qt::CaseInsensitive) == 0;
+    const bool esquemaPermitido =
+        esquemaDestino == esquemaOrigen ||
+        (esquemaOrigen == QLatin1String("http") && esquemaDestino == QLatin1String("https"));
+    if (mismoHost && esquemaPermitido) return;
+    throw ErrorAplicacion(
+        QStringLiteral("El servidor pidió enviar los datos a otra dirección (%1). Por seguridad "
+                       "no se enviaron.")
+            .arg(destino.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemovePath |
+                                         QUrl::RemoveQuery | QUrl::RemoveFragment)),
+        QStringLiteral("Redirección del envío rechazada: %1 -> %2").arg(desde, hacia));
 }
 
 }  // namespace
@@ -303,6 +347,7 @@ QByteArray ClienteHttp::Pedir(const QString& url, long plazoMs) {
             cuerpo.append(datos, static_cast<qsizetype>(largo));
         },
         plazoMs);
+    peticion.VigilarCancelacion(cancelada_);
     peticion.AgregarCabecera("Content-Type: text/html");
     peticion.Ejecutar();
     return cuerpo;
@@ -316,18 +361,29 @@ void ClienteHttp::GetArchivo(const QString& url, const QString& archivo) {
     Transferencia peticion(url, progreso_, [&](const char* datos, size_t largo) {
         destino.Escribir(datos, static_cast<qint64>(largo));
     });
+    peticion.VigilarCancelacion(cancelada_);
     peticion.AgregarCabecera("Content-Type: text/html");
     peticion.Ejecutar();
     destino.Confirmar();
 }
 
 QByteArray ClienteHttp::PostMultipart(const QString& url, const QList<ParteMultipart>& partes) {
-    QByteArray cuerpo;
-    Transferencia peticion(url, progreso_, [&cuerpo](const char* datos, size_t largo) {
-        cuerpo.append(datos, static_cast<qsizetype>(largo));
-    });
-    peticion.PrepararMultipart();
-    for (const ParteMultipart& parte : partes) peticion.AgregarParte(parte);
-    peticion.Ejecutar();
-    return cuerpo;
+    QString destino = url;
+    for (long redirecciones = 0;; ++redirecciones) {
+        QByteArray cuerpo;
+        Transferencia peticion(destino, progreso_, [&cuerpo](const char* datos, size_t largo) {
+            cuerpo.append(datos, static_cast<qsizetype>(largo));
+        });
+        peticion.VigilarCancelacion(cancelada_);
+        peticion.PrepararMultipart();
+        for (const ParteMultipart& parte : partes) peticion.AgregarParte(parte);
+        peticion.Ejecutar();
+        const QString siguiente = peticion.Redireccion();
+        if (siguiente.isEmpty()) return cuerpo;
+        if (redirecciones >= kRedireccionesMaximas)
+            throw ErrorAplicacion(
+                QStringLiteral("El servidor redirigió el envío demasiadas veces."));
+        ExigirRedireccionPermitida(destino, siguiente);
+        destino = siguiente;
+    }
 }

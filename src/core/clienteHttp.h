@@ -58,6 +58,12 @@ class ErrorSinRespuesta : public ErrorAplicacion {
     using ErrorAplicacion::ErrorAplicacion;
 };
 
+// Una petición abandonada con ClienteHttp::Cancelar.
+class PeticionCancelada : public ErrorAplicacion {
+  public:
+    PeticionCancelada() : ErrorAplicacion(QStringLiteral("Se canceló la petición.")) {}
+};
+
 struct ParteMultipart {
     QString nombre;         // name="..."
     QByteArray contenido;   // el valor, o el contenido del archivo
@@ -73,6 +79,10 @@ struct ParteMultipart {
 // "Errores.log", el texto de libcurl.
 class ClienteHttp {
   public:
+    // Abandona la petición en curso (se llama desde un manejador de las ventanas
+    // mientras la petición espera): la petición lanza PeticionCancelada.
+    void Cancelar() { cancelada_ = true; }
+
     void FijarProgreso(ProgresoHttp progreso) { progreso_ = std::move(progreso); }
 
     // Un cuerpo de Get más largo que esto hace fallar la petición (0: sin límite).
@@ -86,6 +96,8 @@ class ClienteHttp {
     void GetArchivo(const QString& url, const QString& archivo);
     // Una redirección repite el mismo POST con sus partes en la nueva dirección (también
     // en 301, 302 y 303): la respuesta que cuenta es la de una petición que las llevó.
+    // Solo en el mismo host, con el mismo esquema o de http a https; cualquier otra
+    // redirección hace fallar el envío.
     QByteArray PostMultipart(const QString& url, const QList<ParteMultipart>& partes);
 
   private:
@@ -93,4 +105,5 @@ class ClienteHttp {
 
     ProgresoHttp progreso_;
     int64_t limiteBytes_ = 0;
+    bool cancelada_ = false;
 };

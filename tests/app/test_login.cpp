@@ -3,12 +3,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 #include "core/ModuloBase.h"
 #include "core/generalIni.h"
@@ -34,6 +39,10 @@ class DialogoLogin : public ::testing::Test {
         T* encontrado = dialogo.findChild<T*>(QLatin1String(nombre));
         EXPECT_NE(encontrado, nullptr) << nombre;
         return encontrado;
+    }
+    QByteArray Registro() {
+        QFile archivo(carpeta.Ruta(QStringLiteral("Errores.log")));
+        return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
     }
     QByteArray Ini() {
         QFile archivo(carpeta.Ruta(QStringLiteral("Config/General.ini")));
@@ -116,6 +125,90 @@ TEST_F(DialogoLogin, AceptadoGuardaElAccesoYSeCierra) {
     otro.PrepararIngreso();
     EXPECT_EQ(Buscar<QLineEdit>(otro, "edUsuario")->text(), QStringLiteral("ana"));
     EXPECT_TRUE(Buscar<QCheckBox>(otro, "cbEsVendedor")->isChecked());
+}
+
+TEST_F(DialogoLogin, UnAccesoQueNoSePuedeGuardarDejaElDialogoAbierto) {
+    ResponderLogin("OK|V1|Vendedor|20-1|0|0|0|0");
+    QDir(carpeta.Ruta(QStringLiteral("Config"))).removeRecursively();
+    QFile config(carpeta.Ruta(QStringLiteral("Config")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.close();
+    TfmLogin dialogo(modulo);
+    dialogo.PrepararIngreso();
+    dialogo.show();
+    QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edUsuario"), QStringLiteral("ana"));
+    QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edClave"), QStringLiteral("x1"));
+    Buscar<QPushButton>(dialogo, "BitBtn1")->click();
+
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_TRUE(mensajes->Mensajes()[0].texto.startsWith(
+        QStringLiteral("El servidor aceptó el acceso, pero no se pudo guardar:\n")))
+        << mensajes->Mensajes()[0].texto.toStdString();
+    EXPECT_TRUE(dialogo.isVisible());
+    EXPECT_NE(dialogo.result(), QDialog::Accepted);
+    EXPECT_TRUE(modulo.CodigoLogueado.isEmpty());
+    QFile registro(carpeta.Ruta(QStringLiteral("Errores.log")));
+    ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(registro.readAll().contains("No se pudo guardar el acceso: "));
+}
+
+// Con la respuesta en camino, Esc o "Cancelar" abandonan la petición: la respuesta
+// que llega tarde (aceptación o rechazo) no guarda nada, no muestra nada y no entra.
+TEST_F(DialogoLogin, CancelarMientrasValidaAbandonaLaPeticion) {
+    const struct {
+        const char* caso;
+        bool conEsc;
+        QByteArray respuesta;
+    } casos[] = {
+        {"Esc y llega la aceptación", true, "OK|V1|Vendedor|20-1|0|0|0|0"},
+        {"Cancelar y llega el rechazo", false, "ERROR"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        // Compartidos con el hilo del servidor, que puede seguir después de esta vuelta.
+        const auto recibida = std::make_shared<std::atomic<bool>>(false);
+        const auto cancelada = std::make_shared<std::atomic<bool>>(false);
+        servidor.Manejar(
+            "GET", "/sync_cd/get_login.php",
+            [recibida, cancelada, respuesta = caso.respuesta](const PeticionRegistrada&) {
+                *recibida = true;
+                // Contesta recién cuando el diálogo ya canceló (o, si nunca
+                // cancela, al rato).
+                for (int i = 0; i < 1000 && !*cancelada; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return Respuesta::Texto(respuesta);
+            });
+        TfmLogin dialogo(modulo);
+        dialogo.PrepararIngreso();
+        dialogo.show();
+        QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edUsuario"), QStringLiteral("ana"));
+        QTest::keyClicks(Buscar<QLineEdit>(dialogo, "edClave"), QStringLiteral("x1"));
+        QTimer vigia;
+        vigia.setInterval(5);
+        QObject::connect(&vigia, &QTimer::timeout, &dialogo, [&] {
+            if (!*recibida || *cancelada) return;
+            if (caso.conEsc)
+                QTest::keyClick(&dialogo, Qt::Key_Escape);
+            else
+                Buscar<QAction>(dialogo, "acCancelar")->trigger();
+            *cancelada = true;
+        });
+        vigia.start();
+        const QByteArray registroAntes = Registro();
+        Buscar<QPushButton>(dialogo, "BitBtn1")->click();
+        vigia.stop();
+
+        EXPECT_TRUE(*cancelada);
+        EXPECT_FALSE(dialogo.isVisible());
+        EXPECT_EQ(dialogo.result(), QDialog::Rejected);
+        EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+        EXPECT_TRUE(Ini().isEmpty()) << Ini().toStdString();
+        EXPECT_TRUE(modulo.CodigoLogueado.isEmpty());
+        EXPECT_EQ(Registro(), registroAntes);
+        // Lo que llega después tampoco: los eventos pendientes no traen nada.
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+    }
 }
 
 TEST_F(DialogoLogin, CancelarTerminaIngresarConFalso) {

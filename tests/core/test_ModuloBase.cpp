@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
 
 #include "core/ModuloBase.h"
 #include "core/baseDatos.h"
 #include "core/cp1252.h"
+#include "core/generalIni.h"
 #include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
+#include "support/limiteArchivo.h"
 #include "support/plazosTemporales.h"
 #include "support/servidorFalso.h"
 
@@ -198,6 +205,64 @@ INSTANTIATE_TEST_SUITE_P(
             "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.",
             " - "}),
     [](const auto& ejemplo) { return std::string(ejemplo.param.nombre); });
+
+// El servidor acepta, pero "General.ini" no se puede escribir: no se entra, y el
+// cuadro y el registro dicen que el acceso no se guardó y por qué, no que falta Internet.
+TEST_F(ModuloBasePrueba, UnAccesoQueNoSePuedeGuardarLoDiceYNoEntra) {
+    const struct {
+        const char* caso;
+        std::function<void()> preparar;
+        rlim_t limiteArchivos;  // 0: sin límite
+        QString causa;
+    } casos[] = {
+        {"Config no es una carpeta",
+         [&] {
+             QFile config(carpeta.Ruta(QStringLiteral("Config")));
+             ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+         },
+         0, QStringLiteral("General.ini")},
+        // Lo que ya tiene General.ini no cabe en el disco; "Errores.log" sí.
+        {"disco lleno",
+         [&] {
+             carpeta.CrearCarpetaConfig();
+             EscribirIni(ArchivoGeneralIni(), QStringLiteral("general"), QStringLiteral("relleno"),
+                         QString(8000, u'x'));
+         },
+         4096, QString::fromLocal8Bit(std::strerror(EFBIG))},
+    };
+    ResponderLogin("OK|C100|Sur|30-1|10|5|0|3.5");
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
+        QDir(carpeta.Ruta(QStringLiteral("Config"))).removeRecursively();
+        QFile::remove(carpeta.Ruta(QStringLiteral("Config")));
+        caso.preparar();
+        mensajes->Limpiar();
+        modulo.CodigoLogueado = QStringLiteral("antes");
+
+        int resultado = -1;
+        {
+            std::optional<LimiteTamanioArchivo> limite;
+            if (caso.limiteArchivos > 0) limite.emplace(caso.limiteArchivos);
+            resultado = modulo.ValidarUsuario(QStringLiteral("u"), QStringLiteral("c"), 1);
+        }
+        EXPECT_EQ(resultado, 2);
+        ASSERT_EQ(mensajes->Mensajes().size(), 1);
+        EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+        const QString texto = mensajes->Mensajes()[0].texto;
+        EXPECT_TRUE(texto.startsWith(
+            QStringLiteral("El servidor aceptó el acceso, pero no se pudo guardar:\n")))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains(caso.causa)) << texto.toStdString();
+        EXPECT_EQ(modulo.CodigoLogueado, QStringLiteral("antes"));
+        EXPECT_TRUE(modulo.CodigoCliente.isEmpty());
+        const QString registro =
+            DesdeCp1252(LeerArchivo(carpeta.Ruta(QStringLiteral("Errores.log"))));
+        EXPECT_TRUE(registro.contains(QStringLiteral("No se pudo guardar el acceso: ")))
+            << registro.toStdString();
+        EXPECT_TRUE(registro.contains(caso.causa)) << registro.toStdString();
+    }
+}
 
 TEST(ModuloBaseSinServidor, SinContactoLaFechaEsHoyYElIndicadorFalso) {
     CarpetaPrograma carpeta;

@@ -198,6 +198,16 @@ TEST_F(ClienteHttpTest, UnEnvioRedirigidoLlevaSusPartesHastaElDestino) {
     }
 }
 
+TEST_F(ClienteHttpTest, UnEnvioEnUnCicloDeRedireccionesFalla) {
+    servidor.Manejar("POST", "/ciclo", Respuesta::Redireccion("/ciclo", 307));
+    EXPECT_EQ(MensajeDelFallo([&] {
+                  cliente.PostMultipart(Url("/ciclo"), {{QStringLiteral("a"), "b",
+                                                         QStringLiteral(""), QStringLiteral("")}});
+              }),
+              QStringLiteral("El servidor redirigió el envío demasiadas veces."));
+    EXPECT_EQ(servidor.Peticiones().size(), 16u);  // la primera y quince redirecciones
+}
+
 TEST_F(ClienteHttpTest, UnEstadoDeErrorFallaConLaLineaDeEstado) {
     servidor.Manejar("GET", "/roto", Respuesta::Texto("<h1>error</h1>", 500));
     servidor.Manejar("GET", "/prohibido", Respuesta::Texto("no", 403));

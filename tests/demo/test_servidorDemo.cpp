@@ -94,7 +94,7 @@ class ConServidorDemo : public ::testing::Test {
         GuardarTipoLogin(usuario.tipoLogin == 2);
     }
 
-    bool Sincronizar(int tipo) {
+    bool Sincronizar(TipoSincro tipo) {
         MotorSincro motor(informe, modulo);
         motor.Preparar(tipo);
         const bool bien = motor.Correr();
@@ -167,7 +167,7 @@ TEST_F(ConServidorDemo, ValidaSoloALosUsuariosDeLaDemoConSuClase) {
 TEST_F(ConServidorDemo, LaBajadaLlenaCadaTablaComoLaTieneElServidor) {
     AbrirBase();
     Ingresar(UsuarioCliente());
-    ASSERT_TRUE(Sincronizar(2));
+    ASSERT_TRUE(Sincronizar(TipoSincro::Descarga));
     const ParametrosDemo parametros = Chicos();
     const DatosDemo datos = GenerarDatos(parametros);
 
@@ -235,7 +235,7 @@ TEST_F(ConServidorDemo, LaBajadaLlenaCadaTablaComoLaTieneElServidor) {
 TEST_F(ConServidorDemo, ElVendedorRecibeSusClientesYSusCuentas) {
     AbrirBase();
     Ingresar(UsuarioVendedor());
-    ASSERT_TRUE(Sincronizar(2));
+    ASSERT_TRUE(Sincronizar(TipoSincro::Descarga));
     EXPECT_EQ(Filas(QStringLiteral("select distinct vendedor from clientes")),
               QStringList{QStringLiteral("V1")});
     EXPECT_NE(Filas(QStringLiteral("select count(*) from clientes_cc")),
@@ -263,16 +263,16 @@ TEST_F(ConServidorDemo, LosDocumentosSubidosVuelvenEnLaBajadaSiguiente) {
         "(111111, 123456, '1000', 'ELE-000001', 'CABLES \"1/2\"', 1.25, 21, 500, 3, 1500.5, "
         "'N', 'S'),"
         "(111112, 123456, '1000', 'FER-000002', 'CLAVOS', 0, 21, 0, 1, 0, 'S', 'S')"));
-    ASSERT_TRUE(Sincronizar(3));
+    ASSERT_TRUE(Sincronizar(TipoSincro::EnvioPedidos));
     EXPECT_EQ(Filas(QStringLiteral("select pedido from cd_pedidos order by pedido")),
               (QStringList{QStringLiteral("123456"), QStringLiteral("654321")}));
 
     // Cambiado y subido otra vez: el servidor guarda la última versión, una sola vez.
     Sql(QStringLiteral(
         "update cd_pedidos set total_carro = 1800, dirty = 'S' where pedido = 123456"));
-    ASSERT_TRUE(Sincronizar(3));
+    ASSERT_TRUE(Sincronizar(TipoSincro::EnvioPedidos));
     Sql(QStringLiteral("delete from cd_pedidos; delete from cd_detalle_pedidos;"));
-    ASSERT_TRUE(Sincronizar(3));
+    ASSERT_TRUE(Sincronizar(TipoSincro::EnvioPedidos));
 
     EXPECT_EQ(Filas(QStringLiteral(
                   "select pedido, tipo_pedido, usuario_cd, codigo_pedido, fecha, total_carro, "

@@ -124,8 +124,8 @@ class VentanasDePrueba : public VentanasArranque {
             selector.BitBtn1Click();  // el primero de la lista
             return selector.result() == QDialog::Accepted;
         };
-        principal->dialogos.Sincronizar = [this, &modulo](int tipo) {
-            llamadas << QStringLiteral("sincronizar %1").arg(tipo);
+        principal->dialogos.Sincronizar = [this, &modulo](TipoSincro tipo) {
+            llamadas << QStringLiteral("sincronizar %1").arg(int(tipo));
             TfmSincronizador sincronizador(modulo);
             sincronizador.PrepararSincronizacion(tipo);
             sincronizador.acAceptarExecute();

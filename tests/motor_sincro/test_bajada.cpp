@@ -25,7 +25,7 @@ QByteArray ComprimirZlib(const QByteArray& datos) {
 
 class Bajada : public PruebaSincro {
   protected:
-    void SetUp() override { motor.Preparar(3); }
+    void SetUp() override { motor.Preparar(TipoSincro::EnvioPedidos); }
 
     static QString Letra(const QString& tabla) {
         return tabla.startsWith(QStringLiteral("cd_")) ? QStringLiteral("R") : QStringLiteral("B");
@@ -217,6 +217,11 @@ TEST_F(Bajada, ImportacionMasivaDeUnArchivoEscritoConFputcsv) {
          {QStringLiteral("T1|Tubo \"grueso\"")},
          0},
         {"solo líneas vacías", "\r\n\r\n", {}, 0},
+        // Más líneas vacías que las que entran en la primera lectura de la cola.
+        {"muchas líneas vacías al final",
+         tubo + "\r\n" + QByteArray("\r\n").repeated(60000) + "\n",
+         {QStringLiteral("T1|Tubo \"grueso\"")},
+         0},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
@@ -239,6 +244,40 @@ TEST_F(Bajada, ImportacionMasivaDeUnArchivoEscritoConFputcsv) {
                 .arg(caso.lineaAviso);
         EXPECT_EQ(Errores().contains(aviso), caso.lineaAviso > 0) << Errores().toStdString();
         EXPECT_EQ(Errores().isEmpty(), caso.lineaAviso == 0) << Errores().toStdString();
+    }
+}
+
+// Los productos no traen `dirty`: lo esperado no se avisa, pero una línea con otra
+// cantidad de campos sí, y deshace la importación.
+TEST_F(Bajada, UnaImportacionMasivaSinDirtyRechazaLasLineasConOtraCantidad) {
+    const QByteArray buena =
+        Linea(QStringLiteral("productos"), {{QStringLiteral("articulo"), "A1"}});
+    const int campos = int(buena.count(',')) + 1;
+    const struct {
+        const char* caso;
+        QByteArray linea;
+        int encontrados;
+    } casos[] = {
+        {"con dirty", buena + ",S", campos + 1},
+        {"de menos", "A2,dos", 2},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        sucesos.Limpiar();
+        Sql(QStringLiteral("delete from productos"));
+        Sql(QStringLiteral("insert into productos (articulo) values ('viejo')"));
+        servidor.Bajada(QStringLiteral("productos"),
+                        Respuesta::Texto(Comprimir(buena + "\r\n" + caso.linea + "\r\n")));
+
+        EXPECT_FALSE(Bajar(QStringLiteral("productos")));
+        EXPECT_EQ(Filas(QStringLiteral("select articulo from productos")),
+                  QStringList{QStringLiteral("viejo")});
+        EXPECT_EQ(sucesos.Cajas(),
+                  QStringList{
+                      QString(QStringLiteral("Error carga datos: No se importó la tabla productos: "
+                                             "la línea 2 trae %1 campos y se esperaban %2"))
+                          .arg(caso.encontrados)
+                          .arg(campos)});
     }
 }
 
@@ -506,7 +545,7 @@ TEST_F(Bajada, RespuestaVaciaNoTocaYArchivoVacioVacia) {
 }
 
 // Solo las filas que trajo la bajada quedan limpias y solo esas se purgan: las
-// que esperan subirse quedan como estaban.
+// que esperan subirse quedan como estaban, aunque el servidor mande su copia.
 TEST_F(Bajada, LaMezclaPorClaveActualizaAgregaUnaVezYPurga) {
     Sql(QStringLiteral(
         "insert into cd_pedidos (pedido, usuario_cd, total_carro, comentarios, borrado, dirty) "
@@ -523,7 +562,8 @@ TEST_F(Bajada, LaMezclaPorClaveActualizaAgregaUnaVezYPurga) {
     servidor.Bajada(QStringLiteral("cd_pedidos"),
                     Respuesta::Texto(Comprimir(
                         pedido("\"100\"", "7.5", "N") + "\r\n" + pedido("300", "8", "N") + "\r\n" +
-                        pedido("300", "9", "N") + "\r\n" + pedido("400", "1", "S") + "\r\n")));
+                        pedido("300", "9", "N") + "\r\n" + pedido("400", "1", "S") + "\r\n" +
+                        pedido("200", "99", "N") + "\r\n" + pedido("500", "99", "N") + "\r\n")));
     ASSERT_TRUE(Bajar(QStringLiteral("cd_pedidos")));
     EXPECT_EQ(
         Filas(QStringLiteral("select pedido, tipo_pedido, total_carro, comentarios, borrado, dirty "

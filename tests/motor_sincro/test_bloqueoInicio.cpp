@@ -14,7 +14,7 @@ const QString kEnOtroEquipo = QStringLiteral(
 
 class InicioDeCorrida : public PruebaSincro {
   protected:
-    bool Correr(int tipo) {
+    bool Correr(TipoSincro tipo) {
         motor.Preparar(tipo);
         return motor.Correr();
     }
@@ -39,13 +39,14 @@ TEST_F(InicioDeCorrida, UnServidorCalladoEnElInicioCortaConSuMotivo) {
     servidor.Inicio(Respuesta::SinContestar());
     const QString texto = QStringLiteral(
         "No se puede comenzar la sincronización: El servidor no respondió a tiempo.");
-    for (const int tipo : {2, 1}) {
-        SCOPED_TRACE(tipo);
+    for (const TipoSincro tipo : {TipoSincro::Descarga, TipoSincro::Silenciosa}) {
+        SCOPED_TRACE(static_cast<int>(tipo));
         sucesos.Limpiar();
         QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
         EXPECT_FALSE(Correr(tipo));
         EXPECT_EQ(sucesos.Registro(), QStringList{texto});
-        EXPECT_EQ(sucesos.Cajas(), tipo == 1 ? QStringList{} : QStringList{texto});
+        EXPECT_EQ(sucesos.Cajas(),
+                  tipo == TipoSincro::Silenciosa ? QStringList{} : QStringList{texto});
         EXPECT_TRUE(Errores().contains(QStringLiteral(" - ") + texto)) << Errores().toStdString();
         EXPECT_TRUE(motor.Libre);
     }
@@ -58,7 +59,7 @@ TEST_F(InicioDeCorrida, UnBloqueoVacioOIlegibleNoDetiene) {
         SCOPED_TRACE(contenido.toStdString());
         EscribirBloqueo(contenido);
         sucesos.Limpiar();
-        EXPECT_TRUE(Correr(2));
+        EXPECT_TRUE(Correr(TipoSincro::Descarga));
         EXPECT_EQ(sucesos.Cajas(), QStringList{QStringLiteral("El proceso ha finalizado.")});
         EXPECT_EQ(Bloqueo(), "(ausente)");
     }
@@ -69,7 +70,7 @@ TEST_F(InicioDeCorrida, UnBloqueoVacioOIlegibleNoDetiene) {
 TEST_F(InicioDeCorrida, ElBloqueoDeOtroEquipoSeNombraYSoloSeTomaSiElUsuarioLoPide) {
     motor.EsperaBloqueo = std::chrono::milliseconds(200);
     EscribirBloqueo(kAjeno);
-    EXPECT_FALSE(Correr(1));
+    EXPECT_FALSE(Correr(TipoSincro::Silenciosa));
     EXPECT_EQ(sucesos.Registro(), QStringList{kEnOtroEquipo});
     EXPECT_TRUE(sucesos.Cajas().isEmpty());
     EXPECT_TRUE(Errores().contains(QStringLiteral(" - ") + kEnOtroEquipo))
@@ -81,7 +82,7 @@ TEST_F(InicioDeCorrida, ElBloqueoDeOtroEquipoSeNombraYSoloSeTomaSiElUsuarioLoPid
         "Hay otra sincronización en curso en el equipo otro-equipo-7.\n¿Desea sincronizar de "
         "todas formas?");
     GrabadorInstalado mensajes;
-    EXPECT_FALSE(Correr(2));  // el grabador contesta "No"
+    EXPECT_FALSE(Correr(TipoSincro::Descarga));  // el grabador contesta "No"
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Pregunta);
     EXPECT_EQ(mensajes->Mensajes()[0].texto, pregunta);
@@ -90,7 +91,7 @@ TEST_F(InicioDeCorrida, ElBloqueoDeOtroEquipoSeNombraYSoloSeTomaSiElUsuarioLoPid
 
     mensajes->Limpiar();
     mensajes->Responder(RespuestaMensaje::Si);
-    EXPECT_TRUE(Correr(2));
+    EXPECT_TRUE(Correr(TipoSincro::Descarga));
     ASSERT_FALSE(mensajes->Mensajes().isEmpty());
     EXPECT_EQ(mensajes->Mensajes()[0].texto, pregunta);
     EXPECT_FALSE(servidor.Objetivos().isEmpty());

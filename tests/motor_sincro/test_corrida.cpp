@@ -8,7 +8,11 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <utility>
 
+#include "core/baseDatos.h"
+#include "core/errores.h"
 #include "core/generalIni.h"
 #include "support/limiteArchivo.h"
 #include "support/pruebasSincro.h"
@@ -92,7 +96,7 @@ class Corrida : public PruebaSincro {
         QFile(carpeta.Ruta(QStringLiteral("Temp/sub/viejo"))).setPermissions(QFile::ReadOwner);
     }
 
-    bool Correr(int tipo) {
+    bool Correr(TipoSincro tipo) {
         motor.Preparar(tipo);
         return motor.Correr();
     }
@@ -108,7 +112,7 @@ class Corrida : public PruebaSincro {
 
 TEST_F(Corrida, Tipo1SinClienteSoloPideElInicio) {
     TemporalViejo();
-    EXPECT_TRUE(Correr(1));
+    EXPECT_TRUE(Correr(TipoSincro::Silenciosa));
     EXPECT_EQ(servidor.Objetivos(), QList<QByteArray>{kInicio});
     EXPECT_TRUE(sucesos.Cajas().isEmpty());
     EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("(ausente)"));
@@ -118,7 +122,7 @@ TEST_F(Corrida, Tipo1SinClienteSoloPideElInicio) {
 TEST_F(Corrida, Tipo1ConClienteSubeLasBusquedasYNadaMas) {
     modulo.CodigoCliente = QStringLiteral("C 1");
     Escribir(QStringLiteral("search.db"), "\"juan\",\"2024-03-05 10:00:00\",\"\",\"x\"|\r\n");
-    EXPECT_TRUE(Correr(1));
+    EXPECT_TRUE(Correr(TipoSincro::Silenciosa));
     EXPECT_EQ(servidor.Objetivos(),
               (QList<QByteArray>{kInicio,
                                  "POST /sync_cd/sync.server.php?version=1&mode=2&table="
@@ -136,7 +140,7 @@ TEST_F(Corrida, Tipo3PideCadaTablaEnOrdenConLosValoresCodificados) {
     TemporalViejo();
     servidor.Inicio(Respuesta::Texto("OK|2024-03-05 10:20:30\r\n"));
 
-    EXPECT_TRUE(Correr(3));
+    EXPECT_TRUE(Correr(TipoSincro::EnvioPedidos));
     EXPECT_EQ(servidor.Objetivos(),
               (QList<QByteArray>{kInicio, Bajada(0), Bajada(1), Bajada(2), Bajada(3), Bajada(4),
                                  Subida(5), Bajada(5), Subida(6), Bajada(6)}));
@@ -161,7 +165,7 @@ TEST_F(Corrida, Tipo3PideCadaTablaEnOrdenConLosValoresCodificados) {
 TEST_F(Corrida, Tipo2SoloBajaLasTablasDelCatalogo) {
     DatosDelUsuario();
     DocumentosCambiados();
-    EXPECT_TRUE(Correr(2));
+    EXPECT_TRUE(Correr(TipoSincro::Descarga));
     EXPECT_EQ(servidor.Objetivos(),
               (QList<QByteArray>{kInicio, Bajada(0), Bajada(1), Bajada(2), Bajada(3), Bajada(4)}));
     EXPECT_EQ(Filas(QStringLiteral("select dirty from cd_pedidos")),
@@ -176,7 +180,7 @@ TEST_F(Corrida, UnaBajadaFallidaDetieneLaCorridaAntesDeLosDocumentos) {
     servidor.Bajada(QStringLiteral("productos"), Respuesta::Texto("<html>ca\xED"
                                                                   "do</html>"));
 
-    EXPECT_FALSE(Correr(3));
+    EXPECT_FALSE(Correr(TipoSincro::EnvioPedidos));
     EXPECT_EQ(servidor.Objetivos(), (QList<QByteArray>{kInicio, Bajada(0)}));
     EXPECT_EQ(Filas(QStringLiteral(
                   "select dirty from cd_pedidos union all select dirty from cd_detalle_pedidos")),
@@ -201,7 +205,7 @@ TEST_F(Corrida, UnaSubidaRechazadaDejaLosDocumentosYLaFecha) {
     DocumentosCambiados();
     TemporalViejo();
     servidor.Subida(QStringLiteral("cd_pedidos"), Respuesta::Texto("ERROR: clave duplicada"));
-    EXPECT_FALSE(Correr(3));
+    EXPECT_FALSE(Correr(TipoSincro::EnvioPedidos));
     EXPECT_EQ(servidor.Objetivos().mid(5),
               (QList<QByteArray>{Bajada(4), Subida(5)}));  // ni la bajada ni las líneas
     EXPECT_EQ(Filas(QStringLiteral("select fec_ult_act, dirty from cd_pedidos")),
@@ -210,6 +214,62 @@ TEST_F(Corrida, UnaSubidaRechazadaDejaLosDocumentosYLaFecha) {
     EXPECT_EQ(Ini(QStringLiteral("dia")), QStringLiteral("(ausente)"));
     EXPECT_TRUE(Errores().contains(QStringLiteral(" - ERROR: clave duplicada")));
     TerminoLibreYSinTemporales();
+}
+
+// Otra conexión cambia un pedido y borra otro mientras el servidor retiene la
+// respuesta de la subida: la bajada de la misma corrida trae la copia del servidor
+// de los dos, pero no pisa ninguno; siguen esperando subirse y van en la próxima.
+TEST_F(Corrida, LoCambiadoMientrasSubeNoLoPisaLaBajada) {
+    DatosDelUsuario();
+    Sql(QStringLiteral(
+        "insert into cd_pedidos (pedido, usuario_cd, comentarios, borrado, dirty) values "
+        "(1, 'A', 'uno', 'N', 'S'), (2, 'A', 'dos', 'N', 'S'), (3, 'A', 'tres', 'N', 'S');"));
+    bool cambiado = false;
+    servidor.AlSubir([&] {
+        if (std::exchange(cambiado, true)) return;
+        try {
+            BaseDatos otra;
+            otra.Abrir(modulo.zcBase.Archivo());
+            otra.Ejecutar(QStringLiteral(
+                "update cd_pedidos set comentarios='dos cambiado', dirty='S' where pedido=2;"
+                "update cd_pedidos set borrado='S', dirty='S' where pedido=3;"));
+        } catch (const ErrorAplicacion& error) {
+            ADD_FAILURE() << error.Mensaje().toStdString();
+        }
+    });
+    const auto pedido = [](const QByteArray& numero) {
+        QByteArrayList campos(QByteArray(kCampos[5].campos).split(','));
+        QByteArrayList valores;
+        for (const QByteArray& campo : campos)
+            valores.append(campo == "pedido"        ? numero
+                           : campo == "usuario_cd"  ? QByteArray("A")
+                           : campo == "comentarios" ? "servidor " + numero
+                           : campo == "borrado"     ? QByteArray("N")
+                                                    : QByteArray());
+        return valores.join(',') + "\r\n";
+    };
+    servidor.Bajada(QStringLiteral("cd_pedidos"),
+                    Respuesta::Texto(Comprimir(pedido("1") + pedido("2") + pedido("3"))));
+
+    ASSERT_TRUE(Correr(TipoSincro::EnvioPedidos)) << sucesos.Registro().join(u'\n').toStdString();
+    const QString consulta = QStringLiteral(
+        "select pedido, comentarios, borrado, dirty from cd_pedidos order by pedido");
+    EXPECT_EQ(Filas(consulta),
+              (QStringList{QStringLiteral("1|servidor 1|N|N"), QStringLiteral("2|dos cambiado|N|S"),
+                           QStringLiteral("3|tres|S|S")}));
+
+    // La próxima corrida sube justo esos dos, con lo local.
+    servidor.Bajada(QStringLiteral("cd_pedidos"), Respuesta::Texto(""));
+    ASSERT_TRUE(Correr(TipoSincro::EnvioPedidos));
+    QByteArray subido;
+    for (const auto& peticion : servidor.Peticiones())
+        if (peticion.metodo == "POST" && peticion.objetivo.contains("table=cd_pedidos&"))
+            subido = Descomprimir(peticion.partes.at(0).contenido);
+    EXPECT_EQ(subido.count("|\r\n"), 2) << subido.toStdString();
+    EXPECT_TRUE(subido.contains("\"dos cambiado\"")) << subido.toStdString();
+    EXPECT_TRUE(subido.startsWith("3,") || subido.contains("\n3,")) << subido.toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("select pedido, dirty from cd_pedidos order by pedido")),
+              (QStringList{QStringLiteral("1|N"), QStringLiteral("2|N")}));
 }
 
 TEST_F(Corrida, RespuestasDelInicio) {
@@ -244,7 +304,7 @@ TEST_F(Corrida, RespuestasDelInicio) {
         sucesos.Limpiar();
         QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
         servidor.Inicio(Respuesta::Texto(caso.respuesta, caso.estado));
-        EXPECT_EQ(Correr(2), caso.exito);
+        EXPECT_EQ(Correr(TipoSincro::Descarga), caso.exito);
         if (caso.exito) {
             EXPECT_EQ(motor.FechaInicio, caso.sello);
             // Solo el aviso de PHP deja algo en el registro de errores.
@@ -265,46 +325,115 @@ TEST_F(Corrida, RespuestasDelInicio) {
     }
 }
 
-TEST_F(Corrida, LosErroresQueNingunPasoInformaTerminanSinCuadro) {
+// Lo que falla fuera de los pasos que informan por sí mismos también termina la
+// corrida con su causa en el registro de la ventana, en un cuadro y en "Errores.log".
+TEST_F(Corrida, LosErroresFueraDeLosPasosTerminanConSuCausa) {
+    const QString detenida =
+        QStringLiteral("La sincronización se detuvo por la siguiente causa:\n");
+    const QString sinMarcar = QStringLiteral(
+        "El servidor recibió los datos, pero no se pudieron marcar como enviados (se enviarán de "
+        "nuevo en la próxima sincronización) por la siguiente causa:\n");
+    const QString sinFecha = QStringLiteral(
+        "Los datos se actualizaron, pero no se pudo guardar la fecha de la sincronización por la "
+        "siguiente causa:\n");
+    const auto pendiente = [&] {
+        Sql(QStringLiteral(
+            "insert into cd_pedidos (pedido, borrado, dirty) values (1, 'S', 'S');"));
+    };
     const struct {
         const char* caso;
         std::function<void()> preparar;
-        const char* error;
+        std::function<void()> alSubir;  // mientras el servidor retiene la respuesta
+        rlim_t limiteArchivos;          // 0: sin límite
+        QString caja;
+        QString error;
         QStringList pedidos;  // lo que queda en cd_pedidos
     } casos[] = {
         {"consulta de columnas",
          [&] { Sql(QStringLiteral("DROP TABLE descuentos")); },
-         "no such table: descuentos",
+         {},
+         0,
+         detenida,
+         QStringLiteral("no such table: descuentos"),
          {}},
         {"limpieza tras subir",
          [&] {
-             Sql(QStringLiteral(
-                 "insert into cd_pedidos (pedido, borrado, dirty) values (1, 'S', 'S');"
-                 "CREATE TRIGGER sin_borrar BEFORE DELETE ON cd_pedidos "
-                 "BEGIN SELECT RAISE(ABORT, 'no se puede borrar'); END;"));
+             pendiente();
+             Sql(
+                 QStringLiteral("CREATE TRIGGER sin_borrar BEFORE DELETE ON cd_pedidos "
+                                "BEGIN SELECT RAISE(ABORT, 'no se puede borrar'); END;"));
          },
-         "no se puede borrar",
+         {},
+         0,
+         sinMarcar,
+         QStringLiteral("no se puede borrar"),
          {QStringLiteral("S")}},  // la marca de limpias se deshace con la purga fallida
-        {"escritura de General.ini",
+        {"base de solo lectura tras aceptar",
+         pendiente,
+         [&] {
+             BaseDatos otra;
+             otra.Abrir(modulo.zcBase.Archivo());
+             otra.Ejecutar(QStringLiteral(
+                 "CREATE TRIGGER solo_lectura BEFORE UPDATE ON cd_pedidos "
+                 "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END;"));
+         },
+         0,
+         sinMarcar,
+         QStringLiteral("attempt to write a readonly database"),
+         {QStringLiteral("S")}},
+        {"General.ini es una carpeta",
          [&] {
              QFile::remove(ArchivoGeneralIni());
              QDir().mkpath(ArchivoGeneralIni());
          },
-         "General.ini",
+         {},
+         0,
+         sinFecha,
+         QStringLiteral("General.ini"),
+         {}},
+        // General.ini más grande que lo que cabe en el disco; "Errores.log" sí cabe.
+        {"disco lleno para General.ini",
+         [&] {
+             EscribirIni(ArchivoGeneralIni(), QStringLiteral("general"), QStringLiteral("relleno"),
+                         QString(8000, u'x'));
+         },
+         {},
+         4096,
+         sinFecha,
+         QString::fromLocal8Bit(std::strerror(EFBIG)),
          {}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
         modulo.zcBase.Abrir(carpeta.CrearBaseDatos());
+        QFile::remove(ArchivoGeneralIni());
+        QDir(ArchivoGeneralIni()).removeRecursively();
         caso.preparar();
+        servidor.AlSubir([&] {
+            try {
+                if (caso.alSubir) caso.alSubir();
+            } catch (const ErrorAplicacion& error) {
+                ADD_FAILURE() << error.Mensaje().toStdString();
+            }
+        });
         sucesos.Limpiar();
         informe.ocupaciones.clear();
         QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
         TemporalViejo();
 
-        EXPECT_FALSE(Correr(3));
-        EXPECT_TRUE(sucesos.Cajas().isEmpty()) << sucesos.Cajas().join(u'\n').toStdString();
-        EXPECT_TRUE(Errores().contains(QString::fromUtf8(caso.error))) << Errores().toStdString();
+        {
+            std::optional<LimiteTamanioArchivo> limite;
+            if (caso.limiteArchivos > 0) limite.emplace(caso.limiteArchivos);
+            EXPECT_FALSE(Correr(TipoSincro::EnvioPedidos));
+        }
+        ASSERT_EQ(sucesos.Cajas().size(), 1) << sucesos.Cajas().join(u'\n').toStdString();
+        EXPECT_TRUE(sucesos.Cajas()[0].startsWith(caso.caja)) << sucesos.Cajas()[0].toStdString();
+        EXPECT_TRUE(sucesos.Cajas()[0].contains(caso.error)) << sucesos.Cajas()[0].toStdString();
+        EXPECT_TRUE(sucesos.Registro().last().contains(caso.error))
+            << sucesos.Registro().join(u'\n').toStdString();
+        EXPECT_EQ(sucesos.Orden(caso.error),
+                  (QStringList{QStringLiteral("registro+E"), QStringLiteral("caja+E")}));
+        EXPECT_TRUE(Errores().contains(caso.error)) << Errores().toStdString();
         TerminoLibreYSinTemporales();
         EXPECT_EQ(Filas(QStringLiteral("select dirty from cd_pedidos")), caso.pedidos);
     }
@@ -317,8 +446,8 @@ TEST_F(Corrida, ConOtraCorridaEnCursoFallaSinTocarNada) {
     ASSERT_TRUE(otra.tryLock(0));
     motor.EsperaBloqueo = std::chrono::milliseconds(300);
     const QByteArray busquedas = "\"juan\",\"2024-03-05 10:00:00\",\"\",\"x\"|\r\n";
-    for (const int tipo : {3, 1}) {
-        SCOPED_TRACE(tipo);
+    for (const TipoSincro tipo : {TipoSincro::EnvioPedidos, TipoSincro::Silenciosa}) {
+        SCOPED_TRACE(int(tipo));
         DatosDelUsuario();
         DocumentosCambiados();
         Escribir(QStringLiteral("search.db"), busquedas);
@@ -336,7 +465,8 @@ TEST_F(Corrida, ConOtraCorridaEnCursoFallaSinTocarNada) {
         EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("2024-01-02 03:04:05"));
         EXPECT_EQ(Ini(QStringLiteral("dia")), QStringLiteral("(ausente)"));
         EXPECT_EQ(sucesos.Registro(), QStringList{kOtraEnCurso});
-        EXPECT_EQ(sucesos.Cajas(), tipo == 1 ? QStringList{} : QStringList{kOtraEnCurso});
+        EXPECT_EQ(sucesos.Cajas(),
+                  tipo == TipoSincro::Silenciosa ? QStringList{} : QStringList{kOtraEnCurso});
         EXPECT_TRUE(Errores().contains(QStringLiteral(" - ") + kOtraEnCurso))
             << Errores().toStdString();
         EXPECT_TRUE(motor.Libre);
@@ -350,7 +480,7 @@ TEST_F(Corrida, ConOtraCorridaEnCursoFallaSinTocarNada) {
     // Cuando la otra termina, la corrida sigue su curso y deja la carpeta libre.
     otra.unlock();
     DocumentosCambiados();
-    EXPECT_TRUE(Correr(3));
+    EXPECT_TRUE(Correr(TipoSincro::EnvioPedidos));
     EXPECT_EQ(Filas(QStringLiteral("select dirty from cd_pedidos")),
               QStringList{QStringLiteral("N")});
     EXPECT_FALSE(QFileInfo::exists(MotorSincro::ArchivoBloqueo()));
@@ -372,7 +502,7 @@ TEST_F(Corrida, ElBloqueoDeUnProcesoTerminadoNoDetiene) {
     DatosDelUsuario();
     DocumentosCambiados();
 
-    EXPECT_TRUE(Correr(3));
+    EXPECT_TRUE(Correr(TipoSincro::EnvioPedidos));
     EXPECT_EQ(Filas(QStringLiteral("select dirty from cd_pedidos")),
               QStringList{QStringLiteral("N")});
     EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("2024-03-05 10:20:30"));
@@ -389,7 +519,7 @@ TEST_F(Corrida, UnArchivoPropioQueFaltaHaceFallarLaCorrida) {
         for (const QString& archivo : ArchivosTemporales()) QFile::remove(archivo);
     };
 
-    EXPECT_FALSE(Correr(3));
+    EXPECT_FALSE(Correr(TipoSincro::EnvioPedidos));
     EXPECT_EQ(servidor.Objetivos().last(), Bajada(4));  // ningún envío
     EXPECT_EQ(Filas(QStringLiteral(
                   "select dirty from cd_pedidos union all select dirty from cd_detalle_pedidos")),
@@ -412,7 +542,7 @@ TEST_F(Corrida, SiElArchivoASubirNoSePuedeEscribirNadaQuedaEnviado) {
     Sql(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
         "INSERT INTO notas SELECT i, printf('%0100d', i), 'N', 'S' FROM n"));
-    motor.Preparar(3);
+    motor.Preparar(TipoSincro::EnvioPedidos);
     motor.Tablas = QStringList{QStringLiteral("notas;R;Notas")};
     bool exito = true;
     {

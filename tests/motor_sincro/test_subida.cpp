@@ -14,7 +14,7 @@ namespace {
 class Subida : public PruebaSincro {
   protected:
     void SetUp() override {
-        motor.Preparar(3);
+        motor.Preparar(TipoSincro::EnvioPedidos);
         motor.FechaInicio = QStringLiteral("2024-03-05 10:20:30");
     }
 
@@ -206,6 +206,66 @@ TEST_F(Subida, LasRespuestasAceptadasLimpianYLasRechazadasDejanTodo) {
     EXPECT_EQ(Descomprimir(envios.back().partes.at(0).contenido).count("|\r\n"), 2);
 }
 
+// Un envío redirigido se repite solo en el mismo host, y de http a https; a otro
+// host o de https a http falla sin mandar nada allí y sin marcar nada enviado.
+TEST_F(Subida, UnEnvioRedirigidoSoloSeRepiteEnElMismoServidor) {
+    const QByteArray objetivo = "/sync_cd/sync.server.php?version=1&mode=2&table=cd_pedidos";
+    ServidorFalso otroHttps;
+    ServidorFalso otroHttp(ServidorFalso::Protocolo::Http);
+    for (ServidorFalso* otro : {&otroHttps, &otroHttp})
+        otro->Manejar("POST", "/sync_cd/sync.server.php", Respuesta::Texto("OK"));
+    const QString aOtroHost = QStringLiteral("https://localhost:%1").arg(otroHttps.Puerto());
+    const QString aHttp = QStringLiteral("http://127.0.0.1:%1").arg(otroHttp.Puerto());
+    const struct {
+        const char* caso;
+        QString destino;
+        ServidorFalso* otro;
+    } rechazos[] = {
+        {"a otro host", aOtroHost, &otroHttps},
+        {"de https a http", aHttp, &otroHttp},
+    };
+    for (const auto& caso : rechazos) {
+        SCOPED_TRACE(caso.caso);
+        PedidosDePrueba();
+        sucesos.Limpiar();
+        servidor.Subida(QStringLiteral("cd_pedidos"),
+                        Respuesta::Redireccion(caso.destino.toLatin1() + objetivo, 307));
+
+        EXPECT_FALSE(Subir(QStringLiteral("cd_pedidos")));
+        EXPECT_TRUE(caso.otro->Peticiones().empty());
+        EXPECT_EQ(Pedidos(), (QStringList{QStringLiteral("1|N|S"), QStringLiteral("2|S|S"),
+                                          QStringLiteral("3|N|N")}));
+        EXPECT_EQ(sucesos.Cajas(),
+                  QStringList{QStringLiteral("No se pudo subir el archivo al servidor por la "
+                                             "siguiente causa:\nEl servidor pidió enviar los "
+                                             "datos a otra dirección (") +
+                              caso.destino + QStringLiteral("). Por seguridad no se enviaron.")});
+        EXPECT_TRUE(Errores().contains(caso.destino.toLower() + QString::fromLatin1(objetivo)))
+            << Errores().toStdString();
+    }
+
+    // De http a https en el mismo host: el envío llega con sus partes y se acepta.
+    ServidorFalso entradaHttp(ServidorFalso::Protocolo::Http);
+    entradaHttp.Manejar("POST", "/sync_cd/sync.server.php", [&](const PeticionRegistrada& p) {
+        return Respuesta::Redireccion(servidor.Origen().toLatin1() + p.objetivo, 301);
+    });
+    motor.UrlBase = entradaHttp.Origen();
+    PedidosDePrueba();
+    sucesos.Limpiar();
+    const size_t enviosAntes = Envios().size();
+    servidor.Subida(QStringLiteral("cd_pedidos"), Respuesta::Texto("OK"));
+
+    EXPECT_TRUE(Subir(QStringLiteral("cd_pedidos")));
+    ASSERT_EQ(entradaHttp.Peticiones().size(), 1u);
+    const auto envios = Envios();
+    ASSERT_EQ(envios.size(), enviosAntes + 1);
+    EXPECT_EQ(envios.back().objetivo.left(objetivo.size()), objetivo);
+    ASSERT_EQ(envios.back().partes.size(), 3u);
+    EXPECT_EQ(Descomprimir(envios.back().partes[0].contenido).count("|\r\n"), 2);
+    EXPECT_EQ(Pedidos(), (QStringList{QStringLiteral("1|N|N"), QStringLiteral("3|N|N")}));
+    EXPECT_TRUE(sucesos.Cajas().isEmpty());
+}
+
 TEST_F(Subida, SinFilasCambiadasNoHayPeticionPeroSePurga) {
     Sql(QStringLiteral(
         "insert into cd_pedidos (pedido, borrado, dirty) values (1, 'S', 'N'), (2, 'N', 'N')"));
@@ -248,7 +308,7 @@ TEST_F(Subida, UnValorIlegibleFallaAlGenerarYNoEnvia) {
 }
 
 TEST_F(Subida, LasBusquedasSubenEnterasYSeBorranSoloSiSeAceptan) {
-    motor.Preparar(1);
+    motor.Preparar(TipoSincro::Silenciosa);
     const QByteArray busquedas =
         "\"juan\",\"2024-03-05 10:00:00\",\"B\xFAsqueda General\",\"tubo 1/2\"|\r\n";
     Escribir(QStringLiteral("search.db"), busquedas);
@@ -320,7 +380,7 @@ TEST_F(Subida, LoGuardadoMientrasSeSubeSigueSinEnviar) {
 }
 
 TEST_F(Subida, LasBusquedasGuardadasMientrasSeSubenQuedan) {
-    motor.Preparar(1);
+    motor.Preparar(TipoSincro::Silenciosa);
     const QByteArray subida = "\"juan\",\"2024-03-05 10:00:00\",\"B\xFAsqueda General\",\"a\"|\r\n";
     Escribir(QStringLiteral("search.db"), subida);
     bool guardada = false;  // solo durante la primera subida

@@ -16,7 +16,7 @@ class SubidaLeidaPorPhp : public PruebaSincro {
         entorno.insert(QStringLiteral("TARVINEX_SALIDA_PHP"), Salida());
         const QString motivo = php.Iniciar(QStringLiteral("leerSubida.php"), entorno);
         ASSERT_TRUE(motivo.isEmpty()) << motivo.toStdString();
-        motor.Preparar(3);
+        motor.Preparar(TipoSincro::EnvioPedidos);
         motor.UrlBase = php.Origen();
         motor.FechaInicio = QStringLiteral("2024-03-05 10:20:30");
     }

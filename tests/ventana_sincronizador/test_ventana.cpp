@@ -1,11 +1,15 @@
 #include <QAction>
+#include <QFileInfo>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "support/dialogosFalsos.h"
+#include "support/limiteArchivo.h"
 #include "support/pruebasSincro.h"
 #include "ventanas/sincronizador/animacionCopia.h"
 #include "ventanas/sincronizador/vistaSincro.h"
@@ -70,7 +74,7 @@ TEST_F(Ventana, NoSeCierraMientrasCorreYSiDespuesDeFallar) {
             });
     vigia.start();
 
-    EXPECT_FALSE(ventana->Sincronizar(2));
+    EXPECT_FALSE(ventana->Sincronizar(TipoSincro::Descarga));
     EXPECT_EQ(visto, (QStringList{QStringLiteral("abierta,sin enviar,animada"),
                                   QStringLiteral("abierta,enviar,quieta")}));
     EXPECT_FALSE(ventana->isVisible());
@@ -91,14 +95,37 @@ TEST_F(Ventana, GuardarEscribeElRegistroComoSeVe) {
             });
     vigia.start();
 
-    EXPECT_FALSE(ventana->Sincronizar(3));
+    EXPECT_FALSE(ventana->Sincronizar(TipoSincro::EnvioPedidos));
     EXPECT_EQ(ventana->windowTitle(), QStringLiteral("Enviar Pedidos..."));
     EXPECT_EQ(Leer(QStringLiteral("registro.txt")),
               "No se puede comenzar la sincronizaci\xF3n: ERROR\r\n");
 }
 
+TEST_F(Ventana, GuardarEnUnDiscoLlenoDicePorQue) {
+    servidor.Inicio(Respuesta::Texto("ERROR"));
+    dialogos->Responder(carpeta.Ruta(QStringLiteral("registro.txt")));
+    Vigilar([&] { return ventana->Motor().Libre && Accion("acGuardar")->isEnabled(); },
+            [&] {
+                sucesos.Limpiar();
+                {
+                    LimiteTamanioArchivo disco(8);
+                    Accion("acGuardar")->trigger();
+                }
+                Accion("acSalir")->trigger();
+            });
+    vigia.start();
+
+    EXPECT_FALSE(ventana->Sincronizar(TipoSincro::EnvioPedidos));
+    ASSERT_EQ(sucesos.Cajas().size(), 1);
+    EXPECT_TRUE(sucesos.Cajas()[0].startsWith(QStringLiteral("No se pudo guardar el registro:\n")))
+        << sucesos.Cajas()[0].toStdString();
+    EXPECT_TRUE(sucesos.Cajas()[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << sucesos.Cajas()[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("registro.txt"))));
+}
+
 TEST_F(Ventana, UnaCorridaExitosaCierraLaVentana) {
-    EXPECT_TRUE(ventana->Sincronizar(3));
+    EXPECT_TRUE(ventana->Sincronizar(TipoSincro::EnvioPedidos));
     EXPECT_FALSE(ventana->isVisible());
     EXPECT_EQ(sucesos.Cajas(), QStringList{QStringLiteral("El proceso ha finalizado.")});
     EXPECT_EQ(servidor.Objetivos().size(), 8);
@@ -106,7 +133,7 @@ TEST_F(Ventana, UnaCorridaExitosaCierraLaVentana) {
 
 TEST_F(Ventana, Tipo1NoSeMuestraNiPresentaCuadros) {
     servidor.Inicio(Respuesta::Texto("ERROR"));
-    EXPECT_FALSE(ventana->Sincronizar(1));
+    EXPECT_FALSE(ventana->Sincronizar(TipoSincro::Silenciosa));
     EXPECT_FALSE(ventana->isVisible());
     EXPECT_TRUE(sucesos.Cajas().isEmpty());
     EXPECT_EQ(servidor.Objetivos().size(), 1);

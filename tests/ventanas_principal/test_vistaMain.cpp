@@ -53,8 +53,8 @@ class VentanaPrincipalPrueba : public ::testing::Test {
             modulo.CodigoCliente = clienteElegido;
             return true;
         };
-        ventana->dialogos.Sincronizar = [this](int tipo) {
-            llamadas << QStringLiteral("Sincronizar %1").arg(tipo);
+        ventana->dialogos.Sincronizar = [this](TipoSincro tipo) {
+            llamadas << QStringLiteral("Sincronizar %1").arg(int(tipo));
         };
         return ventana;
     }

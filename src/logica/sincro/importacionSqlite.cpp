@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
+#include <future>
 
 #include "core/cp1252.h"
 #include "core/errores.h"
@@ -16,8 +17,10 @@ namespace {
 constexpr int kEsperaMs = 50;
 constexpr int kLineasDeCausa = 4;  // y una que dice cuántas quedaron afuera: entra en un cuadro
 constexpr qint64 kBloqueLectura = 1 << 20;
+constexpr qint64 kBloqueCola = 64 * 1024;
 const QByteArray kMarca = "--fin-de-la-importacion--";
 const QByteArray kFilas = "--filas--=";
+const QByteArray kVista = "importacion_campos";
 
 QByteArray Comillas(const QString& texto) {
     QByteArray escrito = texto.toLocal8Bit();
@@ -25,14 +28,39 @@ QByteArray Comillas(const QString& texto) {
     return '"' + escrito + '"';
 }
 
+QByteArray Nombre(const QString& nombre) {
+    QByteArray escrito = nombre.toLocal8Bit();
+    escrito.replace('"', "\"\"");
+    return '"' + escrito + '"';
+}
+
+// Cuando el archivo deja columnas de la tabla afuera, se importa por una vista
+// temporal con solo sus campos: el intérprete no avisa línea por línea que faltan
+// columnas (cien mil avisos por un tubo cuestan más que la importación) y avisa
+// justo de las líneas que traen otra cantidad.
+QByteArray Destino(const ImportacionSqlite& importacion, QByteArray& guion) {
+    if (importacion.campos.isEmpty()) return Comillas(importacion.tabla);
+    QByteArrayList columnas, valores;
+    for (const QString& campo : importacion.campos.split(QLatin1Char(','))) {
+        columnas.append(Nombre(campo));
+        valores.append("NEW." + Nombre(campo));
+    }
+    const QByteArray lista = columnas.join(',');
+    guion += "CREATE TEMP VIEW " + kVista + " AS SELECT " + lista + " FROM main." +
+             Nombre(importacion.tabla) + ";\n";
+    guion += "CREATE TEMP TRIGGER " + kVista + "_fila INSTEAD OF INSERT ON " + kVista +
+             " BEGIN INSERT INTO " + Nombre(importacion.tabla) + " (" + lista + ") VALUES (" +
+             valores.join(',') + "); END;\n";
+    return Comillas(QString::fromLatin1(kVista));
+}
+
 QByteArray Guion(const ImportacionSqlite& importacion) {
-    QByteArray tabla = importacion.tabla.toLocal8Bit();
-    tabla.replace('"', "\"\"");
+    const QByteArray tabla = Nombre(importacion.tabla);
     QByteArray guion = ".timeout 5000\n.mode csv\nBEGIN IMMEDIATE;\n";
-    guion += "DELETE FROM \"" + tabla + "\";\n";
-    guion +=
-        ".import -v " + Comillas(importacion.archivo) + ' ' + Comillas(importacion.tabla) + '\n';
-    guion += ".mode list\nSELECT '" + kFilas + "' || count(*) FROM \"" + tabla + "\";\n";
+    guion += "DELETE FROM " + tabla + ";\n";
+    const QByteArray destino = Destino(importacion, guion);
+    guion += ".import -v " + Comillas(importacion.archivo) + ' ' + destino + '\n';
+    guion += ".mode list\nSELECT '" + kFilas + "' || count(*) FROM " + tabla + ";\n";
     guion += ".print " + kMarca + '\n';
     return guion;
 }
@@ -45,17 +73,13 @@ QByteArray Guion(const ImportacionSqlite& importacion) {
 class ContadorRegistros {
   public:
     void Agregar(QByteArrayView bloque) {
-        for (const char c : bloque) {
-            Leer(c);
-            ++posicion_;
-        }
+        for (const char c : bloque) Leer(c);
     }
     void Terminar() {
-        if (!Vacio()) Contar(posicion_);
+        if (!Vacio()) ++registros;
     }
 
     int64_t registros = 0;
-    int64_t finUltimo = 0;  // bytes hasta el fin de línea del último registro no vacío
 
   private:
     enum class Estado { InicioCampo, SinComillas, ConComillas };
@@ -96,26 +120,62 @@ class ContadorRegistros {
     bool Vacio() const { return largo_ == 0 || (largo_ == 1 && primero_ == '\r'); }
 
     void FinRegistro() {
-        if (!Vacio()) Contar(posicion_ + 1);
+        if (!Vacio()) ++registros;
         estado_ = Estado::InicioCampo;
         largo_ = 0;
-    }
-
-    void Contar(int64_t fin) {
-        ++registros;
-        finUltimo = fin;
     }
 
     Estado estado_ = Estado::InicioCampo;
     char anterior_ = 0, antesDeAnterior_ = 0, primero_ = 0;
     int64_t largo_ = 0;
-    int64_t posicion_ = 0;
 };
 
-// Cuenta los registros del archivo y le quita las líneas vacías del final.
-int64_t PrepararArchivo(const QString& ruta) {
+// Quita las líneas vacías del final del archivo (una línea sin nada, o solo un CR),
+// que el intérprete tomaría por registros de un campo. Lee solo la cola del archivo.
+void QuitarLineasVaciasFinales(const QString& ruta) {
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadWrite))
+        throw ErrorAplicacion(
+            QStringLiteral("No se pudo leer el archivo %1: %2").arg(ruta, archivo.errorString()));
+    const qint64 tamano = archivo.size();
+    for (qint64 largoCola = kBloqueCola;; largoCola *= 2) {
+        const qint64 inicioCola = std::max<qint64>(0, tamano - largoCola);
+        QByteArray cola;
+        if (!archivo.seek(inicioCola) ||
+            (cola = archivo.read(tamano - inicioCola)).size() != tamano - inicioCola)
+            throw ErrorAplicacion(QStringLiteral("No se pudo leer el archivo %1: %2")
+                                      .arg(ruta, archivo.errorString()));
+        // `fin`: hasta dónde queda el archivo; se corre hacia atrás línea vacía a línea vacía.
+        qsizetype fin = cola.size();
+        bool completo = true;
+        while (fin > 0) {
+            const qsizetype finContenido = cola.at(fin - 1) == '\n' ? fin - 1 : fin;
+            // Con `from` negativo lastIndexOf contaría desde el final.
+            const qsizetype anterior =
+                finContenido > 0 ? cola.lastIndexOf('\n', finContenido - 1) : -1;
+            if (anterior < 0 && inicioCola > 0) {
+                completo = false;  // la línea empieza antes de la cola leída
+                break;
+            }
+            const qsizetype comienzo = anterior + 1;
+            const QByteArrayView contenido =
+                QByteArrayView(cola).sliced(comienzo, finContenido - comienzo);
+            if (!contenido.isEmpty() && contenido != "\r") break;
+            fin = comienzo;
+        }
+        if (!completo) continue;
+        if (inicioCola + fin < tamano && !archivo.resize(inicioCola + fin))
+            throw ErrorAplicacion(
+                QStringLiteral("No se pudieron quitar las líneas vacías de %1: %2")
+                    .arg(ruta, archivo.errorString()));
+        return;
+    }
+}
+
+// Los registros del archivo, leído de punta a punta.
+int64_t ContarRegistros(const QString& ruta) {
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
         throw ErrorAplicacion(
             QStringLiteral("No se pudo leer el archivo %1: %2").arg(ruta, archivo.errorString()));
     ContadorRegistros contador;
@@ -127,9 +187,6 @@ int64_t PrepararArchivo(const QString& ruta) {
         contador.Agregar(bloque);
     }
     contador.Terminar();
-    if (contador.finUltimo < archivo.size() && !archivo.resize(contador.finUltimo))
-        throw ErrorAplicacion(QStringLiteral("No se pudieron quitar las líneas vacías de %1: %2")
-                                  .arg(ruta, archivo.errorString()));
     return contador.registros;
 }
 
@@ -143,7 +200,7 @@ struct Resultado {
 };
 
 // Una línea del intérprete sobre una línea del archivo: "Temp/x:12: texto".
-void LeerAvisoDeLinea(const QString& linea, int camposSinAviso, Resultado& resultado) {
+void LeerAvisoDeLinea(const QString& linea, Resultado& resultado) {
     static const QRegularExpression deLinea(QStringLiteral("^.*:(\\d+): (.*)$"));
     static const QRegularExpression campos(
         QStringLiteral("^expected (\\d+) columns but found (\\d+) - (filling the rest with "
@@ -153,13 +210,8 @@ void LeerAvisoDeLinea(const QString& linea, int camposSinAviso, Resultado& resul
     const QString numero = aviso.captured(1);
     const QString texto = aviso.captured(2);
     if (const QRegularExpressionMatch m = campos.match(texto); m.hasMatch()) {
-        const int encontrados = m.captured(2).toInt();
-        const int esperados = camposSinAviso >= 0 ? camposSinAviso : m.captured(1).toInt();
-        if (encontrados != esperados)
-            resultado.errores.append(QStringLiteral("la línea %1 trae %2 campos y se esperaban %3")
-                                         .arg(numero)
-                                         .arg(encontrados)
-                                         .arg(esperados));
+        resultado.errores.append(QStringLiteral("la línea %1 trae %2 campos y se esperaban %3")
+                                     .arg(numero, m.captured(2), m.captured(1)));
     } else if (const QRegularExpressionMatch f = fallida.match(texto); f.hasMatch()) {
         resultado.errores.append(
             QStringLiteral("la línea %1 no se pudo agregar: %2").arg(numero, f.captured(1)));
@@ -178,7 +230,7 @@ bool EsError(const QString& linea) {
     return error.match(linea).hasMatch();
 }
 
-Resultado Leer(const QByteArray& salida, int camposSinAviso) {
+Resultado Leer(const QByteArray& salida) {
     static const QRegularExpression contadas(
         QStringLiteral("^Added (\\d+) rows with (\\d+) errors using \\d+ lines of input$"));
     static const QRegularExpression deLinea(QStringLiteral("^.*:\\d+: "));
@@ -202,7 +254,7 @@ Resultado Leer(const QByteArray& salida, int camposSinAviso) {
         } else if (EsError(linea)) {
             resultado.errores.append(QStringLiteral("sqlite3 informó: %1").arg(linea));
         } else if (deLinea.match(linea).hasMatch()) {
-            LeerAvisoDeLinea(linea, camposSinAviso, resultado);
+            LeerAvisoDeLinea(linea, resultado);
         } else {
             resultado.avisos.append(linea);
         }
@@ -236,13 +288,21 @@ class Interprete {
         : importacion_(importacion), atender_(atender) {}
 
     QStringList Importar() {
-        const int64_t registros =
-            PrepararArchivo(QDir(importacion_.carpeta).filePath(importacion_.archivo));
+        const QString ruta = QDir(importacion_.carpeta).filePath(importacion_.archivo);
+        QuitarLineasVaciasFinales(ruta);
         Iniciar();
         Escribir(Guion(importacion_));
+        // Los registros se cuentan mientras el intérprete importa: la cuenta no alarga
+        // la importación.
+        std::future<int64_t> cuenta = std::async(std::launch::async, ContarRegistros, ruta);
         const QByteArray salida = LeerHastaMarca();
-        const Resultado resultado = Leer(salida, importacion_.camposSinAviso);
-        const QString falla = Falla(resultado, registros, salida.contains(kMarca));
+        const Resultado resultado = Leer(salida);
+        QString falla;
+        try {
+            falla = Falla(resultado, cuenta.get(), salida.contains(kMarca));
+        } catch (const ErrorAplicacion& error) {
+            falla = error.Mensaje();
+        }
         Escribir(falla.isEmpty() ? "COMMIT;\n" : "ROLLBACK;\n");
         proceso_.closeWriteChannel();
         const QByteArray final = EsperarFin();

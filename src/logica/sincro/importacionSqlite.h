@@ -10,9 +10,9 @@ struct ImportacionSqlite {
     QString carpeta;    // carpeta de trabajo del intérprete
     QString archivo;    // relativo a `carpeta`
     QString tabla;
-    // Campos por línea cuando la lista de campos deja columnas afuera (`dirty`): el
-    // aviso del intérprete de que una línea trae esa cantidad es lo esperado. -1: ninguno.
-    int camposSinAviso = -1;
+    // Los campos de cada línea, separados por comas, cuando dejan columnas de la tabla
+    // afuera (`dirty`); vacío: las líneas traen todas las columnas.
+    QString campos;
 };
 
 // Vacía la tabla e importa el archivo en una sola transacción del intérprete. Las

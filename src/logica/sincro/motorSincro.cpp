@@ -36,18 +36,17 @@ const QStringList kTablasPedidos = {
     QStringLiteral("cd_detalle_pedidos;R;Detalle Pedidos"),
 };
 
-QStringList TablasDelTipo(int tipo, const QString& codigoCliente) {
+QStringList TablasDelTipo(TipoSincro tipo, const QString& codigoCliente) {
     switch (tipo) {
-        case 1:
+        case TipoSincro::Silenciosa:
             if (codigoCliente.isEmpty()) return {};
             return {QStringLiteral("cd_consultas;S;Consultas")};
-        case 2:
+        case TipoSincro::Descarga:
             return kTablasDescarga;
-        case 3:
+        case TipoSincro::EnvioPedidos:
             return kTablasDescarga + kTablasPedidos;
-        default:
-            return {};
     }
+    return {};
 }
 
 QString SinSaltos(QString texto) {
@@ -96,7 +95,7 @@ void MotorSincro::PrepararProgresoHttp() {
     IdHTTP1.FijarProgreso(std::move(progreso));
 }
 
-void MotorSincro::Preparar(int tipo) {
+void MotorSincro::Preparar(TipoSincro tipo) {
     Modo = tipo;
     FechaUltSincro = LeerIni(ArchivoGeneralIni(), kSeccion, kClaveFecha, QString());
     Tablas = TablasDelTipo(tipo, modulo_.CodigoCliente);
@@ -135,9 +134,11 @@ bool MotorSincro::Correr() {
     Libre = true;
     if (!exito) return false;
     try {
-        if (Modo != 1) GuardarFechaSincro();
+        if (Modo != TipoSincro::Silenciosa) GuardarFechaSincro();
     } catch (const std::exception& e) {
-        RegistrarError(TextoExcepcion(e));
+        Reportar(QStringLiteral("Los datos se actualizaron, pero no se pudo guardar la fecha de "
+                                "la sincronización por la siguiente causa:\r"),
+                 TextoExcepcion(e), Orden::ErroresRegistroCaja);
         return false;
     }
     // Otra corrida no tiene por qué esperar a que se cierre el cuadro.
@@ -177,7 +178,7 @@ bool MotorSincro::TomarBloqueoDeOtroEquipo(CandadoArchivo& bloqueo) {
     const QString enCurso =
         QStringLiteral("Hay otra sincronización en curso en el equipo %1.").arg(bloqueo.Equipo());
     const QString texto = enCurso + QStringLiteral(" Intente nuevamente en unos minutos.");
-    if (Modo == 1) {
+    if (Modo == TipoSincro::Silenciosa) {
         FallarSinComenzar(texto);
         return false;
     }
@@ -209,8 +210,9 @@ bool MotorSincro::CorrerBloqueada() {
             informe_.ProgresoTablas(i + 1, Tablas.size());
         }
     } catch (const std::exception& e) {
-        // Errores que ningún paso informa: solo al registro de errores.
-        RegistrarError(TextoExcepcion(e));
+        // Errores que ningún paso informa: la corrida termina diciendo por qué.
+        Reportar(QStringLiteral("La sincronización se detuvo por la siguiente causa:\r"),
+                 TextoExcepcion(e), Orden::ErroresRegistroCaja);
         exito = false;
     }
     try {
@@ -299,7 +301,7 @@ void MotorSincro::ObtenerCampos(const QString& tabla, QString& campos, QString& 
 int MotorSincro::NivelCompresion(qint64 tamano) { return tamano <= kLimiteArchivoChico ? 9 : 6; }
 
 void MotorSincro::Informar(const QString& texto) {
-    if (Modo != 1) MensajeInformacion(texto);
+    if (Modo != TipoSincro::Silenciosa) MensajeInformacion(texto);
 }
 
 void MotorSincro::Reportar(const QString& caja, const QString& causa, Orden orden) {

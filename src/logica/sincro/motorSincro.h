@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/clienteHttp.h"
+#include "core/tipoSincro.h"
 
 class CausaError;
 class CandadoArchivo;
@@ -39,7 +40,7 @@ class MotorSincro {
     MotorSincro(InformeSincro& informe, TdmBase& modulo);
 
     // Pasos 1 a 4 de Sincronizar: tipo, fecha de la última sincronización, tablas.
-    void Preparar(int tipo);
+    void Preparar(TipoSincro tipo);
     // La corrida entera; true si terminó bien.
     bool Correr();
     void Liberar() { Tablas.clear(); }
@@ -70,7 +71,7 @@ class MotorSincro {
     // la vez por carpeta, porque todas usan la misma "Temp/".
     static QString ArchivoBloqueo();
 
-    int Modo = 0;
+    TipoSincro Modo = TipoSincro::Silenciosa;
     QStringList Tablas;
     bool MarcarLimpios = true;
     bool PurgarBorrados = true;
@@ -101,6 +102,7 @@ class MotorSincro {
     bool CorrerBloqueada();
     // Falla de la corrida antes de su primera tabla.
     void FallarSinComenzar(const QString& texto);
+    bool MarcarEnviadas(const QString& tabla, const QString& campos);
     void MarcarSubidas(const QString& tabla, const QString& campos);
     void PurgarEnviados(const QString& tabla);
     void AvisarSobrantes(const QString& comprimido, qint64 sobrantes);

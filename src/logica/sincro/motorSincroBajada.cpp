@@ -67,14 +67,32 @@ Columnas LeerColumnas(BaseDatos& base, const QString& tabla, const QString& camp
     return columnas;
 }
 
+bool TieneColumna(BaseDatos& base, const QString& tabla, const QString& columna) {
+    Sentencia consulta(base, QStringLiteral("select * from %1 limit 0").arg(tabla));
+    for (int i = 0; i < consulta.Columnas(); ++i)
+        if (consulta.NombreColumna(i).compare(columna, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// Una fila guardada, y si espera subirse (`dirty` "S").
+struct FilaGuardada {
+    int64_t rowid;
+    bool pendiente;
+};
+
 // Filas ya guardadas por su clave (la primera de cada clave, como una búsqueda).
-QHash<QByteArray, int64_t> FilasPorClave(BaseDatos& base, const QString& tabla,
-                                         const QString& clave) {
-    QHash<QByteArray, int64_t> filas;
-    Sentencia consulta(base, QStringLiteral("select rowid, %1 from %2").arg(clave, tabla));
+QHash<QByteArray, FilaGuardada> FilasPorClave(BaseDatos& base, const QString& tabla,
+                                              const QString& clave) {
+    const QString pendiente = TieneColumna(base, tabla, QStringLiteral("dirty"))
+                                  ? QStringLiteral("dirty='S'")
+                                  : QStringLiteral("0");
+    QHash<QByteArray, FilaGuardada> filas;
+    Sentencia consulta(base,
+                       QStringLiteral("select rowid, %1, %2 from %3").arg(clave, pendiente, tabla));
     while (consulta.Paso()) {
         const QByteArray valor = ClaveGuardada(consulta, 1);
-        if (!valor.isEmpty() && !filas.contains(valor)) filas.insert(valor, consulta.Entero(0));
+        if (!valor.isEmpty() && !filas.contains(valor))
+            filas.insert(valor, {consulta.Entero(0), consulta.Entero(2) != 0});
     }
     return filas;
 }
@@ -93,9 +111,10 @@ QString Asignaciones(const QStringList& nombres) {
 
 // Escribe las líneas del archivo bajado en la tabla: una fila nueva por línea, o la
 // fila guardada con la misma clave cuando la tabla tiene clave (también las que
-// agregó este mismo archivo, así una clave repetida da una sola fila). Con
-// `marcarLimpias` cada fila escrita queda con dirty='N': solo las que trajo la
-// bajada, nunca otra que espera subirse.
+// agregó este mismo archivo, así una clave repetida da una sola fila). Una fila
+// guardada que espera subirse (cambiada o borrada mientras subía la de esta
+// corrida, o después) no se toca: lo local va al servidor con la próxima
+// sincronización. Con `marcarLimpias` cada fila escrita queda con dirty='N'.
 class EscritorFilas {
   public:
     EscritorFilas(BaseDatos& base, const QString& tabla, const QString& campos,
@@ -125,11 +144,12 @@ class EscritorFilas {
             indiceClave_ >= 0 ? ClaveDeValor(convertidos_[indiceClave_]) : QByteArray();
         const auto existente = clave.isEmpty() ? filas_.cend() : filas_.constFind(clave);
         const bool nueva = existente == filas_.cend();
+        if (!nueva && existente->pendiente) return;
         Sentencia& sentencia = nueva ? agregar_ : cambiar_;
         for (int i = 0; i < n_; ++i) EnlazarValorBajado(sentencia, i + 1, convertidos_[i]);
-        if (!nueva) sentencia.Enlazar(n_ + 1, int64_t{existente.value()});
+        if (!nueva) sentencia.Enlazar(n_ + 1, existente->rowid);
         sentencia.Ejecutar();
-        if (nueva && !clave.isEmpty()) filas_.insert(clave, base_.UltimoIdInsertado());
+        if (nueva && !clave.isEmpty()) filas_.insert(clave, {base_.UltimoIdInsertado(), false});
     }
 
   private:
@@ -152,7 +172,7 @@ class EscritorFilas {
     const int n_;
     Sentencia agregar_, cambiar_;
     int indiceClave_ = -1;
-    QHash<QByteArray, int64_t> filas_;
+    QHash<QByteArray, FilaGuardada> filas_;
     std::vector<QByteArray> valores_, memorias_;
     std::vector<ValorBajado> convertidos_;
     const QByteArray vacio_;
@@ -293,7 +313,7 @@ void MotorSincro::ImportarConSqlite(const QString& tabla, const QString& campos)
     const int columnasTabla =
         Sentencia(Base(), QStringLiteral("select * from %1 limit 0").arg(tabla)).Columnas();
     const int cantidadCampos = int(campos.split(QLatin1Char(',')).size());
-    if (cantidadCampos < columnasTabla) importacion.camposSinAviso = cantidadCampos;
+    if (cantidadCampos < columnasTabla) importacion.campos = campos;
     // Un archivo que no se puede leer no debe llegar al intérprete (lo tomaría vacío).
     const QString ruta = importacion.carpeta + importacion.archivo;
     QFile datos(ruta);

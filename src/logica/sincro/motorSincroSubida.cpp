@@ -98,16 +98,29 @@ bool MotorSincro::SubirTabla(const QString& tabla, const QString& campos, const 
     MostrarPaso(QStringLiteral("Subiendo información..."));
     informe_.ProgresoRegistros(0, 0);
     if (!comprimido || (hayArchivo && !EnviarArchivo(archivo, campos, claves, tabla))) return false;
-    // Sus errores no los informa este paso: terminan la corrida.
-    if (EsConsultas(tabla)) {
-        if (busquedasSubidas_) QuitarBusquedasSubidas(*busquedasSubidas_);
+    return MarcarEnviadas(tabla, campos);
+}
+
+// Lo que el servidor ya aceptó deja de estar pendiente. Si no se puede marcar, queda
+// pendiente y se envía de nuevo con la próxima sincronización.
+bool MotorSincro::MarcarEnviadas(const QString& tabla, const QString& campos) {
+    try {
+        if (EsConsultas(tabla)) {
+            if (busquedasSubidas_) QuitarBusquedasSubidas(*busquedasSubidas_);
+            return true;
+        }
+        Transaccion transaccion(Base());
+        if (MarcarLimpios) MarcarSubidas(tabla, campos);
+        if (PurgarBorrados) PurgarEnviados(tabla);
+        transaccion.Confirmar();
         return true;
+    } catch (const std::exception& e) {
+        Reportar(QStringLiteral("El servidor recibió los datos, pero no se pudieron marcar como "
+                                "enviados (se enviarán de nuevo en la próxima sincronización) "
+                                "por la siguiente causa:\r"),
+                 TextoExcepcion(e), Orden::ErroresRegistroCaja);
+        return false;
     }
-    Transaccion transaccion(Base());
-    if (MarcarLimpios) MarcarSubidas(tabla, campos);
-    if (PurgarBorrados) PurgarEnviados(tabla);
-    transaccion.Confirmar();
-    return true;
 }
 
 // Solo las filas que fueron en el archivo y siguen como se subieron: una fila

@@ -139,17 +139,39 @@ void TfmLogin::acAceptarExecute() {
     const int tipo = cbEsVendedor->isChecked() ? 2 : 1;
     // Mientras el servidor contesta no se puede empezar otra validación.
     validando_ = true;
+    cancelado_ = false;
     acAceptarUpdate();
     const int resultado = modulo_.ValidarUsuario(edUsuario->text(), edClave->text(), tipo);
     validando_ = false;
     acAceptarUpdate();
-    if (resultado == 1) {
-        GuardarLogin(edUsuario->text(), edClave->text());
-        GuardarTipoLogin(cbEsVendedor->isChecked());
+    // Cancelado mientras esperaba: la respuesta no cambia nada.
+    if (cancelado_) return;
+    if (resultado == 1 && GuardarAcceso()) {
         accept();
         return;
     }
     edClave->setFocus();
 }
 
+bool TfmLogin::GuardarAcceso() {
+    try {
+        GuardarLogin(edUsuario->text(), edClave->text());
+        GuardarTipoLogin(cbEsVendedor->isChecked());
+        return true;
+    } catch (const std::exception& e) {
+        AvisarAccesoNoGuardado(e);
+        return false;
+    }
+}
+
 void TfmLogin::acCancelarExecute() { reject(); }
+
+// Esc, "Cancelar" y el cierre de la ventana: con la validación en curso, la
+// petición se abandona.
+void TfmLogin::reject() {
+    if (validando_) {
+        cancelado_ = true;
+        modulo_.IdHTTP1.Cancelar();
+    }
+    QDialog::reject();
+}

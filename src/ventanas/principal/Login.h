@@ -24,7 +24,11 @@ class TfmLogin : public QDialog {
     void acCancelarExecute();
     void acAceptarUpdate();
 
+  protected:
+    void reject() override;
+
   private:
+    bool GuardarAcceso();
     void CrearComponentes();
     void FormCreate();
 
@@ -42,4 +46,5 @@ class TfmLogin : public QDialog {
     QAction* acCancelar;
     TdmBase& modulo_;
     bool validando_ = false;
+    bool cancelado_ = false;
 };

@@ -70,7 +70,7 @@ TfmMain::TfmMain(TdmBase& modulo, QWidget* padre) : QMainWindow(padre), modulo_(
         TfmSeleccionCliente fmSeleccionCliente(modulo_);
         return fmSeleccionCliente.Seleccionar();
     };
-    dialogos.Sincronizar = [this](int tipo) {
+    dialogos.Sincronizar = [this](TipoSincro tipo) {
         TfmSincronizador fmSincronizador(modulo_);
         fmSincronizador.Sincronizar(tipo);
     };
@@ -338,13 +338,13 @@ void TfmMain::FormShow() {
     QString dia, mes, anio;
     LeerFechaLista(dia, mes, anio);
     if (dia.isEmpty()) {
-        dialogos.Sincronizar(2);
+        dialogos.Sincronizar(TipoSincro::Descarga);
         return;
     }
     const QDate fecha = FechaDeLista(dia, mes, anio);
     paneles_[2]->setText(QStringLiteral("Fecha Actualización : ") +
                          fecha.toString(QStringLiteral("dd/MM/yyyy")));
-    if (dialogos.ElegirLista()) dialogos.Sincronizar(2);
+    if (dialogos.ElegirLista()) dialogos.Sincronizar(TipoSincro::Descarga);
 }
 
 void TfmMain::changeEvent(QEvent* evento) {
@@ -385,7 +385,7 @@ void TfmMain::CerrarVentanas() {
 
 void TfmMain::acSincronizarExecute() {
     CerrarVentanas();
-    dialogos.Sincronizar(3);
+    dialogos.Sincronizar(TipoSincro::EnvioPedidos);
 }
 
 void TfmMain::EjecutarSincronizar() { acSincronizar->trigger(); }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "componentes/plataforma/ventanaPrincipal.h"
+#include "core/tipoSincro.h"
 
 class QAction;
 class QLabel;
@@ -27,7 +28,7 @@ class TfmMain : public QMainWindow, public VentanaPrincipal {
     struct Dialogos {
         std::function<bool()> ElegirLista;  // true: actualizar los precios
         std::function<bool()> Seleccionar;  // true: el cliente quedó en el módulo de datos
-        std::function<void(int)> Sincronizar;
+        std::function<void(TipoSincro)> Sincronizar;
     };
     Dialogos dialogos;
 

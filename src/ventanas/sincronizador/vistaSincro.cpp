@@ -21,6 +21,7 @@
 #include "core/ModuloBase.h"
 #include "core/errores.h"
 #include "core/funciones.h"
+#include "core/mensajes.h"
 #include "core/registros.h"
 #include "ventanas/sincronizador/animacionCopia.h"
 
@@ -120,15 +121,15 @@ void TfmSincronizador::CrearComponentes() {
     acGuardarUpdate();
 }
 
-void TfmSincronizador::PrepararSincronizacion(int tipo) {
+void TfmSincronizador::PrepararSincronizacion(TipoSincro tipo) {
     exito_ = false;
     motor_.Preparar(tipo);
-    if (tipo == 3) setWindowTitle(QStringLiteral("Enviar Pedidos..."));
+    if (tipo == TipoSincro::EnvioPedidos) setWindowTitle(QStringLiteral("Enviar Pedidos..."));
 }
 
-bool TfmSincronizador::Sincronizar(int tipo) {
+bool TfmSincronizador::Sincronizar(TipoSincro tipo) {
     PrepararSincronizacion(tipo);
-    if (tipo == 1)
+    if (tipo == TipoSincro::Silenciosa)
         acAceptarExecute();
     else
         exec();
@@ -144,7 +145,7 @@ void TfmSincronizador::showEvent(QShowEvent* evento) {
 }
 
 void TfmSincronizador::FormShow() {
-    if (motor_.Modo != 1) tmShow->start();
+    if (motor_.Modo != TipoSincro::Silenciosa) tmShow->start();
 }
 
 void TfmSincronizador::tmShowTimer() {
@@ -185,7 +186,10 @@ void TfmSincronizador::acGuardarExecute() {
     try {
         EscribirLineas(archivo, meDetalles->toPlainText().split(QLatin1Char('\n')));
     } catch (const std::exception& e) {
-        RegistrarError(TextoExcepcion(e));
+        const QString texto = TextoExcepcion(e);
+        RegistrarError(texto);
+        // Como los demás avisos de la ventana, en un cuadro de información.
+        MensajeInformacion(QStringLiteral("No se pudo guardar el registro:\r") + texto);
     }
 }
 

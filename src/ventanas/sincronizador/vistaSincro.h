@@ -13,8 +13,8 @@ class QPushButton;
 class QTimer;
 class AnimacionCopia;
 
-// Ventana de sincronización: muestra la corrida de MotorSincro. Tipo 1 (línea de
-// órdenes) corre sin mostrarse; tipos 2 y 3 se muestran modales y empiezan solos.
+// Ventana de sincronización: muestra la corrida de MotorSincro. La silenciosa (línea
+// de órdenes) corre sin mostrarse; las otras se muestran modales y empiezan solas.
 // La crea quien la usa (en la pila o con un padre) para una sola corrida.
 class TfmSincronizador : public QDialog, private InformeSincro {
     Q_OBJECT
@@ -22,10 +22,10 @@ class TfmSincronizador : public QDialog, private InformeSincro {
     explicit TfmSincronizador(TdmBase& modulo, QWidget* padre = nullptr);
 
     // La corrida del tipo dado; vuelve cuando la ventana se cerró. true si terminó bien.
-    bool Sincronizar(int tipo);
+    bool Sincronizar(TipoSincro tipo);
     // Lo que Sincronizar hace antes de correr (las pruebas lo usan sin modal, y luego
     // acAceptarExecute).
-    void PrepararSincronizacion(int tipo);
+    void PrepararSincronizacion(TipoSincro tipo);
     // Si la última corrida terminó bien.
     bool Exito() const { return exito_; }
     MotorSincro& Motor() { return motor_; }
