@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/causasFallo.h"
 #include "core/errores.h"
 
 namespace {
@@ -31,8 +32,7 @@ ArchivoSeguro::~ArchivoSeguro() { Descartar(); }
 
 void ArchivoSeguro::Fallar(const QString& que, int error) {
     Descartar();
-    throw ErrorAplicacion(QStringLiteral("No se pudo %1 el archivo %2: %3")
-                              .arg(que, destino_, QString::fromLocal8Bit(std::strerror(error))));
+    throw ErrorDeSistema(QStringLiteral("No se pudo %1 el archivo %2").arg(que, destino_), error);
 }
 
 void ArchivoSeguro::Abrir() {

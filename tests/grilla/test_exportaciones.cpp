@@ -10,8 +10,10 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QXmlStreamReader>
+#include <cerrno>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "componentes/grilla/exportacionesGrilla.h"
@@ -21,6 +23,7 @@
 #include "core/idiomaProceso.h"
 #include "lectorZip.h"
 #include "support/carpetaPrograma.h"
+#include "support/limiteArchivo.h"
 #include "support/pruebasGrilla.h"
 
 namespace {
@@ -238,6 +241,27 @@ TEST_F(Exportaciones, UnFalloLanzaYNoDejaUnArchivoAMedias) {
         QFile::permissions(archivo) & (dueno | QFileDevice::ReadGroup | QFileDevice::ReadOther),
         dueno | QFileDevice::ReadGroup);
     EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Un libro que no se puede escribir se informa en castellano; el texto de la biblioteca
+// del libro y el del sistema quedan como detalle para el registro.
+TEST_F(Exportaciones, UnLibroQueNoSePuedeEscribirSeInformaEnCastellano) {
+    const QString archivo = Ruta("grande.xlsx");
+    for (int i = 0; i < 2000; ++i)
+        modelo->AgregarFila({QStringLiteral("G%1").arg(i), QString(40, QLatin1Char('x')), 1.5, i});
+    try {
+        LimiteTamanioArchivo limite(2048);
+        ExportarExcel(grilla, archivo);
+        ADD_FAILURE() << "la exportación tenía que fallar";
+    } catch (const ErrorAplicacion& e) {
+        EXPECT_EQ(e.Mensaje(),
+                  QStringLiteral("No se pudo escribir el archivo \"") + archivo +
+                      QStringLiteral("\". Vuelva a intentarlo y, si vuelve a fallar, avise a "
+                                     "soporte técnico."));
+        EXPECT_TRUE(e.Detalle().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << e.Detalle().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(archivo));
 }
 
 // Un libro nuevo queda con los permisos de cualquier archivo nuevo del usuario, no

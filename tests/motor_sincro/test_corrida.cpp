@@ -416,8 +416,9 @@ TEST_F(Corrida, SiElArchivoASubirNoSePuedeEscribirNadaQuedaEnviado) {
     EXPECT_EQ(sucesos.Cajas()[0],
               QStringLiteral("No se pudo generar el archivo a subir por la siguiente causa:\n"
                              "No se pudo escribir el archivo ") +
-                  MotorSincro::CarpetaTemporal() + QStringLiteral("notasup: ") +
-                  QString::fromLocal8Bit(std::strerror(EFBIG)));
+                  MotorSincro::CarpetaTemporal() +
+                  QStringLiteral("notasup. Vuelva a intentarlo y, si vuelve a fallar, avise a "
+                                 "soporte técnico."));
     EXPECT_TRUE(ArchivosTemporales().isEmpty());
 }
 

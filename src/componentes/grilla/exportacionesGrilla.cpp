@@ -14,11 +14,13 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "componentes/grilla/funcionesGrilla.h"
 #include "componentes/grilla/grilla.h"
 #include "core/carpetaTemporal.h"
+#include "core/causasFallo.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
 
@@ -109,6 +111,14 @@ QString NombreElemento(const QString& campo) {
 
 // --- Hoja de cálculo ---
 
+struct FalloArchivo {
+    CausaFallo causa;
+    QString tecnico;
+    static FalloArchivo DeErrno(int numero) {
+        return {CausaDeErrno(numero), QString::fromLocal8Bit(std::strerror(numero))};
+    }
+};
+
 class LibroXlsx {
   public:
     LibroXlsx(const QString& archivo, const QByteArray& carpetaTemporal) {
@@ -118,7 +128,8 @@ class LibroXlsx {
         opciones.tmpdir = carpeta_.isEmpty() ? nullptr : carpeta_.data();
         libro_ = workbook_new_opt(QFile::encodeName(archivo).constData(), &opciones);
         if (!libro_)
-            throw ErrorAplicacion(QStringLiteral("No se pudo crear el libro \"%1\"").arg(archivo));
+            throw ErrorDeSistema(QStringLiteral("No se pudo crear el libro \"%1\"").arg(archivo),
+                                 errno);
         hoja_ = workbook_add_worksheet(libro_, "Hoja1");
     }
     ~LibroXlsx() {
@@ -140,11 +151,20 @@ class LibroXlsx {
     }
     lxw_worksheet* Hoja() const { return hoja_; }
 
-    // Cierra el libro y lo escribe; devuelve la causa del error o vacío.
-    QString Cerrar() {
+    // Cierra el libro y lo escribe; devuelve la causa del error, si lo hubo.
+    std::optional<FalloArchivo> Cerrar() {
+        errno = 0;
         const lxw_error error = workbook_close(libro_);
+        const int numero = errno;
         libro_ = nullptr;
-        return error == LXW_NO_ERROR ? QString() : QString::fromUtf8(lxw_strerror(error));
+        if (error == LXW_NO_ERROR) return std::nullopt;
+        // Los errores de archivo y de zip de la biblioteca vienen de una llamada al
+        // sistema que dejó su errno: ese dice la causa.
+        QString tecnico = QString::fromUtf8(lxw_strerror(error));
+        if (tecnico.endsWith(QLatin1Char('.'))) tecnico.chop(1);
+        if (numero != 0)
+            tecnico += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(numero));
+        return FalloArchivo{CausaDeErrno(numero), tecnico};
     }
 
   private:
@@ -155,15 +175,14 @@ class LibroXlsx {
 };
 
 // La biblioteca escribe y cierra el libro por su cuenta: antes de que reemplace al
-// destino, sus bytes tienen que estar en el disco. Devuelve la causa o vacío.
-QString VolcarAlDisco(const QString& archivo) {
+// destino, sus bytes tienen que estar en el disco. Devuelve la causa, si falló.
+std::optional<FalloArchivo> VolcarAlDisco(const QString& archivo) {
     const int descriptor = open(QFile::encodeName(archivo).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    if (descriptor < 0) return FalloArchivo::DeErrno(errno);
     const bool volcado = fsync(descriptor) == 0;
     const int error = errno;
-    if (close(descriptor) != 0 || !volcado)
-        return QString::fromLocal8Bit(std::strerror(volcado ? errno : error));
-    return {};
+    if (close(descriptor) != 0 || !volcado) return FalloArchivo::DeErrno(volcado ? errno : error);
+    return std::nullopt;
 }
 
 QByteArray CarpetaTemporalLibro() {
@@ -265,29 +284,28 @@ void ExportarExcel(const Grilla& grilla, const QString& archivo) {
             QStringLiteral("No se pudo crear la carpeta \"%1\"").arg(info.absolutePath()));
     // El libro se arma al lado y reemplaza al destino solo si se escribió entero.
     QTemporaryFile reserva(info.absolutePath() + QStringLiteral("/.XXXXXX.xlsx"));
+    const QString que = QStringLiteral("No se pudo escribir el archivo \"%1\"").arg(archivo);
     if (!reserva.open())
-        throw ErrorAplicacion(QStringLiteral("No se pudo escribir el archivo \"%1\": %2")
-                                  .arg(archivo, reserva.errorString()));
+        throw ErrorPorCausa(que, CausaDeErrno(ErrnoAlCrear(reserva.fileTemplate())),
+                            reserva.errorString());
     reserva.close();
-    QString error;
+    std::optional<FalloArchivo> error;
     {
         LibroXlsx libro(reserva.fileName(), CarpetaTemporalLibro());
         LlenarLibro(libro, grilla);
         error = libro.Cerrar();
     }
-    if (error.isEmpty()) error = VolcarAlDisco(reserva.fileName());
+    if (!error) error = VolcarAlDisco(reserva.fileName());
     // El archivo temporal nace solo para el usuario; el exportado lleva los permisos
     // del que reemplaza o los de un archivo nuevo.
     if (QFileInfo::exists(archivo))
         reserva.setPermissions(QFile::permissions(archivo));
     else
         chmod(QFile::encodeName(reserva.fileName()).constData(), 0666 & ~MascaraPermisos());
-    if (error.isEmpty() && std::rename(QFile::encodeName(reserva.fileName()).constData(),
-                                       QFile::encodeName(archivo).constData()) != 0)
-        error = QString::fromLocal8Bit(std::strerror(errno));
-    if (!error.isEmpty())
-        throw ErrorAplicacion(
-            QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(archivo, error));
+    if (!error && std::rename(QFile::encodeName(reserva.fileName()).constData(),
+                              QFile::encodeName(archivo).constData()) != 0)
+        error = FalloArchivo::DeErrno(errno);
+    if (error) throw ErrorPorCausa(que, error->causa, error->tecnico);
     reserva.setAutoRemove(false);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/ModuloBase.h"
+#include "core/causasFallo.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
 #include "core/funciones.h"
@@ -156,8 +157,10 @@ bool MotorSincro::TomarBloqueo(QLockFile& bloqueo) {
     espera.start();
     while (!bloqueo.tryLock(int(std::min(kPasoBloqueo, EsperaBloqueo).count()))) {
         if (bloqueo.error() != QLockFile::LockFailedError) {
-            FallarSinComenzar(
-                QStringLiteral("No se pudo crear el archivo %1").arg(ArchivoBloqueo()));
+            // QLockFile no dice por qué: lo dice el sistema al intentar crearlo.
+            FallarSinComenzar(TextoExcepcion(ErrorDeSistema(
+                QStringLiteral("No se pudo crear el archivo %1").arg(ArchivoBloqueo()),
+                ErrnoAlCrear(ArchivoBloqueo()))));
             return false;
         }
         if (espera.elapsed() >= EsperaBloqueo.count()) {
