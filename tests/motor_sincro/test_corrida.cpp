@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 
+#include "core/funciones.h"
 #include "core/generalIni.h"
 #include "support/limiteArchivo.h"
 #include "support/pruebasSincro.h"
@@ -420,6 +421,22 @@ TEST_F(Corrida, SiElArchivoASubirNoSePuedeEscribirNadaQuedaEnviado) {
                   QStringLiteral("notasup. Vuelva a intentarlo y, si vuelve a fallar, avise a "
                                  "soporte técnico."));
     EXPECT_TRUE(ArchivosTemporales().isEmpty());
+}
+
+// Si el archivo de bloqueo no se puede crear, el mensaje dice por qué y qué hacer.
+TEST_F(Corrida, UnBloqueoQueNoSePuedeCrearDiceLaCausa) {
+    const QString carpetaPrograma = DirectorioAplicacion();
+    const QString falta = carpeta.Ruta(QStringLiteral("falta/"));
+    FijarDirectorioAplicacion(falta);
+    const bool exito = Correr(3);
+    FijarDirectorioAplicacion(carpetaPrograma);
+    EXPECT_FALSE(exito);
+    EXPECT_TRUE(servidor.Objetivos().isEmpty());
+    EXPECT_EQ(sucesos.Cajas(),
+              QStringList{QStringLiteral("No se pudo crear el archivo ") + falta +
+                          QStringLiteral("sincro.lock. No se encontró el archivo o el programa "
+                                         "necesario: verifique que esté instalado y en su "
+                                         "lugar, y vuelva a intentarlo.")});
 }
 
 }  // namespace
