@@ -405,9 +405,9 @@ TEST_F(DocumentoVentana, LineasDesdeElCatalogoYSusEditores) {
     EXPECT_EQ(mensajes->Mensajes().size(), 1);
 }
 
-// Lo que se escribe en "Cant.", "% Desc." y "% Inc." queda como número escrito o se
-// rechaza diciendo el rango; la celda nunca toma otro número. La coma decimal es la
-// del idioma de la prueba, es_AR (su CMakeLists lo fija).
+// Lo que se escribe en "Cant.", "% Desc.", "% Inc." y "Precio Venta" queda como el
+// número escrito o se rechaza diciendo el rango; la celda nunca toma otro número. La
+// coma decimal es la del idioma de la prueba, es_AR (su CMakeLists lo fija).
 TEST_F(DocumentoVentana, LosNumerosEscritosNoSeConviertenEnOtros) {
     ASSERT_EQ(QLocale().decimalPoint(), QStringLiteral(",")) << "la prueba espera es_AR.UTF-8";
     const QString cantidad =
@@ -416,6 +416,8 @@ TEST_F(DocumentoVentana, LosNumerosEscritosNoSeConviertenEnOtros) {
         QStringLiteral("para \"% Desc.\": escriba un número entre 0 y 100, con hasta 2 decimales.");
     const QString recargo =
         QStringLiteral("para \"% Inc.\": escriba un número entre 0 y 100, con hasta 2 decimales.");
+    const QString precio =
+        QStringLiteral("para \"Precio Venta\": escriba un número, con hasta 2 decimales.");
     const struct {
         const char* campo;
         const char* escrito;
@@ -439,6 +441,8 @@ TEST_F(DocumentoVentana, LosNumerosEscritosNoSeConviertenEnOtros) {
         {"porcentaje_inc", "101", 0, &recargo},
         {"porcentaje_inc", "1000000", 0, &recargo},
         {"porcentaje_inc", "0", 0, nullptr},
+        {"precio_original", "12,5", 12.5, nullptr},
+        {"precio_original", "10,555", 100, &precio},
     };
     Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
     GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
@@ -466,7 +470,8 @@ TEST_F(DocumentoVentana, LosNumerosEscritosNoSeConviertenEnOtros) {
         const FilaDetallePedido& linea = ventana->Documento().Lineas()[0];
         const double valor = campo == u"cantidad"          ? double(linea.cantidad)
                              : campo == u"porcentaje_desc" ? linea.porcentaje_desc
-                                                           : linea.porcentaje_inc;
+                             : campo == u"porcentaje_inc"  ? linea.porcentaje_inc
+                                                           : linea.precio_original;
         EXPECT_EQ(valor, caso.valor);
         if (caso.rechazo) {
             ASSERT_EQ(mensajes->Mensajes().size(), 1);

@@ -82,16 +82,18 @@ class EditorNumero : public Base {
     }
 };
 
+// "para "Cant.": escriba un número entero entre 1 y 999999."; una columna sin límites
+// (el tope del editor) no nombra rango.
 QString TextoRango(const ColumnaDetalle& columna, double minimo, double maximo, int decimales) {
     QLocale idioma;
     idioma.setNumberOptions(QLocale::OmitGroupSeparator);
-    const QString rango =
-        QStringLiteral("entre %1 y %2")
-            .arg(idioma.toString(minimo, 'f', 0), idioma.toString(maximo, 'f', 0));
-    return QStringLiteral("para \"%1\": escriba un número %2%3.")
-        .arg(
-            columna.titulo.toString(), decimales == 0 ? QStringLiteral("entero ") + rango : rango,
-            decimales == 0 ? QString() : QStringLiteral(", con hasta %1 decimales").arg(decimales));
+    QString numero =
+        decimales == 0 ? QStringLiteral("un número entero") : QStringLiteral("un número");
+    if (minimo > -kTopeEditor || maximo < kTopeEditor)
+        numero += QStringLiteral(" entre %1 y %2")
+                      .arg(idioma.toString(minimo, 'f', 0), idioma.toString(maximo, 'f', 0));
+    if (decimales > 0) numero += QStringLiteral(", con hasta %1 decimales").arg(decimales);
+    return QStringLiteral("para \"%1\": escriba %2.").arg(columna.titulo.toString(), numero);
 }
 
 bool TerminaLaEdicion(const QEvent* evento) {
