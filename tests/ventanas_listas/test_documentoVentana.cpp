@@ -509,9 +509,24 @@ TEST_F(DocumentoVentana, SalirDelEditorConUnNumeroInvalidoLoRechaza) {
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_TRUE(mensajes->Mensajes()[0].texto.startsWith(QStringLiteral("\"2,5\" no es")));
 
+    // Lo mismo si la vista cierra el editor al pasar a otra celda.
+    mensajes->Limpiar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    lineas->edit(lineas->currentIndex());
+    editor = lineas->findChild<QSpinBox*>(QStringLiteral("ed_cantidad"));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("7,5"));
+    EXPECT_EQ(ventana->Documento().Lineas()[0].cantidad, 7);
+    lineas->setCurrentIndex(modelo->index(0, modelo->IndiceColumna(u"porcentaje_desc", true)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ventana->Documento().Lineas()[0].cantidad, 1);
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_TRUE(mensajes->Mensajes()[0].texto.startsWith(QStringLiteral("\"7,5\" no es")));
+
     // Escape con un número que no vale vuelve al del comienzo, sin mensaje.
     mensajes->Limpiar();
-    lineas->setCurrentIndex(modelo->index(0, modelo->IndiceColumna(u"porcentaje_desc", true)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     lineas->edit(lineas->currentIndex());
     auto* porcentaje = lineas->findChild<QDoubleSpinBox*>(QStringLiteral("ed_porcentaje_desc"));
     ASSERT_NE(porcentaje, nullptr);

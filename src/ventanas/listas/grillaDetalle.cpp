@@ -231,8 +231,9 @@ void EditorDetalle::setModelData(QWidget* editor, QAbstractItemModel* modelo,
                                  const QModelIndex& indice) const {
     if (!qobject_cast<QSpinBox*>(editor) && !qobject_cast<QDoubleSpinBox*>(editor))
         return QStyledItemDelegate::setModelData(editor, modelo, indice);
-    // La vista también pasa el editor al cambiar de celda: lo escrito se revisa igual.
-    if (RechazarInvalido(static_cast<QAbstractSpinBox*>(editor))) return;
+    // La vista también pasa el editor al cambiar de celda: lo escrito se revisa igual, y
+    // si se rechaza, lo que se escribe es el valor del comienzo.
+    RechazarInvalido(static_cast<QAbstractSpinBox*>(editor));
     const double valor = ValorEditor(editor);
     if (editor->property(kValorInicial).toDouble() == valor) return;
     if (modelo->setData(indice, valor, Qt::EditRole)) editor->setProperty(kValorInicial, valor);
