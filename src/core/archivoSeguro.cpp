@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/causasFallo.h"
 #include "core/errores.h"
 
 namespace {
@@ -124,8 +125,7 @@ void ArchivoSeguro::Fallar(const QString& que, int error) {
     const QString final = QFile::decodeName(final_);
     if (!final.isEmpty() && final != destino_)
         nombre += QStringLiteral(" (enlace a %1)").arg(final);
-    throw ErrorAplicacion(QStringLiteral("No se pudo %1 el archivo %2: %3")
-                              .arg(que, nombre, QString::fromLocal8Bit(std::strerror(error))));
+    throw ErrorDeSistema(QStringLiteral("No se pudo %1 el archivo %2").arg(que, nombre), error);
 }
 
 void ArchivoSeguro::Abrir() {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include "core/causasFallo.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
 #include "core/tablas.h"
@@ -12,8 +13,25 @@
 namespace {
 constexpr int kEsperaPorBloqueoMs = 5000;
 
+// El texto de SQLite, salvo las causas que el usuario puede resolver (disco lleno, sin
+// permiso, solo lectura, archivo que falta): esas se dicen en castellano y el texto de
+// SQLite queda como detalle para el registro.
+[[noreturn]] void LanzarError(const QString& que, const QString& tecnico, int codigo,
+                              int numeroSistema) {
+    const CausaFallo causa = CausaDeSqlite(codigo, numeroSistema);
+    if (causa == CausaFallo::Otra) throw ErrorAplicacion(tecnico);
+    throw ErrorPorCausa(que, causa, tecnico);
+}
+
+QString NombreBase(sqlite3* base) {
+    const char* archivo = sqlite3_db_filename(base, "main");
+    return archivo ? QFile::decodeName(archivo) : QString();
+}
+
 [[noreturn]] void LanzarError(sqlite3* base) {
-    throw ErrorAplicacion(DesdeCp1252(QByteArray(sqlite3_errmsg(base))));
+    LanzarError(QStringLiteral("No se pudo escribir en la base de datos %1").arg(NombreBase(base)),
+                DesdeCp1252(QByteArray(sqlite3_errmsg(base))), sqlite3_extended_errcode(base),
+                sqlite3_system_errno(base));
 }
 
 void VerificarAbierta(sqlite3* base) {
@@ -31,11 +49,13 @@ void BaseDatos::Abrir(const QString& archivo) {
     // Sin SQLITE_OPEN_CREATE: un archivo que falta es un error, no una base vacía nueva.
     const int resultado = sqlite3_open_v2(QFile::encodeName(archivo).constData(), &base,
                                           SQLITE_OPEN_READWRITE, nullptr);
+    const QString que = QStringLiteral("No se pudo abrir la base de datos %1").arg(archivo);
     if (resultado != SQLITE_OK) {
         const QString mensaje = base ? DesdeCp1252(QByteArray(sqlite3_errmsg(base)))
                                      : QString::fromLatin1(sqlite3_errstr(resultado));
+        const int numeroSistema = base ? sqlite3_system_errno(base) : 0;
         sqlite3_close_v2(base);
-        throw ErrorAplicacion(mensaje);
+        LanzarError(que, mensaje, resultado, numeroSistema);
     }
     // La importación masiva escribe el mismo archivo desde otro proceso.
     sqlite3_busy_timeout(base, kEsperaPorBloqueoMs);
@@ -45,9 +65,11 @@ void BaseDatos::Abrir(const QString& archivo) {
     if (sqlite3_exec(base, "select count(*) from sqlite_master", nullptr, nullptr, &error) !=
         SQLITE_OK) {
         const QString mensaje = DesdeCp1252(QByteArray(error ? error : sqlite3_errmsg(base)));
+        const int codigo = sqlite3_extended_errcode(base);
+        const int numeroSistema = sqlite3_system_errno(base);
         sqlite3_free(error);
         sqlite3_close_v2(base);
-        throw ErrorAplicacion(mensaje);
+        LanzarError(que, mensaje, codigo, numeroSistema);
     }
     base_ = base;
     archivo_ = archivo;

@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <algorithm>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 
 #include "core/archivoSeguro.h"

@@ -10,6 +10,7 @@
 
 #include "core/ModuloBase.h"
 #include "core/baseDatos.h"
+#include "core/causasFallo.h"
 #include "core/cp1252.h"
 #include "core/generalIni.h"
 #include "support/carpetaPrograma.h"
@@ -228,7 +229,7 @@ TEST_F(ModuloBasePrueba, UnAccesoQueNoSePuedeGuardarLoDiceYNoEntra) {
              EscribirIni(ArchivoGeneralIni(), QStringLiteral("general"), QStringLiteral("relleno"),
                          QString(8000, u'x'));
          },
-         4096, QString::fromLocal8Bit(std::strerror(EFBIG))},
+         4096, FraseDeCausa(CausaDeErrno(EFBIG))},
     };
     ResponderLogin("OK|C100|Sur|30-1|10|5|0|3.5");
     for (const auto& caso : casos) {

@@ -257,7 +257,7 @@ TEST(EnlacesSimbolicos, UnEnlaceQueNoLlevaANingunLugarEscribibleEsUnError) {
         QString enlace;
         QString nombrado;
     } casos[] = {
-        {roto, roto + QStringLiteral(" (enlace a ") + sinCarpeta + QStringLiteral("):")},
+        {roto, roto + QStringLiteral(" (enlace a ") + sinCarpeta + QStringLiteral(").")},
         {ida, ida},
     };
     for (const auto& caso : casos) {

@@ -217,7 +217,10 @@ TEST_F(BaseDatosTest, LeerFueraDeLaFilaOColumnaEsUnError) {
 TEST_F(BaseDatosTest, AbrirNoCreaLaBaseYSinConexionTodoFalla) {
     BaseDatos otra;
     const QString ruta = carpeta.Ruta(QStringLiteral("info.db"));
-    EXPECT_EQ(MensajeDe([&] { otra.Abrir(ruta); }), QStringLiteral("unable to open database file"));
+    EXPECT_EQ(MensajeDe([&] { otra.Abrir(ruta); }),
+              QStringLiteral("No se pudo abrir la base de datos ") + ruta +
+                  QStringLiteral(". No se encontró el archivo o el programa necesario: verifique "
+                                 "que esté instalado y en su lugar, y vuelva a intentarlo."));
     EXPECT_FALSE(QFile::exists(ruta));
     EXPECT_FALSE(otra.Abierta());
     EXPECT_THROW(otra.Ejecutar(QStringLiteral("select 1")), ErrorAplicacion);

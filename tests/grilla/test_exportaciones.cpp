@@ -4,20 +4,27 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
 #include <QXmlStreamReader>
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "componentes/grilla/exportacionesGrilla.h"
 #include "componentes/grilla/grilla.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
+#include "core/idiomaProceso.h"
 #include "lectorZip.h"
 #include "support/carpetaPrograma.h"
+#include "support/limiteArchivo.h"
 #include "support/pruebasGrilla.h"
 
 namespace {
@@ -237,6 +244,27 @@ TEST_F(Exportaciones, UnFalloLanzaYNoDejaUnArchivoAMedias) {
     EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
+// Un libro que no se puede escribir se informa en castellano; el texto de la biblioteca
+// del libro y el del sistema quedan como detalle para el registro.
+TEST_F(Exportaciones, UnLibroQueNoSePuedeEscribirSeInformaEnCastellano) {
+    const QString archivo = Ruta("grande.xlsx");
+    for (int i = 0; i < 2000; ++i)
+        modelo->AgregarFila({QStringLiteral("G%1").arg(i), QString(40, QLatin1Char('x')), 1.5, i});
+    try {
+        LimiteTamanioArchivo limite(2048);
+        ExportarExcel(grilla, archivo);
+        ADD_FAILURE() << "la exportación tenía que fallar";
+    } catch (const ErrorAplicacion& e) {
+        EXPECT_EQ(e.Mensaje(),
+                  QStringLiteral("No se pudo escribir el archivo \"") + archivo +
+                      QStringLiteral("\". Vuelva a intentarlo y, si vuelve a fallar, avise a "
+                                     "soporte técnico."));
+        EXPECT_TRUE(e.Detalle().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << e.Detalle().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(archivo));
+}
+
 // Un libro nuevo queda con los permisos de cualquier archivo nuevo del usuario, no
 // con los del temporal del que sale.
 TEST_F(Exportaciones, LibroNuevoConLosPermisosDeUnArchivoNuevo) {
@@ -413,6 +441,75 @@ TEST(ExportacionFechas, LibroXlsxConElFormatoDeFechaDeLaGrilla) {
         ASSERT_TRUE(numero);
         EXPECT_EQ(origen.addMSecs(qRound64(serie * 86400000.0)), caso.momento);
     }
+}
+
+// Los números del libro (importes con centavos, fechas con hora, anchos de columna y
+// márgenes) se escriben con punto aunque el usuario use coma decimal. Esta prueba corre
+// en es_AR (lo fija su CMakeLists): escribe el libro así y otra vez con la biblioteca de
+// C en C.UTF-8, y las dos hojas deben ser iguales byte a byte.
+TEST(LibroXlsxBajoEsAr, LosNumerosDelLibroSonLosMismosQueEnC) {
+    ASSERT_EQ(QLocale::system().decimalPoint(), QStringLiteral(","))
+        << "la prueba espera el idioma es_AR.UTF-8";
+    CarpetaPrograma carpeta;
+    ModeloMemoria modelo({{QStringLiteral("importe"), QStringLiteral("IMPORTE"), TipoCampo::Real,
+                           QStringLiteral(" ,0.00;- ,0.00")},
+                          {QStringLiteral("momento"), QStringLiteral("MOMENTO"),
+                           TipoCampo::FechaHora, QStringLiteral("dd/MM/yyyy HH:mm")}});
+    const QDateTime tarde(QDate(2026, 6, 22), QTime(17, 57));
+    modelo.FijarFilas({{30371.28, tarde}, {-0.5, tarde.addSecs(-3600)}});
+    Grilla grilla;
+    grilla.FijarModelo(&modelo);
+    grilla.AgregarColumna(QStringLiteral("importe"), 132);
+    grilla.AgregarColumna(QStringLiteral("momento"), 95);
+
+    const QString enEsAr = carpeta.Ruta(QStringLiteral("es_AR.xlsx"));
+    ExportarExcel(grilla, enEsAr);
+    const QByteArray idiomaPrevio = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    const QString enC = carpeta.Ruta(QStringLiteral("C.xlsx"));
+    ExportarExcel(grilla, enC);
+    std::setlocale(LC_ALL, idiomaPrevio.constData());
+    NumerosConPuntoEnLaBibliotecaC();
+
+    const QByteArray hoja = LeerZip(enEsAr).value(QStringLiteral("xl/worksheets/sheet1.xml"));
+    ASSERT_FALSE(hoja.isEmpty());
+    // Como texto, para que una diferencia se lea en el informe.
+    EXPECT_EQ(QString::fromUtf8(hoja),
+              QString::fromUtf8(LeerZip(enC).value(QStringLiteral("xl/worksheets/sheet1.xml"))));
+    EXPECT_EQ(QString::fromUtf8(LeerZip(enEsAr).value(QStringLiteral("xl/styles.xml"))),
+              QString::fromUtf8(LeerZip(enC).value(QStringLiteral("xl/styles.xml"))));
+
+    const QMap<QString, Celda> celdas = CeldasDeLaHoja(enEsAr);
+    EXPECT_EQ(celdas.value(QStringLiteral("A2")).valor.toDouble(), 30371.28);
+    EXPECT_EQ(celdas.value(QStringLiteral("A3")).valor.toDouble(), -0.5);
+    const QDateTime origen(QDate(1899, 12, 30), QTime(0, 0));
+    bool numero = false;
+    const double serie = celdas.value(QStringLiteral("B2")).valor.toDouble(&numero);
+    ASSERT_TRUE(numero);
+    EXPECT_EQ(origen.addMSecs(qRound64(serie * 86400000.0)), tarde);
+
+    // Anchos y márgenes: números que cualquier planilla lee, con su parte decimal.
+    QXmlStreamReader xml(hoja);
+    QList<double> anchos;
+    double margenIzquierdo = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) continue;
+        bool valido = false;
+        if (xml.name() == QLatin1String("col")) {
+            anchos << xml.attributes().value(QStringLiteral("width")).toDouble(&valido);
+            EXPECT_TRUE(valido)
+                << xml.attributes().value(QStringLiteral("width")).toString().toStdString();
+        } else if (xml.name() == QLatin1String("pageMargins")) {
+            margenIzquierdo = xml.attributes().value(QStringLiteral("left")).toDouble(&valido);
+            EXPECT_TRUE(valido);
+        }
+    }
+    ASSERT_EQ(anchos.size(), 2);
+    EXPECT_GT(anchos[0], 18.0);  // 132 px / 7 con el relleno de la planilla
+    EXPECT_LT(anchos[0], 20.0);
+    EXPECT_NE(anchos[0], std::floor(anchos[0]));
+    EXPECT_DOUBLE_EQ(margenIzquierdo, 0.7);
 }
 
 TEST(FormatoHojaCalculo, FormatosDeLaGrilla) {

@@ -283,6 +283,13 @@ TEST_P(ExportarPorFiltro, EscribeElFormatoDeLaEntradaElegida) {
     Hijo<QAction>(ventana, "acExport")->trigger();
     EXPECT_EQ(dialogo->Ultimo().inicial, QStringLiteral("Facturas"));
     EXPECT_EQ(dialogo->Ultimo().filtro, MarcoGrilla::kFiltroExportar);
+    EXPECT_EQ(
+        dialogo->Ultimo().filtro.split(QLatin1Char('|')),
+        (QStringList{QStringLiteral("Archivos de Microsoft Excel(*.xls)"), QStringLiteral("*.xls"),
+                     QStringLiteral("Archivos de texto(*.txt)"), QStringLiteral("*.txt"),
+                     QStringLiteral("Archivos HTML(*.htm; *.html)"), QStringLiteral("*.htm"),
+                     QStringLiteral("Archivos XML(*.xml)"), QStringLiteral("*.xml"),
+                     QStringLiteral("Archivos CSV(*.csv)"), QStringLiteral("*.csv")}));
     EXPECT_EQ(dialogo->Ultimo().extension, QStringLiteral("xls"));
     EXPECT_TRUE(LeerArchivo(archivo).startsWith(GetParam().comienzo))
         << LeerArchivo(archivo).left(40).toStdString();

@@ -142,7 +142,10 @@ TEST_F(Bajada, UnaImportacionMasivaQueFallaDejaLaTablaEntera) {
         bool conRestriccion;
         QString causa;
     } casos[] = {
-        {"sin intérprete", buena, true, false, QStringLiteral("No se pudo iniciar")},
+        {"sin intérprete", buena, true, false,
+         QStringLiteral("No se pudo iniciar ") + carpeta.Ruta(QStringLiteral("falta/sqlite3")) +
+             QStringLiteral(". No se encontró el archivo o el programa necesario: verifique que "
+                            "esté instalado y en su lugar, y vuelva a intentarlo.")},
         {"fila rechazada",
          buena + "\r\n" +
              Linea(QStringLiteral("clientes"), {{QStringLiteral("nombre"), "sin código"}}),

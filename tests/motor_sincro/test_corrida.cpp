@@ -12,7 +12,9 @@
 #include <utility>
 
 #include "core/baseDatos.h"
+#include "core/causasFallo.h"
 #include "core/errores.h"
+#include "core/funciones.h"
 #include "core/generalIni.h"
 #include "support/limiteArchivo.h"
 #include "support/pruebasSincro.h"
@@ -400,7 +402,7 @@ TEST_F(Corrida, LosErroresFueraDeLosPasosTerminanConSuCausa) {
          {},
          4096,
          sinFecha,
-         QString::fromLocal8Bit(std::strerror(EFBIG)),
+         FraseDeCausa(CausaDeErrno(EFBIG)),
          {}},
     };
     for (const auto& caso : casos) {
@@ -558,9 +560,26 @@ TEST_F(Corrida, SiElArchivoASubirNoSePuedeEscribirNadaQuedaEnviado) {
     EXPECT_EQ(sucesos.Cajas()[0],
               QStringLiteral("No se pudo generar el archivo a subir por la siguiente causa:\n"
                              "No se pudo escribir el archivo ") +
-                  MotorSincro::CarpetaTemporal() + QStringLiteral("notasup: ") +
-                  QString::fromLocal8Bit(std::strerror(EFBIG)));
+                  MotorSincro::CarpetaTemporal() +
+                  QStringLiteral("notasup. Vuelva a intentarlo y, si vuelve a fallar, avise a "
+                                 "soporte técnico."));
     EXPECT_TRUE(ArchivosTemporales().isEmpty());
+}
+
+// Si el archivo de bloqueo no se puede crear, el mensaje dice por qué y qué hacer.
+TEST_F(Corrida, UnBloqueoQueNoSePuedeCrearDiceLaCausa) {
+    const QString carpetaPrograma = DirectorioAplicacion();
+    const QString falta = carpeta.Ruta(QStringLiteral("falta/"));
+    FijarDirectorioAplicacion(falta);
+    const bool exito = Correr(TipoSincro::EnvioPedidos);
+    FijarDirectorioAplicacion(carpetaPrograma);
+    EXPECT_FALSE(exito);
+    EXPECT_TRUE(servidor.Objetivos().isEmpty());
+    EXPECT_EQ(sucesos.Cajas(),
+              QStringList{QStringLiteral("No se pudo crear el archivo ") + falta +
+                          QStringLiteral("sincro.lock. No se encontró el archivo o el programa "
+                                         "necesario: verifique que esté instalado y en su "
+                                         "lugar, y vuelva a intentarlo.")});
 }
 
 }  // namespace

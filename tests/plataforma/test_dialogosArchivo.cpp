@@ -12,7 +12,7 @@
 namespace {
 const QString kExportar = QStringLiteral(
     "Archivos de Microsoft Excel(*.xls)|*.xls|Archivos de texto(*.txt)|*.txt|Archivos "
-    "HTML(*.htm; *.html)|*.htm|Archivos XML(*.xml)|*.xml|Archibos CSV(*.csv)|*.csv");
+    "HTML(*.htm; *.html)|*.htm|Archivos XML(*.xml)|*.xml|Archivos CSV(*.csv)|*.csv");
 const QString kVistaPrevia = QStringLiteral(
     "Archivos RTF (*.rtf)|*.rtf|Archivos HTML con CSS (*.htm;*.html)|*.htm;*.html|Archivos "
     "HTML (*.htm;*.html)|*.htm;*.html");

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "core/causasFallo.h"
 #include "support/dialogosFalsos.h"
 #include "support/limiteArchivo.h"
 #include "support/pruebasSincro.h"
@@ -119,7 +120,7 @@ TEST_F(Ventana, GuardarEnUnDiscoLlenoDicePorQue) {
     ASSERT_EQ(sucesos.Cajas().size(), 1);
     EXPECT_TRUE(sucesos.Cajas()[0].startsWith(QStringLiteral("No se pudo guardar el registro:\n")))
         << sucesos.Cajas()[0].toStdString();
-    EXPECT_TRUE(sucesos.Cajas()[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+    EXPECT_TRUE(sucesos.Cajas()[0].contains(FraseDeCausa(CausaDeErrno(EFBIG))))
         << sucesos.Cajas()[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("registro.txt"))));
 }

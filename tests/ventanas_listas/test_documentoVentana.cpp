@@ -405,6 +405,140 @@ TEST_F(DocumentoVentana, LineasDesdeElCatalogoYSusEditores) {
     EXPECT_EQ(mensajes->Mensajes().size(), 1);
 }
 
+// Lo que se escribe en "Cant.", "% Desc.", "% Inc." y "Precio Venta" queda como el
+// número escrito o se rechaza diciendo el rango; la celda nunca toma otro número. La
+// coma decimal es la del idioma de la prueba, es_AR (su CMakeLists lo fija).
+TEST_F(DocumentoVentana, LosNumerosEscritosNoSeConviertenEnOtros) {
+    ASSERT_EQ(QLocale().decimalPoint(), QStringLiteral(",")) << "la prueba espera es_AR.UTF-8";
+    const QString cantidad =
+        QStringLiteral("para \"Cant.\": escriba un número entero entre 1 y 999999.");
+    const QString descuento =
+        QStringLiteral("para \"% Desc.\": escriba un número entre 0 y 100, con hasta 2 decimales.");
+    const QString recargo =
+        QStringLiteral("para \"% Inc.\": escriba un número entre 0 y 100, con hasta 2 decimales.");
+    const QString precio =
+        QStringLiteral("para \"Precio Venta\": escriba un número, con hasta 2 decimales.");
+    const struct {
+        const char* campo;
+        const char* escrito;
+        double valor;            // el de la línea al terminar
+        const QString* rechazo;  // nullptr: sin mensaje
+    } casos[] = {
+        {"cantidad", "2,5", 1, &cantidad},
+        {"cantidad", "-3", 1, &cantidad},
+        {"cantidad", "0", 1, &cantidad},
+        {"cantidad", "1000000", 1, &cantidad},
+        {"cantidad", "2.500", 1, &cantidad},
+        {"cantidad", "abc", 1, &cantidad},
+        {"cantidad", "999999", 999999, nullptr},
+        {"cantidad", "25", 25, nullptr},
+        {"porcentaje_desc", "12,5", 12.5, nullptr},
+        {"porcentaje_desc", "101", 0, &descuento},
+        {"porcentaje_desc", "-3", 0, &descuento},
+        {"porcentaje_desc", "12,555", 0, &descuento},
+        {"porcentaje_desc", "100", 100, nullptr},
+        {"porcentaje_inc", "2,5", 2.5, nullptr},
+        {"porcentaje_inc", "101", 0, &recargo},
+        {"porcentaje_inc", "1000000", 0, &recargo},
+        {"porcentaje_inc", "0", 0, nullptr},
+        {"precio_original", "12,5", 12.5, nullptr},
+        {"precio_original", "10,555", 100, &precio},
+    };
+    Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
+    GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
+    auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.campo) + " " + caso.escrito);
+        // Cada caso con una línea nueva: cantidad 1, sin descuento ni recargo.
+        while (modelo->rowCount() > 0) {
+            lineas->setCurrentIndex(modelo->index(0, 0));
+            Hijo<QAction>(ventana, "acEliminarArticulo")->trigger();
+        }
+        Agregar(QStringLiteral("ELE-1"));
+        ASSERT_EQ(modelo->rowCount(), 1);
+        mensajes->Limpiar();
+        const QString campo = QString::fromLatin1(caso.campo);
+        lineas->setCurrentIndex(modelo->index(0, modelo->IndiceColumna(campo, true)));
+        lineas->edit(lineas->currentIndex());
+        auto* editor = lineas->findChild<QAbstractSpinBox*>(QStringLiteral("ed_") + campo);
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(caso.escrito));
+        EXPECT_EQ(editor->text(), QString::fromLatin1(caso.escrito));  // cada tecla tomada
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        const FilaDetallePedido& linea = ventana->Documento().Lineas()[0];
+        const double valor = campo == u"cantidad"          ? double(linea.cantidad)
+                             : campo == u"porcentaje_desc" ? linea.porcentaje_desc
+                             : campo == u"porcentaje_inc"  ? linea.porcentaje_inc
+                                                           : linea.precio_original;
+        EXPECT_EQ(valor, caso.valor);
+        if (caso.rechazo) {
+            ASSERT_EQ(mensajes->Mensajes().size(), 1);
+            EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+            EXPECT_EQ(mensajes->Mensajes()[0].texto,
+                      QStringLiteral("\"%1\" no es un valor válido ")
+                              .arg(QString::fromLatin1(caso.escrito)) +
+                          *caso.rechazo);
+        } else {
+            EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+        }
+        lineas->setCurrentIndex(modelo->index(0, 0));  // cierra el editor que quedó abierto
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(lineas->findChild<QAbstractSpinBox*>(), nullptr);
+    }
+}
+
+// Cambiar de celda o salir de la grilla con un número que no vale también lo rechaza.
+TEST_F(DocumentoVentana, SalirDelEditorConUnNumeroInvalidoLoRechaza) {
+    Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
+    Agregar(QStringLiteral("ELE-1"));
+    GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
+    auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
+    lineas->setCurrentIndex(modelo->index(0, modelo->IndiceColumna(u"cantidad", true)));
+    lineas->edit(lineas->currentIndex());
+    auto* editor = lineas->findChild<QSpinBox*>(QStringLiteral("ed_cantidad"));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("2,5"));
+    EXPECT_EQ(ventana->Documento().Lineas()[0].cantidad, 2);  // "2" ya pasó a la línea
+    QFocusEvent salida(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(editor, &salida);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ventana->Documento().Lineas()[0].cantidad, 1);
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_TRUE(mensajes->Mensajes()[0].texto.startsWith(QStringLiteral("\"2,5\" no es")));
+
+    // Lo mismo si la vista cierra el editor al pasar a otra celda.
+    mensajes->Limpiar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    lineas->edit(lineas->currentIndex());
+    editor = lineas->findChild<QSpinBox*>(QStringLiteral("ed_cantidad"));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("7,5"));
+    EXPECT_EQ(ventana->Documento().Lineas()[0].cantidad, 7);
+    lineas->setCurrentIndex(modelo->index(0, modelo->IndiceColumna(u"porcentaje_desc", true)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ventana->Documento().Lineas()[0].cantidad, 1);
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_TRUE(mensajes->Mensajes()[0].texto.startsWith(QStringLiteral("\"7,5\" no es")));
+
+    // Escape con un número que no vale vuelve al del comienzo, sin mensaje.
+    mensajes->Limpiar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    lineas->edit(lineas->currentIndex());
+    auto* porcentaje = lineas->findChild<QDoubleSpinBox*>(QStringLiteral("ed_porcentaje_desc"));
+    ASSERT_NE(porcentaje, nullptr);
+    porcentaje->selectAll();
+    QTest::keyClicks(porcentaje, QStringLiteral("101"));
+    EXPECT_EQ(ventana->Documento().Lineas()[0].porcentaje_desc, 10);
+    QTest::keyClick(porcentaje, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ventana->Documento().Lineas()[0].porcentaje_desc, 0);
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
 TEST_F(DocumentoVentana, GuardarPideLoQueFaltaYEscribeElDocumento) {
     Hijo<QAction>(ventana, "acPresupuesto")->trigger();
     Agregar(QStringLiteral("FER-1"));

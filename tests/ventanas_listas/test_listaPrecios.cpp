@@ -265,16 +265,16 @@ TEST_F(ListaPrecios, BusquedasYSuTextoDeEstado) {
          {QStringLiteral("ELE-2"), QStringLiteral("FER-1")},
          "Lista de Precios, 1 de 2 filtrado."},
         {"CABLE", true, {QStringLiteral("ELE-2")}, "Lista de Precios, 1 de 1 filtrado."},
-        {"KORVAL", false, {}, nullptr},
+        // Sin filas el estado no sigue contando las de la búsqueda anterior.
+        {"KORVAL", false, {}, "Lista de Precios, 0 de 0 filtrado."},
+        {"CAÑO", false, {QStringLiteral("PLO-1")}, "Lista de Precios, 1 de 1 filtrado."},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.texto);
         Hijo<QAction>(ventana, "acOfertas")->setChecked(caso.ofertas);
         Buscar(QString::fromUtf8(caso.texto));
         EXPECT_EQ(Visibles(), caso.visibles);
-        if (caso.estado) {
-            EXPECT_EQ(Estado(), QString::fromUtf8(caso.estado));
-        }
+        EXPECT_EQ(Estado(), QString::fromUtf8(caso.estado));
     }
 }
 

@@ -145,6 +145,7 @@ TEST_F(VentanaPrincipalPrueba, BarraYMenusEnSuOrden) {
                   QStringLiteral("Presupuestos"), QStringLiteral("Presupuestos a Terceros"),
                   QStringLiteral("Cuenta Corriente"), kSeparador, QStringLiteral("Enviar Pedidos"),
                   QStringLiteral("Sitio Web"), kSeparador, QStringLiteral("Salir")}));
+    EXPECT_EQ(Accion(*ventana, "acSalir")->toolTip(), QStringLiteral("Cerrar"));
     const QList<QAction*> menus = ventana->menuBar()->actions();
     ASSERT_EQ(TextosMenu(menus), (QStringList{QStringLiteral("Sistema"), QStringLiteral("Ayuda")}));
     EXPECT_EQ(TextosMenu(menus[0]->menu()->actions()),

@@ -7,12 +7,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "componentes/grilla/funcionesGrilla.h"
 #include "componentes/grilla/grilla.h"
 #include "core/archivoSeguro.h"
 #include "core/carpetaTemporal.h"
+#include "core/causasFallo.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
 
@@ -97,6 +99,11 @@ QString NombreElemento(const QString& campo) {
 
 // --- Hoja de cálculo ---
 
+struct FalloArchivo {
+    CausaFallo causa;
+    QString tecnico;
+};
+
 class LibroXlsx {
   public:
     LibroXlsx(const QString& archivo, const QByteArray& carpetaTemporal) {
@@ -106,7 +113,8 @@ class LibroXlsx {
         opciones.tmpdir = carpeta_.isEmpty() ? nullptr : carpeta_.data();
         libro_ = workbook_new_opt(QFile::encodeName(archivo).constData(), &opciones);
         if (!libro_)
-            throw ErrorAplicacion(QStringLiteral("No se pudo crear el libro \"%1\"").arg(archivo));
+            throw ErrorDeSistema(QStringLiteral("No se pudo crear el libro \"%1\"").arg(archivo),
+                                 errno);
         hoja_ = workbook_add_worksheet(libro_, "Hoja1");
     }
     ~LibroXlsx() {
@@ -128,11 +136,20 @@ class LibroXlsx {
     }
     lxw_worksheet* Hoja() const { return hoja_; }
 
-    // Cierra el libro y lo escribe; devuelve la causa del error o vacío.
-    QString Cerrar() {
+    // Cierra el libro y lo escribe; devuelve la causa del error, si lo hubo.
+    std::optional<FalloArchivo> Cerrar() {
+        errno = 0;
         const lxw_error error = workbook_close(libro_);
+        const int numero = errno;
         libro_ = nullptr;
-        return error == LXW_NO_ERROR ? QString() : QString::fromUtf8(lxw_strerror(error));
+        if (error == LXW_NO_ERROR) return std::nullopt;
+        // Los errores de archivo y de zip de la biblioteca vienen de una llamada al
+        // sistema que dejó su errno: ese dice la causa.
+        QString tecnico = QString::fromUtf8(lxw_strerror(error));
+        if (tecnico.endsWith(QLatin1Char('.'))) tecnico.chop(1);
+        if (numero != 0)
+            tecnico += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(numero));
+        return FalloArchivo{CausaDeErrno(numero), tecnico};
     }
 
   private:
@@ -243,15 +260,15 @@ void ExportarExcel(const Grilla& grilla, const QString& archivo) {
     // reemplaza al destino solo si quedó entero.
     ArchivoSeguro salida(archivo);
     salida.Abrir();
-    QString error;
+    std::optional<FalloArchivo> error;
     {
         LibroXlsx libro(salida.Temporal(), CarpetaTemporalLibro());
         LlenarLibro(libro, grilla);
         error = libro.Cerrar();
     }
-    if (!error.isEmpty())
-        throw ErrorAplicacion(
-            QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(archivo, error));
+    if (error)
+        throw ErrorPorCausa(QStringLiteral("No se pudo escribir el archivo \"%1\"").arg(archivo),
+                            error->causa, error->tecnico);
     salida.Confirmar();
 }
 

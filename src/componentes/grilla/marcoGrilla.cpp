@@ -30,7 +30,7 @@
 
 const QString MarcoGrilla::kFiltroExportar = QStringLiteral(
     "Archivos de Microsoft Excel(*.xls)|*.xls|Archivos de texto(*.txt)|*.txt|Archivos "
-    "HTML(*.htm; *.html)|*.htm|Archivos XML(*.xml)|*.xml|Archibos CSV(*.csv)|*.csv");
+    "HTML(*.htm; *.html)|*.htm|Archivos XML(*.xml)|*.xml|Archivos CSV(*.csv)|*.csv");
 
 namespace {
 // Valores de "ShowCmd" de la ubicación de una ventana.

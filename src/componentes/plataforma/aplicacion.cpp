@@ -6,6 +6,7 @@
 #include "componentes/plataforma/estiloVentanas.h"
 #include "componentes/plataforma/ventanaPrincipal.h"
 #include "core/errores.h"
+#include "core/idiomaProceso.h"
 #include "core/mensajes.h"
 #include "core/registros.h"
 
@@ -39,6 +40,7 @@ void Protegido(const std::function<void()>& manejador) {
 }
 
 Aplicacion::Aplicacion(int& argc, char** argv) : QApplication(argc, argv) {
+    NumerosConPuntoEnLaBibliotecaC();
     FijarIconoDelPrograma();
 }
 

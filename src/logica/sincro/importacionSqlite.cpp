@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <future>
 
+#include "core/causasFallo.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
 
@@ -282,6 +283,14 @@ QString Falla(const Resultado& resultado, int64_t registros, bool terminada) {
     return QString();
 }
 
+// Lo que el intérprete dijo queda como detalle; si su texto nombra una causa que el
+// usuario puede resolver (disco lleno, solo lectura...), se le dice en castellano.
+ErrorAplicacion ErrorDeImportacion(const QString& que, const QString& texto) {
+    const CausaFallo causa = CausaDeTextoSqlite(texto);
+    if (causa == CausaFallo::Otra) return ErrorAplicacion(que + QStringLiteral(": ") + texto);
+    return ErrorPorCausa(que, causa, texto);
+}
+
 class Interprete {
   public:
     Interprete(const ImportacionSqlite& importacion, const std::function<void()>& atender)
@@ -306,12 +315,12 @@ class Interprete {
         Escribir(falla.isEmpty() ? "COMMIT;\n" : "ROLLBACK;\n");
         proceso_.closeWriteChannel();
         const QByteArray final = EsperarFin();
-        if (!falla.isEmpty())
-            throw ErrorAplicacion(
-                QStringLiteral("No se importó la tabla %1: %2").arg(importacion_.tabla, falla));
+        const QString que = QStringLiteral("No se importó la tabla %1").arg(importacion_.tabla);
+        if (!falla.isEmpty()) throw ErrorDeImportacion(que, falla);
         if (proceso_.exitStatus() != QProcess::NormalExit || proceso_.exitCode() != 0 ||
             !final.trimmed().isEmpty())
-            throw ErrorAplicacion(
+            throw ErrorDeImportacion(
+                que,
                 final.trimmed().isEmpty()
                     ? QStringLiteral("sqlite3 terminó con el código %1").arg(proceso_.exitCode())
                     : DesdeCp1252(final.trimmed()));
@@ -325,8 +334,11 @@ class Interprete {
         proceso_.start(importacion_.programa,
                        {QStringLiteral("-batch"), QStringLiteral("-bail"), importacion_.baseDatos});
         if (!proceso_.waitForStarted())
-            throw ErrorAplicacion(QStringLiteral("No se pudo iniciar %1: %2")
-                                      .arg(importacion_.programa, proceso_.errorString()));
+            throw ErrorPorCausa(QStringLiteral("No se pudo iniciar %1").arg(importacion_.programa),
+                                proceso_.error() == QProcess::FailedToStart
+                                    ? CausaFallo::NoEncontrado
+                                    : CausaFallo::Otra,
+                                proceso_.errorString());
     }
 
     void Escribir(const QByteArray& texto) {

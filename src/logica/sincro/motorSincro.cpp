@@ -7,6 +7,7 @@
 
 #include "core/ModuloBase.h"
 #include "core/candadoArchivo.h"
+#include "core/causasFallo.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
 #include "core/funciones.h"
@@ -156,8 +157,10 @@ bool MotorSincro::TomarBloqueo(CandadoArchivo& bloqueo) {
         const CandadoArchivo::Estado estado = bloqueo.Tomar(std::min(kPasoBloqueo, EsperaBloqueo));
         if (estado == CandadoArchivo::Estado::Tomado) return true;
         if (estado == CandadoArchivo::Estado::SinArchivo) {
-            FallarSinComenzar(
-                QStringLiteral("No se pudo crear el archivo %1").arg(ArchivoBloqueo()));
+            // El candado no dice por qué: lo dice el sistema al intentar crearlo.
+            FallarSinComenzar(TextoExcepcion(ErrorDeSistema(
+                QStringLiteral("No se pudo crear el archivo %1").arg(ArchivoBloqueo()),
+                ErrnoAlCrear(ArchivoBloqueo()))));
             return false;
         }
         if (espera.elapsed() >= EsperaBloqueo.count()) {

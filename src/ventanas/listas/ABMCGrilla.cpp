@@ -683,10 +683,8 @@ void TFormGrilla::FormShow() {
     {
         DibujoBloqueado bloqueo(this);
         CargarCatalogo();
-        if (grilla->CantidadFilas() > 0) {
-            grilla->SeleccionarFila(0);
-            ActualizarEstado();
-        }
+        if (grilla->CantidadFilas() > 0) grilla->SeleccionarFila(0);
+        ActualizarEstado();
         grilla->setFocus();
     }
     tmRegistro->start();
@@ -758,10 +756,9 @@ void TFormGrilla::AplicarBusqueda() {
                                datos_->aceptadas);
     }
     grilla->Proxy()->FijarFiltrando(filtrar);
-    if (grilla->CantidadFilas() > 0) {
-        grilla->SeleccionarFila(0);
-        ActualizarEstado();
-    }
+    // El estado describe las filas que quedan, también cuando no queda ninguna.
+    if (grilla->CantidadFilas() > 0) grilla->SeleccionarFila(0);
+    ActualizarEstado();
 }
 
 void TFormGrilla::acBuscarExecute() { AplicarBusqueda(); }

@@ -3,11 +3,14 @@
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <algorithm>
 
 #include "componentes/grilla/formatoNumero.h"
+#include "core/mensajes.h"
 #include "logica/documentos/documentoEnCurso.h"
 
 namespace {
@@ -16,6 +19,9 @@ namespace {
 constexpr double kTopeEditor = 1e12;
 
 const char* const kValorInicial = "valorInicial";
+// El valor de la celda cuando se abrió el editor, y el aviso con el rango de la columna.
+const char* const kValorAlAbrir = "valorAlAbrir";
+const char* const kAvisoRango = "avisoRango";
 
 // Los importes, los pesos y las cantidades se alinean a la derecha.
 constexpr int kAlineacionNumeros = Qt::AlignRight | Qt::AlignVCenter;
@@ -47,6 +53,62 @@ const ColumnaDetalle* ColumnaDe(const QModelIndex& indice) {
 double ValorEditor(QWidget* editor) {
     if (auto* entero = qobject_cast<QSpinBox*>(editor)) return entero->value();
     return static_cast<QDoubleSpinBox*>(editor)->value();
+}
+
+void FijarValorEditor(QWidget* editor, double valor) {
+    const QSignalBlocker bloqueo(editor);
+    if (auto* entero = qobject_cast<QSpinBox*>(editor))
+        entero->setValue(int(valor));
+    else
+        static_cast<QDoubleSpinBox*>(editor)->setValue(valor);
+}
+
+// Lo que no es un número del rango no se corrige ni se descarta al escribirlo: queda
+// tal cual, sin valor, y el delegado lo rechaza al terminar la edición. Tampoco se
+// aceptan los retoques del editor base ("2.500" leído como 2500, sin el separador).
+template <class Base>
+class EditorNumero : public Base {
+  public:
+    using Base::Base;
+
+  protected:
+    QValidator::State validate(QString& texto, int& posicion) const override {
+        if (texto.contains(this->locale().groupSeparator())) return QValidator::Intermediate;
+        QString copia = texto;
+        int posicionCopia = posicion;
+        const QValidator::State estado = Base::validate(copia, posicionCopia);
+        if (estado == QValidator::Invalid || copia != texto) return QValidator::Intermediate;
+        return estado;
+    }
+};
+
+// "para "Cant.": escriba un número entero entre 1 y 999999."; una columna sin límites
+// (el tope del editor) no nombra rango.
+QString TextoRango(const ColumnaDetalle& columna, double minimo, double maximo, int decimales) {
+    QLocale idioma;
+    idioma.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString numero =
+        decimales == 0 ? QStringLiteral("un número entero") : QStringLiteral("un número");
+    if (minimo > -kTopeEditor || maximo < kTopeEditor)
+        numero += QStringLiteral(" entre %1 y %2")
+                      .arg(idioma.toString(minimo, 'f', 0), idioma.toString(maximo, 'f', 0));
+    if (decimales > 0) numero += QStringLiteral(", con hasta %1 decimales").arg(decimales);
+    return QStringLiteral("para \"%1\": escriba %2.").arg(columna.titulo.toString(), numero);
+}
+
+bool TerminaLaEdicion(const QEvent* evento) {
+    if (evento->type() == QEvent::FocusOut) return true;
+    if (evento->type() != QEvent::KeyPress) return false;
+    switch (static_cast<const QKeyEvent*>(evento)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -129,14 +191,14 @@ QWidget* EditorDetalle::createEditor(QWidget* padre, const QStyleOptionViewItem&
     const double maximo = std::min(columna->maximo, kTopeEditor);
     QWidget* editor;
     if (EsCantidad(*columna)) {
-        auto* entero = new QSpinBox(padre);
+        auto* entero = new EditorNumero<QSpinBox>(padre);
         entero->setRange(int(minimo), int(maximo));
         editor = entero;
         if (PasaEnElActo(*columna))
             connect(entero, &QSpinBox::valueChanged, this,
                     [this, entero] { const_cast<EditorDetalle*>(this)->commitData(entero); });
     } else {
-        auto* numero = new QDoubleSpinBox(padre);
+        auto* numero = new EditorNumero<QDoubleSpinBox>(padre);
         numero->setDecimals(2);
         numero->setRange(minimo, maximo);
         editor = numero;
@@ -145,18 +207,21 @@ QWidget* EditorDetalle::createEditor(QWidget* padre, const QStyleOptionViewItem&
                     [this, numero] { const_cast<EditorDetalle*>(this)->commitData(numero); });
     }
     editor->setObjectName(QStringLiteral("ed_") + columna->campo.toString());
+    editor->setProperty(kValorAlAbrir, indice.data(Qt::EditRole).toDouble());
+    editor->setProperty(kAvisoRango,
+                        TextoRango(*columna, minimo, maximo, EsCantidad(*columna) ? 0 : 2));
     return editor;
 }
 
 void EditorDetalle::setEditorData(QWidget* editor, const QModelIndex& indice) const {
-    const double valor = indice.data(Qt::EditRole).toDouble();
-    const QSignalBlocker bloqueo(editor);
-    if (auto* entero = qobject_cast<QSpinBox*>(editor))
-        entero->setValue(int(valor));
-    else if (auto* numero = qobject_cast<QDoubleSpinBox*>(editor))
-        numero->setValue(valor);
-    else
+    if (!qobject_cast<QSpinBox*>(editor) && !qobject_cast<QDoubleSpinBox*>(editor))
         return QStyledItemDelegate::setEditorData(editor, indice);
+    // Lo que se pasa en el acto vuelve aquí desde la línea: si el editor ya tiene ese
+    // valor, su texto queda como el usuario lo está escribiendo ("12," no pasa a "12,00").
+    const double valor = indice.data(Qt::EditRole).toDouble();
+    if (!static_cast<QAbstractSpinBox*>(editor)->hasAcceptableInput() ||
+        ValorEditor(editor) != valor)
+        FijarValorEditor(editor, valor);
     editor->setProperty(kValorInicial, ValorEditor(editor));
 }
 
@@ -166,9 +231,43 @@ void EditorDetalle::setModelData(QWidget* editor, QAbstractItemModel* modelo,
                                  const QModelIndex& indice) const {
     if (!qobject_cast<QSpinBox*>(editor) && !qobject_cast<QDoubleSpinBox*>(editor))
         return QStyledItemDelegate::setModelData(editor, modelo, indice);
+    // La vista también pasa el editor al cambiar de celda: lo escrito se revisa igual, y
+    // si se rechaza, lo que se escribe es el valor del comienzo.
+    RechazarInvalido(static_cast<QAbstractSpinBox*>(editor));
     const double valor = ValorEditor(editor);
     if (editor->property(kValorInicial).toDouble() == valor) return;
     if (modelo->setData(indice, valor, Qt::EditRole)) editor->setProperty(kValorInicial, valor);
+}
+
+// Antes que el editor (que corregiría lo escrito en silencio) y antes que la vista
+// (que pasaría el último valor válido).
+bool EditorDetalle::eventFilter(QObject* objeto, QEvent* evento) {
+    auto* editor = qobject_cast<QAbstractSpinBox*>(objeto);
+    if (editor && TerminaLaEdicion(evento) && !editor->hasAcceptableInput()) {
+        const bool cancelar = evento->type() == QEvent::KeyPress &&
+                              static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape;
+        if (cancelar) {
+            FijarValorEditor(editor, editor->property(kValorAlAbrir).toDouble());
+            emit commitData(editor);
+        } else {
+            const QPointer<QAbstractSpinBox> vivo(editor);
+            RechazarInvalido(editor);
+            // El editor queda abierto, con el valor del comienzo, para escribir otro.
+            if (evento->type() == QEvent::KeyPress || !vivo) return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(objeto, evento);
+}
+
+bool EditorDetalle::RechazarInvalido(QAbstractSpinBox* editor) const {
+    if (editor->hasAcceptableInput()) return false;
+    const QString escrito = editor->text();
+    const QString aviso = editor->property(kAvisoRango).toString();
+    FijarValorEditor(editor, editor->property(kValorAlAbrir).toDouble());
+    editor->selectAll();
+    emit const_cast<EditorDetalle*>(this)->commitData(editor);
+    MensajeError(QStringLiteral("\"%1\" no es un valor válido %2").arg(escrito, aviso));
+    return true;
 }
 
 // --- Grilla ---

@@ -35,9 +35,13 @@ class ModeloDetallePedido : public QAbstractTableModel {
     std::array<ColumnaDetalle, kColumnasDetalle> columnas_;
 };
 
+class QAbstractSpinBox;
+
 // Editores de las celdas editables: un entero para la cantidad y un número con dos
 // decimales para el resto, cada uno con el rango de su columna. La cantidad y los
-// porcentajes pasan cada cambio a la línea en el acto.
+// porcentajes pasan cada cambio a la línea en el acto. Lo escrito se muestra tal cual;
+// si al terminar no es un número del rango, se rechaza con un mensaje que dice el rango
+// y la celda vuelve al valor que tenía al empezar: nunca queda otro número.
 class EditorDetalle : public QStyledItemDelegate {
     Q_OBJECT
   public:
@@ -47,6 +51,14 @@ class EditorDetalle : public QStyledItemDelegate {
     void setEditorData(QWidget* editor, const QModelIndex& indice) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* modelo,
                       const QModelIndex& indice) const override;
+
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+  private:
+    // Si lo escrito no es válido: vuelve al valor del comienzo, lo pasa a la línea y
+    // avisa. true si lo rechazó.
+    bool RechazarInvalido(QAbstractSpinBox* editor) const;
 };
 
 // La grilla de líneas: Enter pasa a la próxima celda editable, en la fila o en la

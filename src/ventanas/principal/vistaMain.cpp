@@ -103,7 +103,7 @@ void TfmMain::CrearAcciones() {
     acSincronizar = CrearAccion("acSincronizar", QStringLiteral("Enviar Pedidos"), 4);
     acWeb = CrearAccion("acWeb", QStringLiteral("Sitio Web"), 6);
     acSalir = CrearAccion("acSalir", QStringLiteral("Salir"), 7);
-    acSalir->setToolTip(QStringLiteral("Close"));
+    acSalir->setToolTip(QStringLiteral("Cerrar"));
     acAcopios = CrearAccion("acAcopios", QStringLiteral("Acopios"), 8);
     acMembrete = CrearAccion("acMembrete", QStringLiteral("Elegir Membrete"), kSinImagen);
     acOcultarIconosBarras = CrearAccion("acOcultarIconosBarras",
