@@ -391,6 +391,93 @@ TEST_F(Exportaciones, LibroXlsxAjustaLosTextosDeVariasLineas) {
               QStringLiteral("#,##0.00"));  // el número sigue igual
 }
 
+// Alturas propias de las filas de la primera hoja (número de fila -> puntos) y la altura
+// de una fila sin altura propia.
+struct AlturasHoja {
+    QMap<int, double> propias;
+    double comun = 0;
+};
+
+AlturasHoja AlturasDeLaHoja(const QString& archivo) {
+    AlturasHoja alturas;
+    QXmlStreamReader hoja(LeerZip(archivo).value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    while (!hoja.atEnd()) {
+        hoja.readNext();
+        if (!hoja.isStartElement()) continue;
+        const QXmlStreamAttributes atributos = hoja.attributes();
+        if (hoja.name() == QLatin1String("sheetFormatPr"))
+            alturas.comun = atributos.value(QStringLiteral("defaultRowHeight")).toDouble();
+        else if (hoja.name() == QLatin1String("row") &&
+                 atributos.value(QStringLiteral("customHeight")) == QLatin1String("1"))
+            alturas.propias.insert(atributos.value(QStringLiteral("r")).toInt(),
+                                   atributos.value(QStringLiteral("ht")).toDouble());
+    }
+    return alturas;
+}
+
+// Las planillas no calculan la altura al abrir: cada fila con un texto de varias líneas
+// trae la altura de su texto más largo; las demás, ninguna. Una columna oculta no cuenta.
+TEST_F(Exportaciones, LibroXlsxDaASusFilasLaAlturaDeSusLineas) {
+    const int primera = AgregarTextosConSaltos();
+    const QString cuatro = QStringLiteral("a\nb\nc\nd");
+    modelo->AgregarFila({QStringLiteral("G0"), QStringLiteral("Dos\nlíneas"), 1.0, 2, cuatro});
+    modelo->AgregarFila({QStringLiteral("G1"), QStringLiteral("Una"), 1.0, 2, cuatro});
+    modelo->AgregarFila({QStringLiteral("G2\n2\n3\n4"), QStringLiteral("x\ny"), 1.0, 2});
+    modelo->AgregarFila({QStringLiteral("G3"), QStringLiteral("linea\n").repeated(60), 1.0});
+    const QString archivo = Ruta("alturas.xlsx");
+    ExportarExcel(grilla, archivo);
+    const AlturasHoja alturas = AlturasDeLaHoja(archivo);
+    ASSERT_GT(alturas.comun, 0);
+    // Fila de la hoja (la 1 es la de títulos) -> líneas que tiene que mostrar.
+    QMap<int, int> esperadas;
+    const int lineas[] = {2, 3, 2, 3, 2, 1, 4};
+    for (int i = 0; i < std::ssize(lineas); ++i)
+        if (lineas[i] > 1) esperadas.insert(primera + 2 + i, lineas[i]);
+    const int ultima = grilla.CantidadFilas() + 1;
+    ASSERT_EQ(alturas.propias.size(), esperadas.size() + 1) << "filas con altura propia";
+    for (auto e = esperadas.cbegin(); e != esperadas.cend(); ++e) {
+        SCOPED_TRACE(e.key());
+        const double altura = alturas.propias.value(e.key());
+        EXPECT_GE(altura, e.value() * alturas.comun);
+        EXPECT_LT(altura, (e.value() + 1) * alturas.comun);
+    }
+    // Sesenta y una líneas no entran en una fila: queda la más alta que admite la hoja.
+    EXPECT_EQ(alturas.propias.value(ultima), 409.0);
+}
+
+// Un tabulador dentro de una celda se escribe como un blanco, igual que un salto de
+// línea: cada celda queda en su columna.
+TEST_F(Exportaciones, TextoConTabuladoresEnLasCeldasConservaLasColumnas) {
+    struct Caso {
+        QString celda;
+        QString escrita;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("Tornillo\tM6"), QStringLiteral("Tornillo M6")},
+        {QStringLiteral("\tal principio"), QStringLiteral(" al principio")},
+        {QStringLiteral("al final\t"), QStringLiteral("al final ")},
+        {QStringLiteral("dos\t\tseguidos"), QStringLiteral("dos  seguidos")},
+        {QStringLiteral("tab\ty\r\nsalto"), QStringLiteral("tab y salto")},
+    };
+    const int primera = grilla.CantidadFilas();
+    for (int i = 0; i < std::ssize(casos); ++i)
+        modelo->AgregarFila({QStringLiteral("T%1\t").arg(i), casos[i].celda, 1.0, 2});
+    const QString archivo = Ruta("tabuladores.txt");
+    ExportarTexto(grilla, archivo);
+    QStringList lineas = DesdeCp1252(LeerArchivo(archivo)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lineas.takeLast(), QString());
+    ASSERT_EQ(lineas.size(), grilla.CantidadFilas() + 1);
+    for (int i = 0; i < std::ssize(casos); ++i) {
+        SCOPED_TRACE(casos[i].escrita.toStdString());
+        const QStringList celdas = lineas[primera + 1 + i].split(QLatin1Char('\t'));
+        ASSERT_EQ(celdas.size(), 4);
+        EXPECT_EQ(celdas[0], QStringLiteral(" 1,00"));
+        EXPECT_EQ(celdas[1], QStringLiteral("T%1 ").arg(i));
+        EXPECT_EQ(celdas[2], casos[i].escrita);
+        EXPECT_EQ(celdas[3], QStringLiteral("2"));
+    }
+}
+
 // Las fechas de la hoja muestran lo que muestra la grilla: solo la fecha en una columna
 // de fechas (sin "00:00"), la hora con segundos donde la grilla los muestra; el valor
 // guarda el momento entero.

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -191,6 +192,89 @@ TEST_F(GrillaCatalogo, LasMarcasNoTapanElTitulo) {
     }
     EXPECT_GT(letras, 0);  // el título se dibujó
     EXPECT_EQ(tapadas, 0);
+}
+
+// La sección de un título nunca es más angosta que el título entero con las marcas que
+// muestra, pida quien pida el ancho; si se pide más, queda el pedido.
+TEST_F(GrillaCatalogo, LaSeccionNuncaEsMasAngostaQueSuTituloConSusMarcas) {
+    grilla.show();
+    const QString titulo = QStringLiteral("PRECIO SIN IVA");
+    const int columna = grilla.AgregarColumna(QStringLiteral("precio"), 30, true, titulo);
+    QHeaderView* cabecera = grilla.horizontalHeader();
+    const int letras = QFontMetrics(cabecera->font()).horizontalAdvance(titulo);
+    EXPECT_GE(grilla.AnchoColumna(columna), letras + Grilla::kAnchoBotonFiltro);
+    struct Caso {
+        bool filtros;
+        bool ordenada;
+        int pedido;
+    };
+    const Caso casos[] = {{false, false, 10}, {true, false, 10}, {false, true, 10},
+                          {true, true, 10},   {true, true, 400}, {false, false, 400}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(testing::Message() << caso.filtros << caso.ordenada << caso.pedido);
+        grilla.FijarFiltrosActivos(caso.filtros);
+        grilla.Ordenar(caso.ordenada ? QList<ClaveOrden>{{columna, false}} : QList<ClaveOrden>{});
+        const int marcas = (caso.filtros ? Grilla::kAnchoBotonFiltro : 0) +
+                           (caso.ordenada ? Grilla::kAnchoFlechaOrden : 0);
+        grilla.FijarAnchoColumna(columna, caso.pedido);
+        EXPECT_GE(grilla.AnchoColumna(columna), letras + marcas);
+        EXPECT_EQ(grilla.AnchoColumna(columna), std::max(caso.pedido, grilla.AnchoTitulo(columna)));
+        cabecera->resizeSection(columna, 5);  // el usuario la achica arrastrando el borde
+        EXPECT_GE(grilla.AnchoColumna(columna), letras + marcas);
+    }
+    // Ordenar por una columna justa para el título y el botón la ensancha en el acto, y
+    // al volver a mostrar una columna oculta tampoco queda angosta.
+    grilla.Ordenar({});
+    grilla.FijarFiltrosActivos(true);
+    grilla.FijarAnchoColumna(columna, 5);
+    const int antes = grilla.AnchoColumna(columna);
+    grilla.Ordenar({{columna, true}});
+    EXPECT_GE(grilla.AnchoColumna(columna),
+              letras + Grilla::kAnchoBotonFiltro + Grilla::kAnchoFlechaOrden);
+    EXPECT_GT(grilla.AnchoColumna(columna), antes);
+    grilla.FijarColumnaVisible(columna, false);
+    grilla.FijarAnchoColumna(columna, 5);
+    EXPECT_EQ(grilla.AnchoColumna(columna), 5);  // oculta, guarda lo pedido
+    grilla.FijarColumnaVisible(columna, true);
+    EXPECT_GE(grilla.AnchoColumna(columna),
+              letras + Grilla::kAnchoBotonFiltro + Grilla::kAnchoFlechaOrden);
+}
+
+// Una columna que se ajusta a su contenido se ensancha hasta que se lea entero su texto
+// más largo (también en una fila en negrita), cada vez que se leen las filas; no se
+// angosta con textos cortos.
+TEST_F(GrillaCatalogo, ColumnaAjustadaAlContenidoMuestraSusTextosEnteros) {
+    grilla.show();
+    const int descripcion = Columna("descripcion");
+    grilla.FijarEstiloFilas([this](int fila, bool) -> std::optional<EstiloFila> {
+        if (modelo->Texto(fila, 4) != QStringLiteral("S")) return std::nullopt;
+        return EstiloFila{Qt::white, Qt::black, true};
+    });
+    const auto enteras = [this, descripcion] {
+        QStringList recortadas;
+        for (int f = 0; f < grilla.CantidadFilas(); ++f)
+            if (!CeldaConTextoEntero(grilla, f, descripcion))
+                recortadas << grilla.TextoCelda(f, descripcion);
+        return recortadas;
+    };
+    const QString largo = QStringLiteral("PRESUPUESTO-3308-0000012345-A");
+    const int articulo = grilla.AnchoColumna(Columna("articulo"));
+    modelo->FijarFilas({{QStringLiteral("A1"), largo, 1.0, 1, QStringLiteral("N")},
+                        {QStringLiteral("B2"), QStringLiteral("Corta"), 1.0, 1}});
+    ASSERT_FALSE(enteras().isEmpty()) << "el texto largo ya entraba";
+    grilla.AjustarColumnaAlContenido(descripcion);
+    EXPECT_EQ(enteras(), QStringList());
+    const int ajustado = grilla.AnchoColumna(descripcion);
+
+    // Al leer las filas otra vez: el mismo texto en negrita pide más.
+    modelo->FijarFilas({{QStringLiteral("A1"), largo, 1.0, 1, QStringLiteral("S")}});
+    EXPECT_EQ(enteras(), QStringList());
+    EXPECT_GT(grilla.AnchoColumna(descripcion), ajustado);
+    const int negrita = grilla.AnchoColumna(descripcion);
+    modelo->FijarFilas({{QStringLiteral("A1"), QStringLiteral("Corta"), 1.0, 1}});
+    EXPECT_EQ(grilla.AnchoColumna(descripcion), negrita);
+    // Las demás columnas no se tocan.
+    EXPECT_EQ(grilla.AnchoColumna(Columna("articulo")), articulo);
 }
 
 TEST_F(GrillaCatalogo, FiltroDeRegistrosYFiltroDeColumna) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -475,6 +476,86 @@ TEST_F(MarcoDeGrilla, InformePaginadoEnPdfConSuPie) {
                             .match(QString::fromLatin1(contenido));
     ASSERT_TRUE(conteo.hasMatch());
     EXPECT_EQ(conteo.captured(1).toInt(), paginas.size());
+}
+
+// Una fila del informe es tan alta como su celda de más líneas: las cubre todas, sin
+// crecer una línea de más. Una columna oculta no cuenta.
+TEST_F(MarcoDeGrilla, InformeConFilasAltasComoSusLineas) {
+    struct Caso {
+        QString descripcion;
+        QString oculta;
+        int lineas;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("Una línea"), QString(), 1},
+        {QStringLiteral("Dos\nlíneas"), QString(), 2},
+        {QStringLiteral("Tres\r\nlíneas\rmezcladas"), QString(), 3},
+        {QStringLiteral("Termina en dos saltos\n\n"), QString(), 3},
+        {QStringLiteral("Visible"), QStringLiteral("Oculta\nde\ncuatro\nlíneas"), 1},
+    };
+    QList<QList<QVariant>> filas;
+    for (int i = 0; i < std::ssize(casos); ++i)
+        filas.append(
+            {QStringLiteral("ART%1").arg(i), casos[i].descripcion, 1.0, 1, casos[i].oculta});
+    ventana->modelo->FijarFilas(filas);
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    const InformeGrilla* informe = ventana->Informe();
+    ASSERT_NE(informe, nullptr);
+    informe->Preparar(impresora);
+    const QFontMetricsF metricas(InformeGrilla::FuenteFilas(), &impresora);
+    const auto altoTexto = [&metricas](int lineas) {
+        const QString texto = QStringList(lineas, QStringLiteral("Xg")).join(QLatin1Char('\n'));
+        return metricas.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft, texto).height();
+    };
+    Grilla* grilla = Hijo<Grilla>(ventana, "grilla");
+    ASSERT_EQ(grilla->CantidadFilas(), std::ssize(casos));
+    for (int f = 0; f < grilla->CantidadFilas(); ++f) {
+        const int i = grilla->TextoCelda(f, 0).mid(3).toInt();
+        SCOPED_TRACE(casos[i].descripcion.toStdString());
+        const double alto = informe->AltoFila(impresora, f);
+        EXPECT_GE(alto, altoTexto(casos[i].lineas));
+        EXPECT_LT(alto, altoTexto(casos[i].lineas + 1));
+    }
+}
+
+// Las páginas se llenan con los altos de las filas: las de tres líneas ocupan el alto
+// de una página de filas de una línea, sin pasarlo.
+TEST_F(MarcoDeGrilla, InformePaginadoPorElAltoDeLasFilas) {
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    const InformeGrilla* informe = ventana->Informe();
+    ASSERT_NE(informe, nullptr);
+    informe->Preparar(impresora);
+    const auto llenar = [this](const QString& descripcion) {
+        QList<QList<QVariant>> filas;
+        for (int i = 0; i < 200; ++i)
+            filas.append({QStringLiteral("ART%1").arg(i, 3, 10, QLatin1Char('0')), descripcion});
+        ventana->modelo->FijarFilas(filas);
+    };
+    llenar(QStringLiteral("Una línea"));
+    const QList<PaginaInforme> simples = informe->Paginar(impresora);
+    ASSERT_GT(simples.size(), 2);
+    const double altoSimple = informe->AltoFila(impresora, 0);
+    const double cuerpo = simples[1].cantidadFilas * altoSimple;  // cabe menos de una fila más
+
+    llenar(QStringLiteral("Primera\nsegunda\ntercera"));
+    const double altoTriple = informe->AltoFila(impresora, 0);
+    ASSERT_GT(altoTriple, 2 * altoSimple);
+    const QList<PaginaInforme> paginas = informe->Paginar(impresora);
+    int siguiente = 0;
+    for (int i = 0; i < paginas.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(paginas[i].primeraFila, siguiente);
+        siguiente += paginas[i].cantidadFilas;
+        double ocupado = 0;
+        for (int f = paginas[i].primeraFila; f < siguiente; ++f)
+            ocupado += informe->AltoFila(impresora, f);
+        if (i == 0 || i + 1 == paginas.size()) continue;  // la primera lleva el título
+        EXPECT_LT(ocupado, cuerpo + altoSimple);
+        EXPECT_GT(ocupado + altoTriple, cuerpo);
+    }
+    EXPECT_EQ(siguiente, 200);
 }
 
 // --- Columnas ---

@@ -1,6 +1,10 @@
 #include "support/pruebasGrilla.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include "componentes/grilla/grilla.h"
 
@@ -42,4 +46,31 @@ TfmPrueba::TfmPrueba(const QString& titulo, const OpcionesMarco& opciones)
 QByteArray LeerArchivo(const QString& archivo) {
     QFile entrada(archivo);
     return entrada.open(QIODevice::ReadOnly) ? entrada.readAll() : QByteArray();
+}
+
+namespace {
+QImage DibujoCelda(const Grilla& grilla, const QModelIndex& indice, QSize tamanio) {
+    QImage imagen(tamanio, QImage::Format_ARGB32);
+    imagen.fill(Qt::white);
+    QStyleOptionViewItem opcion;
+    opcion.initFrom(&grilla);
+    opcion.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    opcion.rect = QRect(QPoint(0, 0), tamanio);
+    opcion.font = grilla.font();
+    opcion.fontMetrics = QFontMetrics(opcion.font);
+    opcion.textElideMode = grilla.textElideMode();
+    QPainter pintor(&imagen);
+    grilla.itemDelegate()->paint(&pintor, opcion, indice);
+    return imagen;
+}
+}  // namespace
+
+// Se dibuja la celda con su ancho y con mucho más: con el texto entero, lo que entra en
+// su ancho es igual en los dos dibujos; recortado, el angosto lleva "…" al final.
+bool CeldaConTextoEntero(const Grilla& grilla, int fila, int columna) {
+    const QModelIndex indice = grilla.Proxy()->index(fila, columna);
+    const QSize celda = grilla.visualRect(indice).size();  // sin la línea de la cuadrícula
+    const QImage angosta = DibujoCelda(grilla, indice, celda);
+    const QImage ancha = DibujoCelda(grilla, indice, celda + QSize(400, 0));
+    return angosta == ancha.copy(QRect(QPoint(0, 0), celda));
 }

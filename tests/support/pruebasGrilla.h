@@ -43,3 +43,8 @@ using PresentadorInstalado =
     Instalado<PresentadorGrabador, PresentadorInforme, &InstalarPresentadorInforme>;
 
 QByteArray LeerArchivo(const QString& archivo);
+
+class Grilla;
+// La celda se dibuja con su texto entero, sin recortarlo con "…", con su ancho y el
+// estilo de su fila (negrita o no).
+bool CeldaConTextoEntero(const Grilla& grilla, int fila, int columna);

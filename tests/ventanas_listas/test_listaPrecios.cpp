@@ -188,7 +188,11 @@ TEST_F(ListaPrecios, ColumnasYMarco) {
                   QLatin1String(columnas[i].campo));
         EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->TituloColumna(i),
                   QLatin1String(columnas[i].titulo));
-        EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->AnchoColumna(i), columnas[i].ancho);
+        // Una columna visible se ensancha lo que pida su título entero con sus marcas.
+        const Grilla* grilla = Hijo<Grilla>(ventana, "grilla");
+        EXPECT_EQ(grilla->AnchoColumna(i), columnas[i].visible
+                                               ? std::max(columnas[i].ancho, grilla->AnchoTitulo(i))
+                                               : columnas[i].ancho);
         EXPECT_EQ(Hijo<Grilla>(ventana, "grilla")->ColumnaVisible(i), columnas[i].visible);
     }
     EXPECT_EQ(ventana->windowTitle(), QStringLiteral("Lista de Precios"));

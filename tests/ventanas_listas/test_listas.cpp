@@ -9,8 +9,10 @@
 #include <QPrinter>
 #include <QToolBar>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <functional>
 #include <type_traits>
+#include <vector>
 
 #include "componentes/plataforma/ventanaPrincipal.h"
 #include "core/ModuloBase.h"
@@ -215,19 +217,27 @@ TEST_F(Listas, ColumnasFormatosYBarraDeLasListas) {
         int ancho;
     };
     const auto comprobar = [](const TFormGrilla2& lista, std::initializer_list<Columna> columnas) {
+        const Grilla& grilla = *Hijo<Grilla>(&lista, "grilla");
         QStringList campos, titulos;
         QList<int> anchos;
-        for (const int c : Hijo<Grilla>(&lista, "grilla")->ColumnasEnOrden()) {
-            campos << Hijo<Grilla>(&lista, "grilla")->CampoColumna(c);
-            titulos << Hijo<Grilla>(&lista, "grilla")->TituloColumna(c);
-            anchos << Hijo<Grilla>(&lista, "grilla")->AnchoColumna(c);
+        for (const int c : grilla.ColumnasEnOrden()) {
+            campos << grilla.CampoColumna(c);
+            titulos << grilla.TituloColumna(c);
+            anchos << grilla.AnchoColumna(c);
         }
+        // Una columna visible se ensancha lo que pida su título entero con sus marcas, y
+        // el número de documento, lo que pida el más largo.
         QStringList camposEsperados, titulosEsperados;
         QList<int> anchosEsperados;
         for (const Columna& columna : columnas) {
             camposEsperados << QString::fromUtf8(columna.campo);
             titulosEsperados << QString::fromUtf8(columna.titulo);
-            anchosEsperados << columna.ancho;
+            const int c = grilla.IndiceColumna(QString::fromUtf8(columna.campo));
+            int ancho = columna.ancho;
+            if (grilla.ColumnaVisible(c)) ancho = std::max(ancho, grilla.AnchoTitulo(c));
+            if (camposEsperados.last() == QStringLiteral("codigo_pedido"))
+                ancho = std::max(ancho, grilla.AnchoContenido(c));
+            anchosEsperados << ancho;
         }
         EXPECT_EQ(campos, camposEsperados);
         EXPECT_EQ(titulos, titulosEsperados);
@@ -292,6 +302,40 @@ TEST_F(Listas, ColumnasFormatosYBarraDeLasListas) {
                          {"pendiente", "Cant. Pendiente", 100}});
     EXPECT_EQ(Barra(*acopios), soloLectura);
     EXPECT_TRUE(Hijo<Grilla>(acopios, "grilla")->PieVisible());
+}
+
+// El número de documento se lee entero en cada lista de documentos, en las filas sin
+// enviar (en negrita) y en las enviadas, también después de leer la lista otra vez.
+TEST_F(Listas, LosNumerosDeDocumentoSeLeenEnteros) {
+    const auto codigosRecortados = [](const TFormGrilla2& lista) {
+        const Grilla& grilla = *Hijo<Grilla>(&lista, "grilla");
+        const int codigo = grilla.IndiceColumna(QStringLiteral("codigo_pedido"));
+        QStringList recortados;
+        for (int f = 0; f < grilla.CantidadFilas(); ++f)
+            if (!CeldaConTextoEntero(grilla, f, codigo)) recortados << grilla.TextoCelda(f, codigo);
+        return recortados;
+    };
+    modulo.zcBase.Ejecutar(QStringLiteral(R"sql(
+insert into cd_pedidos (pedido, tipo_pedido, usuario_cd, codigo_pedido, fecha, total_carro,
+                        persona_contacto, telefono_contacto, borrado, dirty) values
+  (1001, 2, 'C01', 'COMPRA-3308-20240307-000001', '2024-03-07 08:00:00', 1, 'A', '', 'N', 'S'),
+  (1002, 3, 'C01', 'PRESUPUESTO-3308-20240307-01', '2024-03-07 08:00:00', 1, 'A', '', 'N', 'N'),
+  (1003, 1, 'C01', 'TERCERO-3308-20240307-000001', '2024-03-07 08:00:00', 1, 'A', '', 'N', 'S');
+)sql"));
+    const std::vector<TFormGrilla2*> listas = {Abrir<TfmGRCompras>(),
+                                               Abrir<TfmGRPresupuestosPropios>(),
+                                               Abrir<TfmGRPresupuestosTerceros>()};
+    for (TFormGrilla2* lista : listas) {
+        SCOPED_TRACE(lista->windowTitle().toStdString());
+        ASSERT_GT(Hijo<Grilla>(lista, "grilla")->CantidadFilas(), 1);
+        EXPECT_EQ(codigosRecortados(*lista).join(QLatin1Char(' ')).toStdString(), "");
+    }
+    modulo.zcBase.Ejecutar(QStringLiteral(
+        "update cd_pedidos set codigo_pedido = 'PRESUPUESTO-3308-20240307-0000000001', "
+        "dirty = 'S' where pedido = 1002;"));
+    Hijo<QAction>(listas[1], "acActualizar")->trigger();
+    EXPECT_TRUE(PrimerosCampos(*listas[1]).contains(QStringLiteral("1002")));
+    EXPECT_EQ(codigosRecortados(*listas[1]).join(QLatin1Char(' ')).toStdString(), "");
 }
 
 TEST_F(Listas, PieDeLaCuentaCorrienteSumaLoPendienteQueSeVe) {

@@ -61,41 +61,62 @@ TEST_F(DialogoMembrete, SinMembreteElegirYAceptarLoCreaAunSinCarpetaConfig) {
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
 
-TEST_F(DialogoMembrete, UnMembreteGuardadoNoSePisa) {
-    carpeta.CrearCarpetaConfig();
-    const QByteArray guardado = Leer(Jpeg(QStringLiteral("Config/membrete.jpg"), Qt::blue));
-    Abrir();
-    EXPECT_TRUE(dialogo.HayMembrete);
-    EXPECT_TRUE(Accion("acQuitarMembrete")->isEnabled());
-    dialogos->Responder(Jpeg(QStringLiteral("otro.jpg"), Qt::green));
-    Accion("acSeleccionar")->trigger();
-    Cerrar("acAceptar");
-    EXPECT_EQ(Leer(Membrete()), guardado);
-}
+// Nada cambia hasta "Aceptar", que guarda lo que el diálogo muestra; "Cancelar"
+// deja el membrete guardado tal como estaba.
+struct CasoEleccion {
+    const char* nombre;
+    QByteArrayList pasos;  // "elegir" (un JPEG nuevo) o "quitar", en orden
+    const char* cierre;    // acAceptar o acCancelar
+    const char* queda;     // "guardado", "nuevo" o "ninguno"
+};
 
-TEST_F(DialogoMembrete, QuitarBorraEnElActoYPermiteReemplazar) {
+TEST_F(DialogoMembrete, AceptarGuardaLoQueSeMuestraYCancelarNoTocaNada) {
+    const CasoEleccion casos[] = {
+        {"elegir sobre el guardado y aceptar", {"elegir"}, "acAceptar", "nuevo"},
+        {"elegir sobre el guardado y cancelar", {"elegir"}, "acCancelar", "guardado"},
+        {"quitar y aceptar", {"quitar"}, "acAceptar", "ninguno"},
+        {"quitar y cancelar", {"quitar"}, "acCancelar", "guardado"},
+        {"quitar, elegir y aceptar", {"quitar", "elegir"}, "acAceptar", "nuevo"},
+        {"quitar, elegir y cancelar", {"quitar", "elegir"}, "acCancelar", "guardado"},
+        {"elegir, quitar y aceptar", {"elegir", "quitar"}, "acAceptar", "ninguno"},
+        {"aceptar sin tocar nada", {}, "acAceptar", "guardado"},
+    };
     carpeta.CrearCarpetaConfig();
-    Jpeg(QStringLiteral("Config/membrete.jpg"), Qt::blue);
     const QString nuevo = Jpeg(QStringLiteral("nuevo.jpg"), Qt::yellow);
-    Abrir();
-    Accion("acQuitarMembrete")->trigger();
-    EXPECT_FALSE(QFile::exists(Membrete()));
-    EXPECT_FALSE(Accion("acQuitarMembrete")->isEnabled());
-    dialogos->Responder(nuevo);
-    Accion("acSeleccionar")->trigger();
-    Cerrar("acAceptar");
-    EXPECT_EQ(Leer(Membrete()), Leer(nuevo));
+    for (const CasoEleccion& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QByteArray guardado = Leer(Jpeg(QStringLiteral("Config/membrete.jpg"), Qt::blue));
+        Abrir();
+        EXPECT_TRUE(Accion("acQuitarMembrete")->isEnabled());
+        for (const QByteArray& paso : caso.pasos) {
+            if (paso == "elegir") {
+                dialogos->Responder(nuevo);
+                Accion("acSeleccionar")->trigger();
+                EXPECT_TRUE(dialogo.HayMembrete);
+            } else {
+                Accion("acQuitarMembrete")->trigger();
+                EXPECT_FALSE(dialogo.HayMembrete);
+                EXPECT_FALSE(Accion("acQuitarMembrete")->isEnabled());
+            }
+            EXPECT_EQ(Leer(Membrete()), guardado) << "cambió antes de cerrar";
+        }
+        Cerrar(caso.cierre);
+        const QString queda = QLatin1String(caso.queda);
+        if (queda == QStringLiteral("ninguno"))
+            EXPECT_FALSE(QFile::exists(Membrete()));
+        else
+            EXPECT_EQ(Leer(Membrete()), queda == QStringLiteral("nuevo") ? Leer(nuevo) : guardado);
+    }
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
 
-TEST_F(DialogoMembrete, CancelarNoCopiaPeroLoQuitadoQuedaQuitado) {
-    carpeta.CrearCarpetaConfig();
-    Jpeg(QStringLiteral("Config/membrete.jpg"), Qt::blue);
+TEST_F(DialogoMembrete, SinMembreteElegirYCancelarNoLoCrea) {
     Abrir();
-    Accion("acQuitarMembrete")->trigger();
-    dialogos->Responder(Jpeg(QStringLiteral("nuevo.jpg"), Qt::yellow));
+    dialogos->Responder(Jpeg(QStringLiteral("logo.jpg"), Qt::red));
     Accion("acSeleccionar")->trigger();
     Cerrar("acCancelar");
     EXPECT_FALSE(QFile::exists(Membrete()));
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
 
 TEST_F(DialogoMembrete, UnArchivoQueNoEsJpegSeRechaza) {

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
@@ -87,9 +90,12 @@ QString CeldaHtml(const QString& texto) {
     return lineas.join(QStringLiteral("<br>"));
 }
 
-// Una celda del texto separado por tabuladores: un salto de línea pasa a ser un blanco
-// para que cada fila quede en una línea.
-QString CeldaTexto(QString texto) { return texto.replace(SaltoDeLinea(), QStringLiteral(" ")); }
+// Una celda del texto separado por tabuladores: un salto de línea o un tabulador pasa a
+// ser un blanco para que cada fila quede en una línea y cada celda en su columna.
+QString CeldaTexto(QString texto) {
+    static const QRegularExpression separador(QStringLiteral("\r\n|\r|\n|\t"));
+    return texto.replace(separador, QStringLiteral(" "));
+}
 
 // Nombre de elemento XML para un campo; los campos del programa ya lo son.
 QString NombreElemento(const QString& campo) {
@@ -212,6 +218,28 @@ void EscribirCelda(LibroXlsx& libro, const ModeloGrilla& modelo, int filaModelo,
     }
 }
 
+bool EsTextoDeHoja(const ModeloGrilla& modelo, int filaModelo, const ColumnaExportada& exportada) {
+    return !EsNumerico(exportada.tipo) && exportada.tipo != TipoCampo::FechaHora &&
+           !modelo.Nulo(filaModelo, exportada.campo);
+}
+
+// Las planillas no ajustan la altura de una fila al abrir el libro: una fila con textos
+// de varias líneas lleva la altura de su texto más largo (con el tope de la hoja).
+void AjustarAlturaFila(LibroXlsx& libro, const ModeloGrilla& modelo, int filaModelo, lxw_row_t fila,
+                       const std::vector<ColumnaExportada>& columnas) {
+    constexpr double kAlturaMaximaFila = 409.0;
+    qsizetype lineas = 1;
+    for (const ColumnaExportada& c : columnas) {
+        if (!EsTextoDeHoja(modelo, filaModelo, c)) continue;
+        const QString texto = modelo.Texto(filaModelo, c.campo).left(kLargoMaximoCeldaHoja);
+        lineas = std::max(lineas, texto.split(SaltoDeLinea()).size());
+    }
+    if (lineas > 1)
+        worksheet_set_row(
+            libro.Hoja(), fila,
+            std::min(kAlturaMaximaFila, static_cast<double>(lineas) * LXW_DEF_ROW_HEIGHT), nullptr);
+}
+
 void LlenarLibro(LibroXlsx& libro, const Grilla& grilla) {
     const std::vector<ColumnaExportada> columnas = Columnas(grilla);
     const ModeloGrilla& modelo = *grilla.Modelo();
@@ -231,9 +259,11 @@ void LlenarLibro(LibroXlsx& libro, const Grilla& grilla) {
                                titulo);
     for (int f = 0; f < grilla.CantidadFilas(); ++f) {
         const int filaModelo = grilla.Proxy()->FilaModelo(f);
+        const auto fila = static_cast<lxw_row_t>(f + 1);
+        // La hoja se escribe fila por fila: la altura va antes que las celdas.
+        AjustarAlturaFila(libro, modelo, filaModelo, fila, columnas);
         for (lxw_col_t i = 0; i < columnas.size(); ++i)
-            EscribirCelda(libro, modelo, filaModelo, static_cast<lxw_row_t>(f + 1), i, columnas[i],
-                          formatos[i]);
+            EscribirCelda(libro, modelo, filaModelo, fila, i, columnas[i], formatos[i]);
     }
 }
 }  // namespace

@@ -9,11 +9,12 @@ class Grilla;
 
 // Libro XLSX de una hoja: números como números (con el formato de la columna),
 // fechas como fechas (con la hora y los segundos donde la grilla los muestra) y el
-// resto como texto, ajustado a la celda si tiene varias líneas. El nombre puede tener
-// otra extensión.
+// resto como texto, ajustado a la celda si tiene varias líneas (y la fila con la altura
+// de esas líneas). El nombre puede tener otra extensión.
 void ExportarExcel(const Grilla& grilla, const QString& archivo);
 // Texto separado por tabuladores: Windows-1252, CR LF, los textos como se ven, una
-// línea por fila (un salto de línea dentro de una celda se escribe como un blanco).
+// línea por fila (un salto de línea o un tabulador dentro de una celda se escribe como
+// un blanco).
 void ExportarTexto(const Grilla& grilla, const QString& archivo);
 // Una tabla HTML con los textos como se ven; los saltos de línea como <br>.
 void ExportarHtml(const Grilla& grilla, const QString& archivo);

@@ -25,6 +25,9 @@ class CabeceraGrilla : public QHeaderView {
         setDefaultAlignment(Qt::AlignCenter);
     }
 
+    // Lo que necesita la sección para mostrar el título entero junto a sus marcas.
+    int AnchoTitulo(int columna) const { return sectionSizeFromContents(columna).width(); }
+
     QRect RectanguloBoton(int columna) const {
         const int x = sectionViewportPosition(columna) + sectionSize(columna) - kBoton;
         return QRect(x, 0, kBoton, height());
@@ -65,8 +68,8 @@ class CabeceraGrilla : public QHeaderView {
     }
 
   private:
-    static constexpr int kBoton = 14;
-    static constexpr int kFlecha = 12;  // la flecha de 8 y su separación
+    static constexpr int kBoton = Grilla::kAnchoBotonFiltro;
+    static constexpr int kFlecha = Grilla::kAnchoFlechaOrden;
 
     const ClaveOrden* ClaveDe(int columna, const QList<ClaveOrden>& orden) const {
         const auto clave = std::find_if(orden.begin(), orden.end(), [columna](const ClaveOrden& c) {
@@ -267,6 +270,8 @@ Grilla::Grilla(QWidget* padre)
         emit ColumnasCambiadas();
     });
     connect(cabecera_, &QHeaderView::sectionResized, pie_, qOverload<>(&QWidget::update));
+    connect(cabecera_, &QHeaderView::sectionResized, this,
+            [this](int columna) { AsegurarAnchoTitulo(columna); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, pie_, qOverload<>(&QWidget::update));
     connect(proxy_, &QAbstractItemModel::modelReset, this, &Grilla::ModeloReiniciado);
     connect(proxy_, &QAbstractItemModel::layoutChanged, pie_, qOverload<>(&QWidget::update));
@@ -286,6 +291,7 @@ void Grilla::FijarModelo(ModeloGrilla* modelo) { proxy_->FijarModelo(modelo); }
 int Grilla::AgregarColumna(const QString& campo, int ancho, bool visible, const QString& titulo) {
     const int columna = proxy_->AgregarColumna(campo, titulo);
     cabecera_->resizeSection(columna, ancho);
+    AsegurarAnchoTitulo(columna);
     if (!visible) {
         anchosOcultos_.insert(columna, ancho);
         cabecera_->setSectionHidden(columna, true);
@@ -301,6 +307,7 @@ void Grilla::FijarColumnaVisible(int columna, bool visible) {
     if (!visible) anchosOcultos_.insert(columna, cabecera_->sectionSize(columna));
     cabecera_->setSectionHidden(columna, !visible);
     if (visible) cabecera_->resizeSection(columna, anchosOcultos_.take(columna));
+    AsegurarAnchoTitulo(columna);
     pie_->update();
     emit ColumnasCambiadas();
 }
@@ -321,6 +328,45 @@ void Grilla::FijarAnchoColumna(int columna, int ancho) {
         cabecera_->resizeSection(columna, ancho);
     else
         anchosOcultos_.insert(columna, ancho);
+    AsegurarAnchoTitulo(columna);
+}
+
+int Grilla::AnchoTitulo(int columna) const { return cabecera_->AnchoTitulo(columna); }
+
+// Una sección visible nunca queda más angosta que su título con sus marcas: ni al
+// crearla o fijarla, ni al ordenar o activar los filtros, ni cuando la achica el usuario.
+void Grilla::AsegurarAnchoTitulo(int columna) {
+    if (columna < 0 || columna >= CantidadColumnas() || !ColumnaVisible(columna)) return;
+    const int minimo = AnchoTitulo(columna);
+    if (cabecera_->sectionSize(columna) < minimo) cabecera_->resizeSection(columna, minimo);
+}
+
+void Grilla::AsegurarAnchosTitulos() {
+    for (const int columna : ColumnasVisibles()) AsegurarAnchoTitulo(columna);
+}
+
+void Grilla::AjustarColumnaAlContenido(int columna) {
+    columnasAlContenido_.insert(columna);
+    AmpliarColumnasAlContenido();
+}
+
+// Ancho en que entra el texto de cada fila de la columna sin recortarse, con los
+// márgenes y la fuente con que se dibuja cada una (las filas en negrita, más anchas).
+int Grilla::AnchoContenido(int columna) const {
+    QStyleOptionViewItem opcion;
+    initViewItemOption(&opcion);
+    int ancho = 0;
+    for (int fila = 0; fila < CantidadFilas(); ++fila)
+        ancho =
+            std::max(ancho, itemDelegate()->sizeHint(opcion, proxy_->index(fila, columna)).width());
+    return showGrid() ? ancho + 1 : ancho;
+}
+
+void Grilla::AmpliarColumnasAlContenido() {
+    for (const int columna : std::as_const(columnasAlContenido_)) {
+        const int contenido = AnchoContenido(columna);
+        if (AnchoColumna(columna) < contenido) FijarAnchoColumna(columna, contenido);
+    }
 }
 
 QList<int> Grilla::ColumnasEnOrden() const {
@@ -380,6 +426,7 @@ QList<int> Grilla::FilasSeleccionadas() const {
 
 void Grilla::Ordenar(const QList<ClaveOrden>& claves) {
     proxy_->Ordenar(claves);
+    AsegurarAnchosTitulos();
     cabecera_->viewport()->update();
 }
 
@@ -408,6 +455,7 @@ void Grilla::FijarFiltroColumna(int columna, const QStringList& claves) {
 
 void Grilla::FijarFiltrosActivos(bool activos) {
     filtrosActivos_ = activos;
+    AsegurarAnchosTitulos();
     cabecera_->viewport()->update();
 }
 
@@ -423,6 +471,7 @@ void Grilla::ModeloReiniciado() {
     if (CantidadFilas() > 0 && CantidadColumnas() > 0)
         selectionModel()->setCurrentIndex(proxy_->index(0, PrimeraColumnaVisible(*this)),
                                           QItemSelectionModel::NoUpdate);
+    AmpliarColumnasAlContenido();
     pie_->update();
 }
 

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QTableView>
 #include <functional>
 #include <optional>
@@ -54,6 +55,15 @@ class Grilla : public QTableView {
     void MoverColumna(int columna, int posicion);
     int AnchoColumna(int columna) const;
     void FijarAnchoColumna(int columna, int ancho);
+    // Una sección nunca es más angosta que lo que pide su título entero junto a sus
+    // marcas: el botón de filtro (con los filtros activos) y la flecha de orden.
+    static constexpr int kAnchoBotonFiltro = 14;
+    static constexpr int kAnchoFlechaOrden = 12;  // la flecha de 8 y su separación
+    int AnchoTitulo(int columna) const;
+    // La columna se ensancha hasta que entre su texto más ancho, ahora y cada vez que se
+    // leen las filas otra vez; nunca se angosta.
+    void AjustarColumnaAlContenido(int columna);
+    int AnchoContenido(int columna) const;
     QList<int> ColumnasEnOrden() const;   // todas, por posición
     QList<int> ColumnasVisibles() const;  // las visibles, por posición
 
@@ -104,6 +114,9 @@ class Grilla : public QTableView {
     void ClicEnTitulo(int columna);
     void ModeloReiniciado();
     void FiltroDelProxyCambiado();
+    void AsegurarAnchoTitulo(int columna);
+    void AsegurarAnchosTitulos();
+    void AmpliarColumnasAlContenido();
 
     ProxyGrilla* proxy_;
     CabeceraGrilla* cabecera_;
@@ -112,6 +125,7 @@ class Grilla : public QTableView {
     QString campoClave_;
     bool filtrosActivos_ = true;
     QHash<int, int> anchosOcultos_;  // QHeaderView no da el ancho de una sección oculta
+    QSet<int> columnasAlContenido_;
     QString busqueda_;
     int columnaBusqueda_ = -1;
     QElapsedTimer relojBusqueda_;

@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -28,6 +29,27 @@ QString TextoMomento(const QDateTime& momento) {
     return QLocale::system().toString(momento.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
            momento.toString(QStringLiteral("HH:mm"));
 }
+
+// Líneas de un texto: "\r\n", "\r" y "\n" pasan a la línea siguiente.
+int LineasTexto(const QString& texto) {
+    int lineas = 1;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const bool cr = texto[i] == QLatin1Char('\r');
+        if (texto[i] == QLatin1Char('\n') ||
+            (cr && (i + 1 == texto.size() || texto[i + 1] != QLatin1Char('\n'))))
+            ++lineas;
+    }
+    return lineas;
+}
+
+// El texto de una celda con cada línea recortada al ancho, separadas por "\n".
+QString LineasRecortadas(const QString& texto, const QFontMetrics& metricas, double ancho) {
+    static const QRegularExpression salto(QStringLiteral("\r\n|\r|\n"));
+    QStringList lineas = texto.split(salto);
+    for (QString& linea : lineas)
+        linea = metricas.elidedText(linea, Qt::ElideRight, static_cast<int>(ancho));
+    return lineas.join(QLatin1Char('\n'));
+}
 }  // namespace
 
 QString TextoPaginaInforme(int pagina, int total) {
@@ -36,17 +58,20 @@ QString TextoPaginaInforme(int pagina, int total) {
 
 struct InformeGrilla::Medidas {
     QRectF pagina;
-    QFont fuente = Fuente(8);
+    QFont fuente = FuenteFilas();
     QFont fuenteCabecera = Fuente(8, true);
     QFont fuenteTitulo = Fuente(12, true);
-    double altoFila = 0;
+    double altoFila = 0;   // una fila de una línea
+    double altoLinea = 0;  // lo que crece por cada línea más
     double altoTitulo = 0;
     double altoPie = 0;
     QList<int> columnas;
     QList<double> anchos;
-    int filasPrimera = 1;
-    int filasResto = 1;
+    double cuerpoPrimera = 0;  // alto para las filas bajo los títulos de columna
+    double cuerpoResto = 0;
 };
+
+QFont InformeGrilla::FuenteFilas() { return Fuente(8); }
 
 InformeGrilla::InformeGrilla(const Grilla* grilla, QString titulo)
     : grilla_(grilla), titulo_(std::move(titulo)) {}
@@ -62,6 +87,7 @@ InformeGrilla::Medidas InformeGrilla::Medir(QPrinter& impresora) const {
                       impresora.pageLayout().paintRectPixels(impresora.resolution()).size());
     const QFontMetricsF metricas(m.fuente, &impresora);
     m.altoFila = std::ceil(metricas.height() * 1.4);
+    m.altoLinea = std::ceil(metricas.lineSpacing());
     m.altoTitulo = std::ceil(QFontMetricsF(m.fuenteTitulo, &impresora).height() * 2);
     m.altoPie = std::ceil(metricas.height() * 2);
     double total = 0;
@@ -73,9 +99,23 @@ InformeGrilla::Medidas InformeGrilla::Medir(QPrinter& impresora) const {
     if (total * escala > m.pagina.width() && total > 0) escala = m.pagina.width() / total;
     for (const int c : m.columnas) m.anchos << grilla_->AnchoColumna(c) * escala;
     const double cuerpo = m.pagina.height() - m.altoPie - m.altoFila;
-    m.filasPrimera = std::max(1, static_cast<int>((cuerpo - m.altoTitulo) / m.altoFila));
-    m.filasResto = std::max(1, static_cast<int>(cuerpo / m.altoFila));
+    m.cuerpoPrimera = cuerpo - m.altoTitulo;
+    m.cuerpoResto = cuerpo;
     return m;
+}
+
+double InformeGrilla::AltoFila(QPrinter& impresora, int fila) const {
+    return AltoFila(Medir(impresora), fila);
+}
+
+// Una fila crece con la celda de más líneas; las columnas numéricas tienen una sola.
+double InformeGrilla::AltoFila(const Medidas& medidas, int fila) const {
+    if (!grilla_) return medidas.altoFila;
+    int lineas = 1;
+    for (const int c : medidas.columnas)
+        if (!grilla_->Proxy()->ColumnaNumerica(c))
+            lineas = std::max(lineas, LineasTexto(grilla_->TextoCelda(fila, c)));
+    return medidas.altoFila + (lineas - 1) * medidas.altoLinea;
 }
 
 QList<PaginaInforme> InformeGrilla::Paginar(QPrinter& impresora) const {
@@ -88,8 +128,13 @@ QList<PaginaInforme> InformeGrilla::Paginar(const Medidas& medidas,
     QList<PaginaInforme> paginas;
     int fila = 0;
     do {
-        const int capacidad = paginas.isEmpty() ? medidas.filasPrimera : medidas.filasResto;
-        const int cantidad = std::min(capacidad, filas - fila);
+        // Cada página lleva al menos una fila, aunque una sola no quepa entera.
+        const double disponible = paginas.isEmpty() ? medidas.cuerpoPrimera : medidas.cuerpoResto;
+        int cantidad = 0;
+        for (double usado = 0; fila + cantidad < filas; ++cantidad) {
+            usado += AltoFila(medidas, fila + cantidad);
+            if (cantidad > 0 && usado > disponible) break;
+        }
         paginas.append({fila, cantidad, TextoMomento(momento), QString()});
         fila += cantidad;
     } while (fila < filas);
@@ -100,17 +145,15 @@ QList<PaginaInforme> InformeGrilla::Paginar(const Medidas& medidas,
 
 namespace {
 void PintarFila(QPainter& p, const QList<int>& columnas, const QList<double>& anchos, double y,
-                double alto, const std::function<QString(int)>& texto,
+                double alto, double margen, const std::function<QString(int)>& texto,
                 const std::function<Qt::Alignment(int)>& alineacion) {
     double x = 0;
-    const double margen = alto * 0.15;
     for (int i = 0; i < columnas.size(); ++i) {
         const QRectF celda(x, y, anchos[i], alto);
         p.drawRect(celda);
         const QRectF interior = celda.adjusted(margen, 0, -margen, 0);
-        const QString elidido =
-            p.fontMetrics().elidedText(texto(columnas[i]), Qt::ElideRight, interior.width());
-        p.drawText(interior, alineacion(columnas[i]) | Qt::AlignVCenter, elidido);
+        p.drawText(interior, alineacion(columnas[i]) | Qt::AlignVCenter,
+                   LineasRecortadas(texto(columnas[i]), p.fontMetrics(), interior.width()));
         x += anchos[i];
     }
 }
@@ -136,21 +179,23 @@ void InformeGrilla::Imprimir(QPrinter* impresora) const {
         p.setFont(m.fuenteCabecera);
         p.fillRect(QRectF(0, y, std::accumulate(m.anchos.begin(), m.anchos.end(), 0.0), m.altoFila),
                    QColor(0xe0, 0xe0, 0xe0));
+        const double margen = m.altoFila * 0.15;
         PintarFila(
-            p, m.columnas, m.anchos, y, m.altoFila,
+            p, m.columnas, m.anchos, y, m.altoFila, margen,
             [this](int c) { return grilla_->TituloColumna(c); },
             [](int) { return Qt::AlignHCenter; });
         y += m.altoFila;
         p.setFont(m.fuente);
         const PaginaInforme& pagina = paginas[i];
         for (int f = pagina.primeraFila; f < pagina.primeraFila + pagina.cantidadFilas; ++f) {
+            const double alto = AltoFila(m, f);
             PintarFila(
-                p, m.columnas, m.anchos, y, m.altoFila,
+                p, m.columnas, m.anchos, y, alto, margen,
                 [this, f](int c) { return grilla_->TextoCelda(f, c); },
                 [this](int c) {
                     return grilla_->Proxy()->ColumnaNumerica(c) ? Qt::AlignRight : Qt::AlignLeft;
                 });
-            y += m.altoFila;
+            y += alto;
         }
         const QRectF pie(0, m.pagina.height() - m.altoPie, m.pagina.width(), m.altoPie);
         p.drawText(pie, Qt::AlignLeft | Qt::AlignVCenter, pagina.pieIzquierda);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -19,9 +20,9 @@ struct PaginaInforme {
 
 // El informe de una grilla: en apaisado, el título en la primera página, los títulos
 // de las columnas visibles en cada página, las filas en el orden de la grilla con
-// líneas de cuadrícula, y al pie la fecha y hora de impresión a la izquierda y
-// "Página n de m" al centro. Las columnas conservan sus proporciones y se achican
-// si no caben a lo ancho. No imprime el pie de resúmenes de la grilla.
+// líneas de cuadrícula (cada fila tan alta como su celda de más líneas), y al pie la fecha y hora
+// de impresión a la izquierda y "Página n de m" al centro. Las columnas conservan sus proporciones
+// y se achican si no caben a lo ancho. No imprime el pie de resúmenes de la grilla.
 class InformeGrilla {
   public:
     InformeGrilla(const Grilla* grilla, QString titulo);
@@ -30,12 +31,16 @@ class InformeGrilla {
     void Preparar(QPrinter& impresora) const;  // orientación y nombre del documento
     // Reparte las filas en páginas para esa impresora (ya preparada).
     QList<PaginaInforme> Paginar(QPrinter& impresora) const;
+    // Alto de una fila de la grilla en el informe, en puntos de esa impresora.
+    double AltoFila(QPrinter& impresora, int fila) const;
+    static QFont FuenteFilas();
     void Imprimir(QPrinter* impresora) const;
 
   private:
     struct Medidas;
     Medidas Medir(QPrinter& impresora) const;
     QList<PaginaInforme> Paginar(const Medidas& medidas, const QDateTime& momento) const;
+    double AltoFila(const Medidas& medidas, int fila) const;
 
     QPointer<const Grilla> grilla_;
     QString titulo_;

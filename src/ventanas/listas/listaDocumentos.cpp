@@ -60,6 +60,8 @@ ListaDocumentos::ListaDocumentos(const FamiliaDocumentos& familia, TdmBase& modu
         "fecha", "codigo_pedido", "persona_contacto", "telefono_contacto", "total_carro", "dirty"};
     for (int i = 0; i < 6; ++i)
         grilla->AgregarColumna(QLatin1String(columnas[i]), familia.anchos[i], i < 5);
+    // El número de documento se lee entero, por largo que sea.
+    grilla->AjustarColumnaAlContenido(grilla->IndiceColumna(QStringLiteral("codigo_pedido")));
 
     OcultarAccion(acAgregar);
     acModificarUpdateLigado = &TFormGrilla2::acBorrarUpdate;

@@ -19,6 +19,7 @@
 #include "core/errores.h"
 #include "core/funciones.h"
 #include "core/mensajes.h"
+#include "core/registros.h"
 
 namespace {
 
@@ -112,16 +113,30 @@ void TfmConfig::PrepararEleccion() {
 }
 
 void TfmConfig::TerminarEleccion() {
-    if (result() != QDialog::Accepted || ArchivoElegido.isEmpty()) return;
-    // Un membrete guardado nunca se pisa: reemplazarlo pide quitarlo primero.
+    // Hasta "Aceptar" nada toca el archivo: se guarda lo que el diálogo muestra.
+    if (result() != QDialog::Accepted) return;
+    if (!ArchivoElegido.isEmpty())
+        GuardarElegido();
+    else if (!HayMembrete)
+        BorrarGuardado();
+}
+
+void TfmConfig::GuardarElegido() {
     const QString destino = ArchivoMembrete();
-    if (QFileInfo::exists(destino)) return;
     QDir().mkpath(QFileInfo(destino).absolutePath());
     try {
         EscribirArchivoSeguro(destino, LeerArchivoEntero(ArchivoElegido));
     } catch (const std::exception& e) {
+        RegistrarError(TextoExcepcion(e));
         MensajeError(QStringLiteral("No se pudo guardar el membrete:\r%1").arg(TextoExcepcion(e)));
     }
+}
+
+void TfmConfig::BorrarGuardado() {
+    QFile guardado(ArchivoMembrete());
+    if (!guardado.exists() || guardado.remove()) return;
+    RegistrarError(QStringLiteral("%1: %2").arg(guardado.fileName(), guardado.errorString()));
+    MensajeError(QStringLiteral("No se pudo quitar el membrete."));
 }
 
 void TfmConfig::MostrarImagen(const QString& archivo) {
@@ -149,7 +164,6 @@ void TfmConfig::acQuitarMembreteExecute() {
     ArchivoElegido.clear();
     HayMembrete = false;
     imMembrete->setVisible(false);
-    QFile::remove(ArchivoMembrete());
     acQuitarMembreteUpdate();
 }
 

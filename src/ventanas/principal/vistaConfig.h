@@ -27,6 +27,8 @@ class TfmConfig : public QDialog {
   private:
     void CrearComponentes();
     void MostrarImagen(const QString& archivo);
+    void GuardarElegido();
+    void BorrarGuardado();
 
     QLabel* imMembrete;
     QAction* acSeleccionar;
