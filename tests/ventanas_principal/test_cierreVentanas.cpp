@@ -115,16 +115,17 @@ struct Camino {
     const char* nombre;
     std::function<void(CierreVentanas&)> ir;
     std::function<bool(CierreVentanas&)> siguio;
-    // Guardar deja un documento por enviar, y con él "Cerrar Sesión" pregunta por el envío
-    // y no sigue.
-    bool sigueTrasGuardar;
+    // Un documento guardado queda por enviar, y con él "Cerrar Sesión" pregunta por el
+    // envío y no sigue.
+    bool sigueConDocumentoPorEnviar;
 };
 
 struct Respuesta {
     const char* nombre;
     bool conLinea;
+    bool guardadoAntes;                         // "Guardar" antes de tomar el camino
     std::optional<RespuestaMensaje> respuesta;  // sin valor: no se pregunta
-    bool guarda;
+    bool guarda;                                // el camino guarda el documento
 };
 
 void PrintTo(const Camino& camino, std::ostream* salida) { *salida << camino.nombre; }
@@ -133,19 +134,23 @@ class CaminosQueDescartan : public CierreVentanas, public ::testing::WithParamIn
 
 // Cada camino de la ventana principal que cerraría la lista de precios con un documento
 // con líneas sin guardar pregunta antes: "Cancelar" lo deja todo como estaba y el camino no
-// sigue, "Sí" lo guarda y sigue, "No" lo descarta y sigue. Sin líneas, sigue sin preguntar.
+// sigue, "Sí" lo guarda y sigue, "No" lo descarta y sigue. Sin líneas o ya guardado, sigue
+// sin preguntar.
 TEST_P(CaminosQueDescartan, PreguntanAntesDeDescartarElDocumento) {
     const Camino& camino = GetParam();
     const Respuesta respuestas[] = {
-        {"quedarse", true, RespuestaMensaje::Cancelar, false},
-        {"guardar", true, RespuestaMensaje::Si, true},
-        {"descartar", true, RespuestaMensaje::No, false},
-        {"sin líneas", false, std::nullopt, false},
+        {"quedarse", true, false, RespuestaMensaje::Cancelar, false},
+        {"guardar", true, false, RespuestaMensaje::Si, true},
+        {"descartar", true, false, RespuestaMensaje::No, false},
+        {"sin líneas", false, false, std::nullopt, false},
+        {"ya guardado", true, true, std::nullopt, false},
     };
     for (const Respuesta& caso : respuestas) {
         SCOPED_TRACE(caso.nombre);
         NuevaVentana();
         QPointer<TFormGrilla> lista = ListaConDocumento(caso.conLinea);
+        if (caso.guardadoAntes) Hijo<QAction>(lista, "acGuardar")->trigger();
+        const bool porEnviar = caso.guarda || caso.guardadoAntes;
         const int antes = Documentos();
         mensajes->Limpiar();
         llamadas.clear();
@@ -153,16 +158,16 @@ TEST_P(CaminosQueDescartan, PreguntanAntesDeDescartarElDocumento) {
         camino.ir(*this);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
+        QList<Mensaje> preguntas, otros;
+        for (const Mensaje& mensaje : mensajes->Mensajes())
+            (mensaje.tipo == TipoMensaje::PreguntaCancelable ? preguntas : otros) << mensaje;
+        ASSERT_EQ(preguntas.size(), caso.respuesta ? 1 : 0);
         if (caso.respuesta) {
-            ASSERT_FALSE(mensajes->Mensajes().isEmpty());
-            EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::PreguntaCancelable);
-            EXPECT_EQ(mensajes->Mensajes()[0].texto, kPreguntaGuardar);
-        } else {
-            EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+            EXPECT_EQ(preguntas[0].texto, kPreguntaGuardar);
         }
         EXPECT_EQ(Documentos(), antes + (caso.guarda ? 1 : 0));
         const bool sigue = caso.respuesta != RespuestaMensaje::Cancelar &&
-                           (caso.respuesta != RespuestaMensaje::Si || camino.sigueTrasGuardar);
+                           (!porEnviar || camino.sigueConDocumentoPorEnviar);
         EXPECT_EQ(camino.siguio(*this), sigue);
         if (caso.respuesta == RespuestaMensaje::Cancelar) {
             // Nada se cerró: la lista sigue con su documento, del mismo cliente.
@@ -174,10 +179,13 @@ TEST_P(CaminosQueDescartan, PreguntanAntesDeDescartarElDocumento) {
             EXPECT_EQ(modulo.CodigoCliente, QStringLiteral("1001"));
             EXPECT_EQ(llamadas, QStringList{});
         }
-        if (caso.respuesta == RespuestaMensaje::Si && !camino.sigueTrasGuardar) {
-            ASSERT_EQ(mensajes->Mensajes().size(), 2);
-            EXPECT_TRUE(mensajes->Mensajes()[1].texto.startsWith(
+        // Aparte de la pregunta del documento, solo la del envío de "Cerrar Sesión".
+        if (porEnviar && !camino.sigueConDocumentoPorEnviar) {
+            ASSERT_EQ(otros.size(), 1);
+            EXPECT_TRUE(otros[0].texto.startsWith(
                 QStringLiteral("Antes de cerrar la sesión es necesario enviar")));
+        } else {
+            EXPECT_TRUE(otros.isEmpty());
         }
     }
 }
