@@ -135,10 +135,17 @@ void UbicarSubventana(QMdiSubWindow* subventana, const QRect& normal, bool maxim
     ComportamientoMdi::De(area)->Ubicar(subventana, normal, maximizada);
 }
 
-bool SubventanasPuedenCerrar(QMdiArea* area) {
+namespace {
+// Las hijas presentes ahora; una que se libera mientras se recorre queda nula.
+QList<QPointer<QMdiSubWindow>> Hijas(QMdiArea* area) {
     QList<QPointer<QMdiSubWindow>> hijas;
     for (QMdiSubWindow* hija : area->subWindowList()) hijas.append(hija);
-    for (const QPointer<QMdiSubWindow>& hija : hijas) {
+    return hijas;
+}
+}  // namespace
+
+bool SubventanasPuedenCerrar(QMdiArea* area) {
+    for (const QPointer<QMdiSubWindow>& hija : Hijas(area)) {
         auto* consultada = hija ? dynamic_cast<CierreConsultado*>(hija->widget()) : nullptr;
         if (consultada && !consultada->PuedeCerrar()) return false;
     }
@@ -147,10 +154,8 @@ bool SubventanasPuedenCerrar(QMdiArea* area) {
 
 bool CerrarSubventanas(QMdiArea* area) {
     if (!SubventanasPuedenCerrar(area)) return false;
-    QList<QPointer<QMdiSubWindow>> hijas;
-    for (QMdiSubWindow* hija : area->subWindowList()) hijas.append(hija);
     bool todas = true;
-    for (const QPointer<QMdiSubWindow>& hija : hijas) {
+    for (const QPointer<QMdiSubWindow>& hija : Hijas(area)) {
         if (hija && !hija->close()) todas = false;
     }
     return todas;
