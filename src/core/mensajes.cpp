@@ -10,9 +10,7 @@ class PresentadorConsola : public PresentadorMensajes {
   public:
     RespuestaMensaje Presentar(const Mensaje& mensaje) override {
         std::fprintf(stderr, "%s: %s\n", qPrintable(mensaje.titulo), qPrintable(mensaje.texto));
-        const bool pregunta =
-            mensaje.tipo == TipoMensaje::Pregunta || mensaje.tipo == TipoMensaje::Confirmacion;
-        return pregunta ? RespuestaMensaje::No : RespuestaMensaje::Aceptar;
+        return EsPregunta(mensaje.tipo) ? RespuestaMensaje::No : RespuestaMensaje::Aceptar;
     }
 };
 
@@ -42,6 +40,7 @@ QString TituloMensaje(TipoMensaje tipo) {
         case TipoMensaje::Informacion:
             return QStringLiteral("Información");
         case TipoMensaje::Pregunta:
+        case TipoMensaje::PreguntaCancelable:
             return QStringLiteral("Pregunta");
         case TipoMensaje::Confirmacion:
             return QStringLiteral("Confirmación");
@@ -51,6 +50,11 @@ QString TituloMensaje(TipoMensaje tipo) {
             break;
     }
     return QString();
+}
+
+bool EsPregunta(TipoMensaje tipo) {
+    return tipo == TipoMensaje::Pregunta || tipo == TipoMensaje::Confirmacion ||
+           tipo == TipoMensaje::PreguntaCancelable;
 }
 
 RespuestaMensaje MostrarMensaje(TipoMensaje tipo, const QString& texto) {
@@ -70,4 +74,7 @@ bool MensajePregunta(const QString& texto) {
 }
 bool MensajeConfirmacion(const QString& texto) {
     return MostrarMensaje(TipoMensaje::Confirmacion, texto) == RespuestaMensaje::Si;
+}
+RespuestaMensaje MensajePreguntaCancelable(const QString& texto) {
+    return MostrarMensaje(TipoMensaje::PreguntaCancelable, texto);
 }

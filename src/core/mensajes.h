@@ -5,14 +5,15 @@
 // Los cuadros de mensaje del sistema pasan todos por aquí. La ventana de la
 // aplicación instala el presentador real; las pruebas instalan uno que responde.
 enum class TipoMensaje {
-    Informacion,   // "Información", icono de información, botón Aceptar
-    Pregunta,      // "Pregunta", Sí/No, icono de pregunta
-    Confirmacion,  // "Confirmación", Sí/No, icono de pregunta
-    Error,         // "Error", icono de error, botón Aceptar
-    Simple,        // cuadro sin título propio (el título de la aplicación), botón Aceptar
+    Informacion,         // "Información", icono de información, botón Aceptar
+    Pregunta,            // "Pregunta", Sí/No, icono de pregunta
+    Confirmacion,        // "Confirmación", Sí/No, icono de pregunta
+    PreguntaCancelable,  // "Pregunta", Sí/No/Cancelar, icono de pregunta
+    Error,               // "Error", icono de error, botón Aceptar
+    Simple,              // cuadro sin título propio (el título de la aplicación), botón Aceptar
 };
 
-enum class RespuestaMensaje { Aceptar, Si, No };
+enum class RespuestaMensaje { Aceptar, Si, No, Cancelar };
 
 struct Mensaje {
     TipoMensaje tipo;
@@ -31,6 +32,8 @@ std::shared_ptr<PresentadorMensajes> InstalarPresentadorMensajes(
     std::shared_ptr<PresentadorMensajes> presentador);
 
 QString TituloMensaje(TipoMensaje tipo);
+// Los tipos que se contestan con "Sí" o "No" (y "Cancelar" la cancelable).
+bool EsPregunta(TipoMensaje tipo);
 
 // Muestra el mensaje con el título propio de su tipo. "\r" y "\r\n" se muestran como salto de
 // línea.
@@ -42,3 +45,5 @@ void MensajeInformacion(const QString& texto);
 void MensajeError(const QString& texto);
 bool MensajePregunta(const QString& texto);      // true con "Sí"
 bool MensajeConfirmacion(const QString& texto);  // true con "Sí"
+// Sí, No o Cancelar; la tecla Esc y la caja de cierre contestan "Cancelar".
+RespuestaMensaje MensajePreguntaCancelable(const QString& texto);

@@ -23,3 +23,19 @@ TEST(Mensajes, PreguntasRespondidasPorLaPrueba) {
     EXPECT_FALSE(MensajeConfirmacion(QStringLiteral("¿Salir?")));  // sin respuesta indicada: "No"
     EXPECT_EQ(grabador->Mensajes()[1].titulo, QString::fromUtf8("Confirmación"));
 }
+
+// La pregunta cancelable lleva el título "Pregunta" y da la respuesta indicada, "Cancelar"
+// también; sin respuesta indicada, "No" como toda pregunta.
+TEST(Mensajes, PreguntaCancelableConSusTresRespuestas) {
+    GrabadorInstalado grabador;
+    for (const auto respuesta :
+         {RespuestaMensaje::Si, RespuestaMensaje::No, RespuestaMensaje::Cancelar}) {
+        grabador->Responder(respuesta);
+        EXPECT_EQ(MensajePreguntaCancelable(QStringLiteral("¿Guardar?\rAntes")), respuesta);
+    }
+    EXPECT_EQ(MensajePreguntaCancelable(QStringLiteral("¿Guardar?")), RespuestaMensaje::No);
+    ASSERT_EQ(grabador->Mensajes().size(), 4);
+    EXPECT_EQ(grabador->Mensajes()[0].tipo, TipoMensaje::PreguntaCancelable);
+    EXPECT_EQ(grabador->Mensajes()[0].titulo, QStringLiteral("Pregunta"));
+    EXPECT_EQ(grabador->Mensajes()[0].texto, QStringLiteral("¿Guardar?\nAntes"));
+}

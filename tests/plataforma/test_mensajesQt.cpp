@@ -6,6 +6,9 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <functional>
 
 #include "componentes/plataforma/mensajesQt.h"
 
@@ -67,6 +70,58 @@ TEST(CuadroMensaje, SiempreEntraEnLaPantalla) {
         } else {
             EXPECT_EQ(visto.texto, caso.texto);
         }
+    }
+}
+
+// Las preguntas llevan sus botones en castellano y cada botón (o Esc) da su respuesta; la
+// cancelable suma "Cancelar", que es también lo que contesta Esc.
+TEST(CuadroMensaje, CadaBotonDeLasPreguntasConSuRespuesta) {
+    const QString si = QStringLiteral("&Sí"), no = QStringLiteral("&No"),
+                  cancelar = QStringLiteral("&Cancelar");
+    const struct {
+        const char* caso;
+        TipoMensaje tipo;
+        QString boton;  // vacío: Esc
+        RespuestaMensaje respuesta;
+    } casos[] = {
+        {"pregunta, Sí", TipoMensaje::Pregunta, si, RespuestaMensaje::Si},
+        {"pregunta, No", TipoMensaje::Pregunta, no, RespuestaMensaje::No},
+        {"pregunta, Esc", TipoMensaje::Pregunta, {}, RespuestaMensaje::No},
+        {"cancelable, Sí", TipoMensaje::PreguntaCancelable, si, RespuestaMensaje::Si},
+        {"cancelable, No", TipoMensaje::PreguntaCancelable, no, RespuestaMensaje::No},
+        {"cancelable, Cancelar", TipoMensaje::PreguntaCancelable, cancelar,
+         RespuestaMensaje::Cancelar},
+        {"cancelable, Esc", TipoMensaje::PreguntaCancelable, {}, RespuestaMensaje::Cancelar},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        QStringList botones;
+        QString titulo;
+        QTimer espera;
+        espera.setInterval(10);
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            auto* cuadro = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!cuadro || !cuadro->isVisible()) return;
+            espera.stop();
+            titulo = cuadro->windowTitle();
+            for (QAbstractButton* boton : cuadro->buttons()) botones << boton->text();
+            if (caso.boton.isEmpty()) {
+                QTest::keyClick(cuadro, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* boton : cuadro->buttons())
+                if (boton->text() == caso.boton) boton->click();
+        });
+        espera.start();
+        const RespuestaMensaje respuesta = PresentadorMensajesQt().Presentar(
+            Mensaje{caso.tipo, TituloMensaje(caso.tipo), QStringLiteral("¿Seguro?")});
+        EXPECT_EQ(respuesta, caso.respuesta);
+        EXPECT_EQ(titulo, QStringLiteral("Pregunta"));
+        std::sort(botones.begin(), botones.end());
+        QStringList esperados{si, no};
+        if (caso.tipo == TipoMensaje::PreguntaCancelable) esperados << cancelar;
+        std::sort(esperados.begin(), esperados.end());
+        EXPECT_EQ(botones, esperados);
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QtTest/QTest>
 
 #include "componentes/plataforma/estiloVentanas.h"
 #include "componentes/plataforma/ventanasMdi.h"
@@ -116,6 +118,51 @@ TEST_F(AreaComoWindows, UbicarConservaElRectanguloNormal) {
     UbicarSubventana(precios, QRect(5, 5, 200, 100), false);
     EXPECT_FALSE(precios->isMaximized());
     EXPECT_EQ(precios->geometry(), QRect(5, 5, 200, 100));
+}
+
+// Las teclas de las ventanas MDI: Ctrl+Tab y Ctrl+Mayús+Tab recorren las hijas en el orden
+// en que se abrieron, dando la vuelta; Ctrl+F4 cierra la activa. Se pulsan sobre el control
+// con el foco dentro de la hija activa, como lo hace el usuario.
+TEST_F(AreaComoWindows, TeclasParaRecorrerYCerrarLasHijas) {
+    QList<QMdiSubWindow*> hijas;
+    for (int i = 0; i < 3; ++i) {
+        auto* edicion = new QLineEdit;
+        edicion->setObjectName(QStringLiteral("edicion%1").arg(i));
+        hijas << area.addSubWindow(edicion);
+        hijas.last()->setAttribute(Qt::WA_DeleteOnClose);
+        hijas.last()->show();
+    }
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    const auto pulsar = [&](Qt::Key tecla, Qt::KeyboardModifiers modificadores) {
+        area.activeSubWindow()->widget()->setFocus();
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        QTest::keyClick(foco, tecla, modificadores);
+    };
+    area.setActiveSubWindow(hijas[0]);
+    const struct {
+        const char* caso;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+        int activa;
+    } pasos[] = {
+        {"siguiente", Qt::Key_Tab, Qt::ControlModifier, 1},
+        {"otra siguiente", Qt::Key_Tab, Qt::ControlModifier, 2},
+        {"da la vuelta", Qt::Key_Tab, Qt::ControlModifier, 0},
+        {"anterior da la vuelta", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+        {"anterior", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+    };
+    for (const auto& paso : pasos) {
+        SCOPED_TRACE(paso.caso);
+        pulsar(paso.tecla, paso.modificadores);
+        EXPECT_EQ(area.activeSubWindow(), hijas[paso.activa]);
+    }
+    QPointer<QMdiSubWindow> activa = area.activeSubWindow();
+    pulsar(Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(activa.isNull());
+    EXPECT_EQ(area.subWindowList(), QList<QMdiSubWindow*>({hijas[0], hijas[2]}));
 }
 
 // Cada hija lleva el icono del programa en su menú de sistema, también las que ya estaban

@@ -7,7 +7,5 @@ RespuestaMensaje GrabadorMensajes::Presentar(const Mensaje& mensaje) {
         respuestas_.pop_front();
         return respuesta;
     }
-    const bool pregunta =
-        mensaje.tipo == TipoMensaje::Pregunta || mensaje.tipo == TipoMensaje::Confirmacion;
-    return pregunta ? RespuestaMensaje::No : RespuestaMensaje::Aceptar;
+    return EsPregunta(mensaje.tipo) ? RespuestaMensaje::No : RespuestaMensaje::Aceptar;
 }

@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -22,6 +23,7 @@
 #include "componentes/plataforma/ventanaPrincipal.h"
 #include "core/ModuloBase.h"
 #include "core/errores.h"
+#include "core/generalIni.h"
 #include "core/reloj.h"
 #include "logica/documentos/documentoEnCurso.h"
 #include "support/carpetaPrograma.h"
@@ -81,6 +83,11 @@ class DocumentoVentana : public ::testing::Test {
             "localidad, condicion_venta) values ('1001', 'NORTE', '1', '555-1234', 'EXPRESO SUR', "
             "'SAN MARTIN 10', 'ROSARIO', 'CONTADO')"));
         modulo.CodigoCliente = QStringLiteral("1001");
+        Abrir();
+    }
+    // Una lista de precios nueva, en lugar de la que haya.
+    void Abrir() {
+        delete ventana.data();
         ventana = new TFormGrilla(modulo, principal);
         ventana->resize(1200, 700);
         ventana->show();
@@ -630,7 +637,11 @@ TEST_F(DocumentoVentana, AbrirDejaLaPrimeraLineaActual) {
     EXPECT_EQ(Hijo<GrillaDetalle>(ventana, "grillaDetail")->currentIndex().row(), 0);
     Hijo<QAction>(ventana, "acEliminarArticulo")->trigger();
     EXPECT_EQ(modelo->rowCount(), 0);
-    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+    // Abrir otro documento sobre uno modificado con líneas preguntó antes de descartarlo:
+    // después de modificar y después de copiar (el consultado no cambia).
+    ASSERT_EQ(mensajes->Mensajes().size(), 2);
+    for (const Mensaje& mensaje : mensajes->Mensajes())
+        EXPECT_EQ(mensaje.tipo, TipoMensaje::PreguntaCancelable);
 }
 
 // Un documento con una fecha ilegible no se abre: el error sigue hacia el manejador de
@@ -696,4 +707,206 @@ TEST_F(DocumentoVentana, SalidasDelDocumentoEnMemoria) {
     EXPECT_TRUE(
         Consultar(QStringLiteral("select * from cd_pedidos where codigo_pedido = ?"), codigo)
             .isEmpty());
+}
+
+// --- Un documento con cambios no se descarta sin preguntar ---
+
+namespace {
+
+const QString kPreguntaGuardar = QStringLiteral(
+    "El documento en curso tiene cambios sin guardar.\n¿Desea guardarlo antes de cerrarlo?");
+
+struct CaminoDescarte {
+    const char* nombre;
+    std::function<void(TFormGrilla&)> ir;
+    // El camino siguió: la lista de precios ya no existe o no existe más el documento.
+    std::function<bool(const QPointer<TFormGrilla>&)> siguio;
+};
+
+struct DocumentoDescartado {
+    const char* nombre;
+    std::function<void()> preparar;
+    std::optional<RespuestaMensaje> respuesta;  // sin valor: no se pregunta
+    bool guardado;                              // quedó un documento nuevo guardado
+    bool sigue;
+};
+
+}  // namespace
+
+// Cada camino de la lista de precios que descarta el documento abierto pregunta primero
+// si tiene líneas y cambios: "Cancelar" lo deja abierto y el camino no sigue, "Sí" lo
+// guarda y sigue (si no se puede guardar, queda abierto), "No" lo descarta y sigue. Sin
+// líneas, sin cambios o consultado, sigue sin preguntar.
+TEST_F(DocumentoVentana, DescartarUnDocumentoConCambiosPreguntaAntes) {
+    const CaminoDescarte caminos[] = {
+        {"Cancelar", [](TFormGrilla& v) { Hijo<QAction>(&v, "acCancelar")->trigger(); },
+         [](const QPointer<TFormGrilla>& v) {
+             return v->Documento().Estado() == EstadoPanel::Inactivo;
+         }},
+        {"cerrar la ventana", [](TFormGrilla& v) { v.close(); },
+         [](const QPointer<TFormGrilla>& v) { return v.isNull(); }},
+        {"abrir otro documento",
+         [](TFormGrilla& v) { v.CargarPedido(ModoApertura::Consultar, 222222); },
+         [](const QPointer<TFormGrilla>& v) { return v->Documento().Cabecera().pedido == 222222; }},
+    };
+    const auto nuevo = [this](bool lineas, bool completo) {
+        return [this, lineas, completo] {
+            Hijo<QAction>(ventana, "acPresupuesto")->trigger();
+            if (lineas) Agregar(QStringLiteral("FER-1"));
+            if (completo) CompletarComprador();
+        };
+    };
+    const DocumentoDescartado documentos[] = {
+        {"quedarse", nuevo(true, true), RespuestaMensaje::Cancelar, false, false},
+        {"guardar", nuevo(true, true), RespuestaMensaje::Si, true, true},
+        {"guardar sin los datos del comprador", nuevo(true, false), RespuestaMensaje::Si, false,
+         false},
+        {"descartar", nuevo(true, true), RespuestaMensaje::No, false, true},
+        {"sin líneas", nuevo(false, true), std::nullopt, false, true},
+        {"abierto sin cambios", [this] { ventana->CargarPedido(ModoApertura::Modificar, 111111); },
+         std::nullopt, false, true},
+        {"consultado", [this] { ventana->CargarPedido(ModoApertura::Consultar, 111111); },
+         std::nullopt, false, true},
+    };
+    const QString contar = QStringLiteral("select count(*) from cd_pedidos");
+    for (const CaminoDescarte& camino : caminos) {
+        for (const DocumentoDescartado& documento : documentos) {
+            SCOPED_TRACE(std::string(camino.nombre) + ", " + documento.nombre);
+            Abrir();
+            documento.preparar();
+            const int lineas = int(ventana->Documento().Lineas().size());
+            const QStringList antes = Consultar(contar);
+            mensajes->Limpiar();
+            if (documento.respuesta) mensajes->Responder(*documento.respuesta);
+            camino.ir(*ventana);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+            if (documento.respuesta) {
+                ASSERT_FALSE(mensajes->Mensajes().isEmpty());
+                EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::PreguntaCancelable);
+                EXPECT_EQ(mensajes->Mensajes()[0].titulo, QStringLiteral("Pregunta"));
+                EXPECT_EQ(mensajes->Mensajes()[0].texto, kPreguntaGuardar);
+            } else {
+                EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+            }
+            EXPECT_EQ(Consultar(contar) != antes, documento.guardado);
+            EXPECT_EQ(camino.siguio(ventana), documento.sigue);
+            if (documento.sigue) continue;
+            // Se queda: el documento sigue abierto como estaba.
+            ASSERT_FALSE(ventana.isNull());
+            EXPECT_TRUE(ventana->isVisible());
+            EXPECT_EQ(ventana->Documento().Estado(), EstadoPanel::Nuevo);
+            EXPECT_EQ(int(ventana->Documento().Lineas().size()), lineas);
+            EXPECT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), lineas);
+        }
+    }
+    // Guardar sin "Responsable" mostró lo que falta y la pestaña "Comprador".
+    Abrir();
+    nuevo(true, false)();
+    mensajes->Limpiar();
+    mensajes->Responder(RespuestaMensaje::Si);
+    Hijo<QAction>(ventana, "acCancelar")->trigger();
+    ASSERT_EQ(mensajes->Mensajes().size(), 2);
+    EXPECT_EQ(mensajes->Mensajes()[1].tipo, TipoMensaje::Error);
+    EXPECT_EQ(Hijo<QTabWidget>(ventana, "pcPedido")->currentWidget(),
+              Hijo<QWidget>(ventana, "tsComprador"));
+}
+
+// --- El divisor entre el catálogo y el documento ---
+
+namespace {
+
+QSplitter* Divisor(QWidget* ventana) { return Hijo<QSplitter>(ventana, "spPedido"); }
+
+// Dónde está cada botón de documento nuevo, en coordenadas de la ventana.
+QList<QRect> BotonesNuevos(QWidget* ventana) {
+    QList<QRect> lugares;
+    for (const char* nombre : {"btFactura", "btPresupuesto", "btPresupuestoTerceros"}) {
+        auto* boton = Hijo<QWidget>(ventana, nombre);
+        lugares << QRect(boton->mapTo(ventana, QPoint(0, 0)), boton->size());
+    }
+    return lugares;
+}
+
+// Las columnas del catálogo que se ven enteras, sin desplazarse.
+QStringList CatalogoVisible(QWidget* ventana) {
+    Grilla* grilla = Hijo<Grilla>(ventana, "grilla");
+    const QHeaderView* cabecera = grilla->horizontalHeader();
+    QStringList enteras;
+    for (const char* campo : {"articulo", "descripcion", "precio"}) {
+        const int columna = grilla->IndiceColumna(QLatin1String(campo));
+        const int desde = cabecera->sectionViewportPosition(columna);
+        if (desde >= 0 && desde + cabecera->sectionSize(columna) <= grilla->viewport()->width())
+            enteras << QLatin1String(campo);
+    }
+    return enteras;
+}
+
+const QStringList kCatalogoHastaPrecio{QStringLiteral("articulo"), QStringLiteral("descripcion"),
+                                       QStringLiteral("precio")};
+
+}  // namespace
+
+// El reparto que dejó el usuario no cambia con un documento nuevo ni con sus líneas, y los
+// botones de documento nuevo no se mueven.
+TEST_F(DocumentoVentana, ElDivisorQuedaComoLoDejoElUsuario) {
+    QSplitter* divisor = Divisor(ventana);
+    const int total = divisor->sizes().value(0) + divisor->sizes().value(1);
+    const QList<int> elegido{total - 520, 520};
+    divisor->setSizes(elegido);
+    ASSERT_EQ(divisor->sizes(), elegido);
+    const QList<QRect> botones = BotonesNuevos(ventana);
+    for (const char* tipo : {"acFactura", "acPresupuestoTerceros", "acPresupuesto"}) {
+        SCOPED_TRACE(tipo);
+        Hijo<QAction>(ventana, "acCancelar")->trigger();
+        Hijo<QAction>(ventana, tipo)->trigger();
+        Agregar(QStringLiteral("ELE-1"));
+        Agregar(QStringLiteral("FER-1"));
+        ASSERT_EQ(ventana->Documento().Lineas().size(), 2u);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(divisor->sizes(), elegido);
+        EXPECT_EQ(BotonesNuevos(ventana), botones);
+        mensajes->Responder(RespuestaMensaje::No);
+    }
+}
+
+// El reparto se guarda con la ubicación de la ventana y vuelve al abrirla otra vez.
+TEST_F(DocumentoVentana, ElDivisorVuelveDeLaUbicacionGuardada) {
+    QSplitter* divisor = Divisor(ventana);
+    const int total = divisor->sizes().value(0) + divisor->sizes().value(1);
+    const QList<int> elegido{total - 600, 600};
+    divisor->setSizes(elegido);
+    ASSERT_TRUE(ventana->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(ventana.isNull());
+    EXPECT_EQ(LeerIni(carpeta.Ruta(QStringLiteral("Config/Lista de PreciosForm.ini")),
+                      QStringLiteral("TFormGrilla"), QStringLiteral("Divisor"), QString()),
+              QStringLiteral("%1,600").arg(total - 600));
+    Abrir();
+    EXPECT_EQ(Divisor(ventana)->sizes(), elegido);
+}
+
+// Maximizada en una pantalla de 1366 × 768 y sin reparto guardado, el catálogo muestra su
+// código, su descripción y su precio, también con un documento de líneas con códigos e
+// importes largos, que antes le quitaban lugar.
+TEST_F(DocumentoVentana, EnLaPantallaMinimaElCatalogoMuestraHastaElPrecio) {
+    base.Ejecutar(QStringLiteral(
+        "insert into productos (articulo, descripcion, rubro, subrubro, familia, marca, iva, "
+        "peso, lista_1, moneda_1, oferta, descuento) values ('SAN-0001234567', 'INODORO', "
+        "'SANITARIOS', 'INODOROS', 'ESTANDAR', 'FERRUM', 21, 30, 1234567.89, '$', 'N', 0)"));
+    delete ventana.data();
+    QMdiArea area;
+    area.resize(1366, 540);  // lo que dejan el banner, la barra, los menús y el estado
+    area.show();
+    ventana = MostrarFormGrilla(&area, modulo, principal);
+    ASSERT_TRUE(area.activeSubWindow()->isMaximized());
+    EXPECT_EQ(CatalogoVisible(ventana), kCatalogoHastaPrecio);
+    Hijo<QAction>(ventana, "acFactura")->trigger();
+    Agregar(QStringLiteral("ELE-1"));
+    Agregar(QStringLiteral("SAN-0001234567"));
+    ASSERT_EQ(ventana->Documento().Lineas().size(), 2u);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(CatalogoVisible(ventana), kCatalogoHastaPrecio);
+    mensajes->Responder(RespuestaMensaje::No);
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -70,6 +72,38 @@ TEST_F(EleccionInicial, CadaBotonConSuResultado) {
     EXPECT_EQ(dialogo.result(), QDialog::Rejected);
 }
 
+// Enter pulsa el botón con el foco: al abrir "Abrir Lista Vieja", tras Tab "Actualizar
+// Precios". Espacio sigue pulsándolo también.
+TEST_F(EleccionInicial, EnterPulsaElBotonConElFoco) {
+    const struct {
+        const char* caso;
+        int tabs;
+        Qt::Key tecla;
+        int resultado;
+    } casos[] = {
+        {"Enter al abrir", 0, Qt::Key_Return, QDialog::Rejected},
+        {"Enter del teclado numérico al abrir", 0, Qt::Key_Enter, QDialog::Rejected},
+        {"Enter tras Tab", 1, Qt::Key_Return, QDialog::Accepted},
+        {"Espacio tras Tab", 1, Qt::Key_Space, QDialog::Accepted},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        TfmTipoInicio dialogo;
+        dialogo.PrepararEleccion();
+        dialogo.show();
+        dialogo.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+        for (int i = 0; i < caso.tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const char* esperado = caso.resultado == QDialog::Accepted ? "btDescuentos" : "btVieja";
+        ASSERT_EQ(QApplication::focusWidget(),
+                  dialogo.findChild<QPushButton*>(QLatin1String(esperado)));
+        QTest::keyClick(QApplication::focusWidget(), caso.tecla);
+        EXPECT_FALSE(dialogo.isVisible());
+        EXPECT_EQ(dialogo.result(), caso.resultado);
+    }
+}
+
 TEST_F(EleccionInicial, SinSplashRegistraYSigue) {
     QFile::remove(carpeta.Ruta(QStringLiteral("splash.jpg")));
     TfmTipoInicio dialogo;
@@ -128,6 +162,35 @@ TEST_F(DialogosFijos, SoloConCerrarYElIconoDelPrograma) {
         ASSERT_FALSE(dialogo->windowIcon().isNull());
         EXPECT_EQ(imagen(dialogo->windowIcon()), imagen(IconoDelPrograma()));
     }
+}
+
+// Tab recorre usuario, contraseña, "Ingresar como Vendedor" y los botones; en la casilla,
+// Espacio la marca y el diálogo sigue abierto.
+TEST_F(DialogosFijos, LoginTabPorLaCasillaAntesDeLosBotones) {
+    TdmBase modulo;
+    TfmLogin dialogo(modulo);
+    dialogo.show();
+    dialogo.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+    auto* usuario = dialogo.findChild<QLineEdit*>(QStringLiteral("edUsuario"));
+    usuario->setFocus();
+    QTest::keyClicks(usuario, QStringLiteral("juan"));
+    QStringList recorrido;
+    for (const char* texto : {"clave", "", "", ""}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        recorrido << QApplication::focusWidget()->objectName();
+        if (*texto) QTest::keyClicks(QApplication::focusWidget(), QLatin1String(texto));
+    }
+    ASSERT_EQ(recorrido, (QStringList{QStringLiteral("edClave"), QStringLiteral("cbEsVendedor"),
+                                      QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2")}));
+    auto* vendedor = dialogo.findChild<QCheckBox*>(QStringLiteral("cbEsVendedor"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), vendedor);
+    const bool antes = vendedor->isChecked();
+    QTest::keyClick(vendedor, Qt::Key_Space);
+    EXPECT_NE(vendedor->isChecked(), antes);
+    EXPECT_TRUE(dialogo.isVisible());
 }
 
 TEST(Acercade, VersionDelEjecutableAlMostrarse) {

@@ -239,10 +239,12 @@ QWidget* MarcoGrilla::VentanaExterior() {
 
 // --- Ubicación de la ventana ---
 
+QString MarcoGrilla::SeccionPosicion() const { return QLatin1String(metaObject()->className()); }
+
 void MarcoGrilla::GuardarPosicion() {
     QWidget* exterior = VentanaExterior();
     const QString archivo = ArchivoForm();
-    const QString seccion = QLatin1String(metaObject()->className());
+    const QString seccion = SeccionPosicion();
     int mostrar = kMostrarNormal;
     if (exterior->windowState() & Qt::WindowMaximized) mostrar = kMostrarMaximizada;
     if (exterior->windowState() & Qt::WindowMinimized) mostrar = kMostrarMinimizada;
@@ -262,7 +264,7 @@ void MarcoGrilla::GuardarPosicion() {
 
 void MarcoGrilla::RestaurarPosicion() {
     const QString archivo = ArchivoForm();
-    const QString seccion = QLatin1String(metaObject()->className());
+    const QString seccion = SeccionPosicion();
     const QStringList partes =
         LeerIni(archivo, seccion, QStringLiteral("NormPos"), QString()).split(QLatin1Char(','));
     if (partes.size() != 4) return;

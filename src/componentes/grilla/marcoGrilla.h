@@ -71,8 +71,11 @@ class MarcoGrilla : public QWidget {
     // La exportación de la entrada de filtro dada (1 a 5) al archivo.
     void Exportar(const QString& archivo, int filtro);
 
-    void GuardarPosicion();
+    // La ubicación de la ventana en "<título>Form.ini", sección el nombre de la clase; la
+    // derivada puede agregar lo suyo a la misma sección.
+    virtual void GuardarPosicion();
     void RestaurarPosicion();
+    QString SeccionPosicion() const;
 
   protected:
     Grilla* grilla;

@@ -13,6 +13,7 @@ QMessageBox::Icon IconoDe(TipoMensaje tipo) {
             return QMessageBox::Information;
         case TipoMensaje::Pregunta:
         case TipoMensaje::Confirmacion:
+        case TipoMensaje::PreguntaCancelable:
             return QMessageBox::Question;
         case TipoMensaje::Error:
             return QMessageBox::Critical;
@@ -74,15 +75,19 @@ RespuestaMensaje PresentadorMensajesQt::Presentar(const Mensaje& mensaje) {
     CuadroMensaje cuadro(IconoDe(mensaje.tipo), titulo, mensaje.texto, QMessageBox::NoButton,
                          QApplication::activeWindow());
     cuadro.setTextFormat(Qt::PlainText);
-    const bool pregunta =
-        mensaje.tipo == TipoMensaje::Pregunta || mensaje.tipo == TipoMensaje::Confirmacion;
-    if (pregunta) {
+    if (EsPregunta(mensaje.tipo)) {
         QPushButton* si = cuadro.addButton(QStringLiteral("&Sí"), QMessageBox::YesRole);
         QPushButton* no = cuadro.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        QPushButton* cancelar =
+            mensaje.tipo == TipoMensaje::PreguntaCancelable
+                ? cuadro.addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole)
+                : nullptr;
         cuadro.setDefaultButton(si);
-        cuadro.setEscapeButton(no);
+        cuadro.setEscapeButton(cancelar ? cancelar : no);
         cuadro.exec();
-        return cuadro.clickedButton() == si ? RespuestaMensaje::Si : RespuestaMensaje::No;
+        if (cuadro.clickedButton() == si) return RespuestaMensaje::Si;
+        if (cancelar && cuadro.clickedButton() != no) return RespuestaMensaje::Cancelar;
+        return RespuestaMensaje::No;
     }
     cuadro.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
     cuadro.exec();

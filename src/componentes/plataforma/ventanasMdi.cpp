@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QShortcut>
 
 #include "componentes/plataforma/estiloVentanas.h"
 
@@ -21,6 +22,7 @@ class ComportamientoMdi : public QObject {
         connect(area, &QMdiArea::subWindowActivated, this, &ComportamientoMdi::Activada);
         area->viewport()->installEventFilter(this);
         for (QMdiSubWindow* hija : area->subWindowList()) Vigilar(hija);
+        CrearTeclas();
     }
 
     static ComportamientoMdi* De(QMdiArea* area) {
@@ -57,6 +59,23 @@ class ComportamientoMdi : public QObject {
     }
 
   private:
+    // Las teclas valen mientras la ventana del área está activa, tenga el foco una hija o no.
+    // Tomadas como atajos, el área no llega a ver la tecla: su propio Ctrl+Tab (que recorre
+    // por la última activación y termina al soltar Ctrl) no interviene. Ctrl+F4 ya lo tiene
+    // cada hija en el "Cerrar" de su menú de sistema; otro atajo igual lo anularía.
+    void CrearTeclas() {
+        const auto tecla = [this](QList<QKeySequence> teclas, auto accion) {
+            auto* atajo = new QShortcut(area_);
+            atajo->setKeys(teclas);
+            atajo->setContext(Qt::WindowShortcut);
+            connect(atajo, &QShortcut::activated, this, accion);
+        };
+        tecla({QKeySequence(Qt::CTRL | Qt::Key_Tab)}, [this] { area_->activateNextSubWindow(); });
+        tecla({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
+              [this] { area_->activatePreviousSubWindow(); });
+    }
+
     void Vigilar(QMdiSubWindow* hija) {
         if (hija->property(kNombre).toBool()) return;
         hija->setProperty(kNombre, true);
@@ -114,6 +133,32 @@ void UbicarSubventana(QMdiSubWindow* subventana, const QRect& normal, bool maxim
     }
     ComportamientoWindows(area);
     ComportamientoMdi::De(area)->Ubicar(subventana, normal, maximizada);
+}
+
+namespace {
+// Las hijas presentes ahora; una que se libera mientras se recorre queda nula.
+QList<QPointer<QMdiSubWindow>> Hijas(QMdiArea* area) {
+    QList<QPointer<QMdiSubWindow>> hijas;
+    for (QMdiSubWindow* hija : area->subWindowList()) hijas.append(hija);
+    return hijas;
+}
+}  // namespace
+
+bool SubventanasPuedenCerrar(QMdiArea* area) {
+    for (const QPointer<QMdiSubWindow>& hija : Hijas(area)) {
+        auto* consultada = hija ? dynamic_cast<CierreConsultado*>(hija->widget()) : nullptr;
+        if (consultada && !consultada->PuedeCerrar()) return false;
+    }
+    return true;
+}
+
+bool CerrarSubventanas(QMdiArea* area) {
+    if (!SubventanasPuedenCerrar(area)) return false;
+    bool todas = true;
+    for (const QPointer<QMdiSubWindow>& hija : Hijas(area)) {
+        if (hija && !hija->close()) todas = false;
+    }
+    return todas;
 }
 
 #include "ventanasMdi.moc"

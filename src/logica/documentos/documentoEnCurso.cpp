@@ -61,6 +61,7 @@ void DocumentoEnCurso::EstadoPedido(bool editando, bool soloLectura) {
     cabecera_ = FilaPedido{};
     lineas_.clear();
     lineasGuardadas_.clear();
+    cambiado_ = false;
 }
 
 void DocumentoEnCurso::NuevoPedido(TipoPedido tipoPedido) {
@@ -143,6 +144,7 @@ bool DocumentoEnCurso::FijarCabecera(QStringView campo, const QString& valor) {
         if (campo == u"medio_pago" && !OpcionesMedioPago().contains(valor)) return false;
     }
     FijarCampo(cabecera_, *BuscarCampo(CamposPedido(), campo), valor);
+    cambiado_ = true;
     return true;
 }
 
@@ -163,6 +165,7 @@ std::optional<int> DocumentoEnCurso::AgregarArticulo(const FilaProducto& articul
     }
     linea.id = proximoId_++;
     lineas_.push_back(linea);
+    cambiado_ = true;
     return int(lineas_.size()) - 1;
 }
 
@@ -178,12 +181,14 @@ bool DocumentoEnCurso::EditarLinea(int fila, QStringView campo, const QVariant& 
     FilaDetallePedido& linea = lineas_[size_t(fila)];
     FijarCampo(linea, *BuscarCampo(CamposDetallePedido(), campo), QVariant(v));
     CalcularLinea(linea, cabecera_.tipo_pedido, modulo_.PercepcionIngresosBrutos);
+    cambiado_ = true;
     return true;
 }
 
 bool DocumentoEnCurso::QuitarArticulo(int fila) {
     if (!Editable() || !FilaValida(fila)) return false;
     lineas_.erase(lineas_.begin() + fila);
+    cambiado_ = true;
     return true;
 }
 

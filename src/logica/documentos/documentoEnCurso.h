@@ -61,6 +61,9 @@ class DocumentoEnCurso {
     void Cancelar();  // "Cancelar": EstadoPedido(false, true)
 
     bool Editando() const { return editando_; }
+    // Un documento que se puede editar, con líneas y cambiado desde que se empezó o se
+    // abrió: cerrarlo sin guardarlo pierde trabajo.
+    bool CambiosSinGuardar() const { return Editable() && !lineas_.empty() && cambiado_; }
     bool SoloLectura() const { return soloLectura_; }
     EstadoPanel Estado() const { return estado_; }
     Habilitacion Comandos() const;
@@ -122,5 +125,6 @@ class DocumentoEnCurso {
     FilaPedido cabecera_;
     std::vector<FilaDetallePedido> lineas_;
     std::vector<int32_t> lineasGuardadas_;  // claves leídas al abrir el documento
+    bool cambiado_ = false;
     int32_t proximoId_ = 1;
 };

@@ -1,6 +1,7 @@
 #include "ventanas/listas/ABMCGrilla.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -27,6 +29,8 @@
 #include "core/ModuloBase.h"
 #include "core/errores.h"
 #include "core/funciones.h"
+#include "core/generalIni.h"
+#include "core/mensajes.h"
 #include "core/plataforma.h"
 #include "core/registros.h"
 #include "core/reloj.h"
@@ -44,6 +48,9 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Lista de Precios");
 constexpr int kSegundosRegistro = 10;
+const QString kClaveDivisor = QStringLiteral("Divisor");
+const QString kGuardarCambios = QStringLiteral(
+    "El documento en curso tiene cambios sin guardar.\r¿Desea guardarlo antes de cerrarlo?");
 
 OpcionesMarco Opciones() {
     OpcionesMarco opciones;
@@ -287,10 +294,13 @@ QWidget* TFormGrilla::CrearDocumento() {
     acPresupuestoTerceros =
         Accion("acPresupuestoTerceros", QStringLiteral("Presupuesto a Terceros"),
                [this] { NuevoPedido(TipoPedido::PresupuestoTerceros); });
+    // Del tamaño de su texto y a la izquierda del panel: no se corren bajo el puntero.
     auto* nuevos = new QHBoxLayout;
-    nuevos->addWidget(Boton(acFactura, "btFactura"));
-    nuevos->addWidget(Boton(acPresupuesto, "btPresupuesto"));
-    nuevos->addWidget(Boton(acPresupuestoTerceros, "btPresupuestoTerceros"));
+    for (QToolButton* boton : {Boton(acFactura, "btFactura"), Boton(acPresupuesto, "btPresupuesto"),
+                               Boton(acPresupuestoTerceros, "btPresupuestoTerceros")}) {
+        boton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        nuevos->addWidget(boton);
+    }
     nuevos->addStretch();
     columna->addLayout(nuevos);
 
@@ -335,10 +345,6 @@ QWidget* TFormGrilla::CrearArticulos() {
                                   QAbstractItemView::AnyKeyPressed);
     grillaDetail->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grillaDetail->AnchosAlContenido(mtDetallePedido->IndiceColumna(u"descripcion"));
-    // Las columnas se ensanchan con los valores de las líneas: el divisor las sigue.
-    connect(
-        grillaDetail->horizontalHeader(), &QHeaderView::sectionResized, this,
-        [this] { AjustarDivisor(); }, Qt::QueuedConnection);
     connect(mtDetallePedido, &ModeloDetallePedido::LineaCambiada, this, [this] {
         ActualizarTotales();
         ActualizarComandos();
@@ -490,6 +496,7 @@ void TFormGrilla::NuevoPedido(TipoPedido tipoPedido) {
 // Un documento que no se puede leer deja el panel sin documento, a la vista también, y
 // el error sigue al manejador de la aplicación.
 void TFormGrilla::CargarPedido(ModoApertura modo, int pedido) {
+    if (!PuedeCerrar()) return;
     try {
         Doc().CargarPedido(modo, pedido);
     } catch (...) {
@@ -512,8 +519,37 @@ void TFormGrilla::PrimeraLineaActual() {
 }
 
 void TFormGrilla::acCancelarExecute() {
+    if (!PuedeCerrar()) return;
     Doc().Cancelar();
     MostrarPedido();
+}
+
+bool TFormGrilla::PuedeCerrar() {
+    // Un editor abierto en las líneas entrega su valor antes de mirar si hay cambios.
+    if (QWidget* foco = focusWidget(); foco && grillaDetail->isAncestorOf(foco))
+        grillaDetail->setFocus();
+    if (!Doc().CambiosSinGuardar()) return true;
+    switch (MensajePreguntaCancelable(kGuardarCambios)) {
+        case RespuestaMensaje::Si: {
+            const ResultadoComando resultado = Doc().GuardarPedido();
+            Resultado(resultado);
+            return resultado.guardado;
+        }
+        case RespuestaMensaje::No:
+            Doc().Cancelar();
+            MostrarPedido();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TFormGrilla::closeEvent(QCloseEvent* evento) {
+    if (!PuedeCerrar()) {
+        evento->ignore();
+        return;
+    }
+    MarcoGrilla::closeEvent(evento);
 }
 
 void TFormGrilla::MostrarPedido() {
@@ -548,23 +584,6 @@ void TFormGrilla::ConfigurarDetalle() {
     lbPresupuesto->setText(Doc().Leyenda());
     ActualizarTotales();
     ConfigurarEntrega();
-    AjustarDivisor();
-}
-
-void TFormGrilla::AjustarDivisor() {
-    const QList<int> tamanios = spPedido->sizes();
-    if (tamanios.size() != 2 || !spPedido->isVisible()) return;
-    const int total = tamanios[0] + tamanios[1];
-    const int margenes = spPedido->widget(1)->width() - grillaDetail->width();
-    const int izquierdaMinima = spPedido->widget(0)->minimumSizeHint().width();
-    const int derecha =
-        std::min(grillaDetail->AnchoNecesario() + margenes, total - izquierdaMinima);
-    if (derecha > tamanios[1]) spPedido->setSizes({total - derecha, derecha});
-}
-
-void TFormGrilla::resizeEvent(QResizeEvent* evento) {
-    MarcoGrilla::resizeEvent(evento);
-    AjustarDivisor();
 }
 
 void TFormGrilla::ConfigurarEntrega() {
@@ -673,7 +692,56 @@ void TFormGrilla::showEvent(QShowEvent* evento) {
     if (primera && VentanaExterior() != this)
         VentanaExterior()->setWindowState(VentanaExterior()->windowState() | Qt::WindowMaximized);
     MarcoGrilla::showEvent(evento);  // la ubicación guardada manda sobre la maximización
-    if (primera) Protegido([this] { FormShow(); });
+    if (!primera) return;
+    Protegido([this] { FormShow(); });
+    RestaurarDivisor();  // con el catálogo cargado: la numeración de las filas ya tiene su ancho
+}
+
+// --- Divisor entre el catálogo y el documento ---
+
+void TFormGrilla::GuardarPosicion() {
+    MarcoGrilla::GuardarPosicion();
+    QStringList anchos;
+    for (const int ancho : spPedido->sizes()) anchos << QString::number(ancho);
+    EscribirIni(ArchivoForm(), SeccionPosicion(), kClaveDivisor, anchos.join(QLatin1Char(',')));
+}
+
+void TFormGrilla::RestaurarDivisor() {
+    const QStringList partes =
+        LeerIni(ArchivoForm(), SeccionPosicion(), kClaveDivisor, QString()).split(QLatin1Char(','));
+    QList<int> anchos;
+    for (const QString& parte : partes) {
+        bool correcto = false;
+        const int ancho = parte.trimmed().toInt(&correcto);
+        if (correcto && ancho >= 0) anchos << ancho;
+    }
+    if (anchos.size() == 2 && anchos[0] + anchos[1] > 0) {
+        spPedido->setSizes(anchos);
+        return;
+    }
+    const QList<int> actuales = spPedido->sizes();
+    const int total = actuales.value(0) + actuales.value(1);
+    const int documentoMinimo = spPedido->widget(1)->minimumSizeHint().width();
+    const int catalogo = std::max(0, std::min(AnchoCatalogoHastaPrecio(), total - documentoMinimo));
+    spPedido->setSizes({catalogo, total - catalogo});
+}
+
+// Lo que ocupa el catálogo para mostrar sin desplazarse el código, la descripción y el
+// precio, con las columnas en el orden y el ancho que tengan.
+int TFormGrilla::AnchoCatalogoHastaPrecio() const {
+    const QHeaderView* cabecera = grilla->horizontalHeader();
+    int derecha = 0;
+    for (const char* campo : {"articulo", "descripcion", "precio"}) {
+        const int columna = grilla->IndiceColumna(QLatin1String(campo));
+        if (columna < 0 || cabecera->isSectionHidden(columna)) continue;
+        derecha =
+            std::max(derecha, cabecera->sectionPosition(columna) + cabecera->sectionSize(columna));
+    }
+    int ancho =
+        derecha + 2 * grilla->frameWidth() + grilla->verticalScrollBar()->sizeHint().width();
+    if (grilla->verticalHeader()->isVisible())
+        ancho += grilla->verticalHeader()->sizeHint().width();
+    return ancho;
 }
 
 void TFormGrilla::FormShow() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "componentes/grilla/marcoGrilla.h"
+#include "componentes/plataforma/ventanasMdi.h"
 #include "core/modoApertura.h"
 #include "core/tipoPedido.h"
 
@@ -39,7 +40,7 @@ class VentanaPrincipal;
 // del cliente actual, la búsqueda por palabras y el filtro de ofertas; a la derecha,
 // separado por un divisor, el encabezado del cliente y el documento que se arma.
 // Carga el catálogo una vez, al mostrarse, y lo conserva mientras vive.
-class TFormGrilla : public MarcoGrilla {
+class TFormGrilla : public MarcoGrilla, public CierreConsultado {
     Q_OBJECT
   public:
     TFormGrilla(TdmBase& modulo, VentanaPrincipal& principal, QWidget* padre = nullptr);
@@ -72,8 +73,15 @@ class TFormGrilla : public MarcoGrilla {
     void acCancelarExecute();
     void edTipoEntregaChange();
 
+    // Un documento con líneas y cambios sin guardar no se pierde sin preguntar: "Sí" lo
+    // guarda (si no se puede guardar, queda abierto), "No" lo descarta, "Cancelar" lo
+    // deja abierto. true cuando el documento puede irse y la ventana cerrarse.
+    bool PuedeCerrar() override;
+
     void FormShow();
     virtual void CargarCatalogo();
+    // La ubicación guardada lleva también el reparto del divisor.
+    void GuardarPosicion() override;
     void MostrarCliente();
 
     void AplicarBusqueda();
@@ -88,7 +96,7 @@ class TFormGrilla : public MarcoGrilla {
 
   protected:
     void showEvent(QShowEvent* evento) override;
-    void resizeEvent(QResizeEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
@@ -138,8 +146,11 @@ class TFormGrilla : public MarcoGrilla {
     QToolButton* btSincronizar;
 
     void CrearComponentes();
-    // Corre el divisor para que las líneas del documento se vean enteras cuando hay lugar.
-    void AjustarDivisor();
+    // El divisor como lo dejó el usuario la última vez; la primera vez, el catálogo con
+    // lo necesario para ver hasta el precio y el documento con el resto. Después solo lo
+    // mueve el usuario: ni un documento nuevo ni sus líneas lo corren.
+    void RestaurarDivisor();
+    int AnchoCatalogoHastaPrecio() const;
     QWidget* CrearBusqueda();
     QWidget* CrearLadoPedido();
     QWidget* CrearDocumento();

@@ -25,7 +25,6 @@ const char* const kAvisoRango = "avisoRango";
 
 // Los importes, los pesos y las cantidades se alinean a la derecha.
 constexpr int kAlineacionNumeros = Qt::AlignRight | Qt::AlignVCenter;
-constexpr int kAnchoMinimoElastica = 150;
 
 bool EsNumero(const QVariant& valor) {
     switch (valor.typeId()) {
@@ -276,20 +275,6 @@ void GrillaDetalle::AnchosAlContenido(int columnaElastica) {
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     if (columnaElastica >= 0)
         horizontalHeader()->setSectionResizeMode(columnaElastica, QHeaderView::Stretch);
-}
-
-int GrillaDetalle::AnchoNecesario() const {
-    const QHeaderView* cabecera = horizontalHeader();
-    int ancho = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-    if (verticalHeader()->isVisible()) ancho += verticalHeader()->sizeHint().width();
-    for (int columna = 0; model() && columna < model()->columnCount(); ++columna) {
-        if (isColumnHidden(columna)) continue;
-        if (cabecera->sectionResizeMode(columna) == QHeaderView::Stretch)
-            ancho += std::max(cabecera->sectionSizeHint(columna), kAnchoMinimoElastica);
-        else
-            ancho += std::max(cabecera->sectionSizeHint(columna), sizeHintForColumn(columna));
-    }
-    return ancho;
 }
 
 void GrillaDetalle::ProximaCelda() {

@@ -70,9 +70,6 @@ class GrillaDetalle : public QTableView {
     using QTableView::QTableView;
     void ProximaCelda();
     void AnchosAlContenido(int columnaElastica);
-    // Lo que hace falta para ver todas las columnas visibles sin desplazarse, con la
-    // elástica en su ancho mínimo.
-    int AnchoNecesario() const;
 
   protected:
     void keyPressEvent(QKeyEvent* evento) override;

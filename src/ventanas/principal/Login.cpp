@@ -97,10 +97,11 @@ void TfmLogin::CrearComponentes() {
     principal->addWidget(lb_mail, 0, Qt::AlignHCenter);
     principal->addLayout(botones);
 
+    // La casilla antes de los botones: tras la contraseña, Espacio la marca y no envía.
     setTabOrder(edUsuario, edClave);
-    setTabOrder(edClave, BitBtn1);
+    setTabOrder(edClave, cbEsVendedor);
+    setTabOrder(cbEsVendedor, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
-    setTabOrder(BitBtn2, cbEsVendedor);
     acAceptarUpdate();
 }
 

@@ -10,7 +10,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -56,6 +55,32 @@ const QString kDocumentosPorEnviar =
     QStringLiteral("select count(*) from cd_pedidos where borrado='N' and dirty='S'");
 
 int Contar(BaseDatos& base, const QString& sql) { return ConsultaEscalar(base, sql).toInt(); }
+
+// El cliente actual del módulo de datos, para devolverlo si el cambio de cliente no sigue.
+struct ClienteActual {
+    QString codigo, nombre, cuit;
+    double descuento1, descuento2, descuento3, percepcion;
+};
+
+ClienteActual TomarCliente(const TdmBase& modulo) {
+    return {modulo.CodigoCliente,
+            modulo.NombreCliente,
+            modulo.CuitCliente,
+            modulo.Descuento1,
+            modulo.Descuento2,
+            modulo.Descuento3,
+            modulo.PercepcionIngresosBrutos};
+}
+
+void DevolverCliente(TdmBase& modulo, const ClienteActual& cliente) {
+    modulo.CodigoCliente = cliente.codigo;
+    modulo.NombreCliente = cliente.nombre;
+    modulo.CuitCliente = cliente.cuit;
+    modulo.Descuento1 = cliente.descuento1;
+    modulo.Descuento2 = cliente.descuento2;
+    modulo.Descuento3 = cliente.descuento3;
+    modulo.PercepcionIngresosBrutos = cliente.percepcion;
+}
 
 }  // namespace
 
@@ -372,19 +397,16 @@ void TfmMain::acClientesExecute() {
         acSincronizar->trigger();
         return;
     }
-    if (dialogos.Seleccionar()) CerrarVentanas();
+    const ClienteActual anterior = TomarCliente(modulo_);
+    if (!dialogos.Seleccionar()) return;
+    // Las ventanas abiertas son del cliente anterior: si una se queda abierta, él sigue.
+    if (!CerrarVentanas()) DevolverCliente(modulo_, anterior);
 }
 
-void TfmMain::CerrarVentanas() {
-    QList<QPointer<QMdiSubWindow>> hijas;
-    for (QMdiSubWindow* hija : mdi_->subWindowList()) hijas.append(hija);
-    for (const QPointer<QMdiSubWindow>& hija : hijas) {
-        if (hija) hija->close();
-    }
-}
+bool TfmMain::CerrarVentanas() { return CerrarSubventanas(mdi_); }
 
 void TfmMain::acSincronizarExecute() {
-    CerrarVentanas();
+    if (!CerrarVentanas()) return;
     dialogos.Sincronizar(TipoSincro::EnvioPedidos);
 }
 
@@ -427,7 +449,9 @@ void TfmMain::AplicarImagenesBarra() {
     }
 }
 
+// Un documento sin guardar se resuelve primero: guardarlo lo deja pendiente de envío.
 void TfmMain::acDesloguearExecute() {
+    if (!SubventanasPuedenCerrar(mdi_)) return;
     if (Contar(modulo_.zcBase, kDocumentosPorEnviar) > 0) {
         if (MensajePregunta(QStringLiteral(
                 "Antes de cerrar la sesión es necesario enviar los pedidos pendientes.\r"
@@ -468,8 +492,11 @@ void TfmMain::closeEvent(QCloseEvent* evento) {
     evento->accept();
 }
 
-// Sin poder contar los pedidos por enviar el error queda registrado y la ventana se cierra.
+// Las ventanas hijas se cierran primero (y guardan su ubicación); un documento sin guardar
+// que el usuario conserva deja todo abierto. Sin poder contar los pedidos por enviar el
+// error queda registrado y la ventana se cierra.
 bool TfmMain::FormCloseQuery() {
+    if (!CerrarVentanas()) return false;
     int pendientes = 0;
     try {
         pendientes = Contar(modulo_.zcBase, kPedidosPorEnviar);

@@ -36,8 +36,9 @@ class TfmMain : public QMainWindow, public VentanaPrincipal {
     void AbrirPedido(ModoApertura modo, int pedido) override;
     QMdiArea* AreaMdi() override { return mdi_; }
 
-    // Pide cerrarse a cada ventana hija presente al empezar.
-    void CerrarVentanas();
+    // Pide cerrarse a cada ventana hija presente al empezar; si una no puede (un documento
+    // sin guardar que el usuario quiere conservar), no cierra ninguna y da false.
+    bool CerrarVentanas();
 
     void acClientesExecute();
     void acSincronizarExecute();

@@ -75,8 +75,10 @@ void TfmTipoInicio::CrearComponentes() {
     nombrar(btDescuentos, "btDescuentos");
     VincularBoton(btVieja, acListaVieja);
     VincularBoton(btDescuentos, acDescuentosNuevos);
-    btVieja->setAutoDefault(false);
-    btDescuentos->setAutoDefault(false);
+    // Enter pulsa el botón con el foco, como en Windows; al abrir, "Abrir Lista Vieja".
+    btVieja->setAutoDefault(true);
+    btDescuentos->setAutoDefault(true);
+    btVieja->setDefault(true);
     connect(acListaVieja, &QAction::triggered, this, &TfmTipoInicio::acListaViejaExecute);
     connect(acDescuentosNuevos, &QAction::triggered, this,
             &TfmTipoInicio::acDescuentosNuevosExecute);
