@@ -8,6 +8,7 @@
 #include "core/generalIni.h"
 #include "core/mensajes.h"
 #include "core/registros.h"
+#include "core/reloj.h"
 #include "core/respuestaServidor.h"
 
 namespace {
@@ -204,12 +205,12 @@ bool TdmBase::LeerFechaServidor(const PlazoCompartido& plazo) {
         const bool aceptada = Palabra(1, respuesta) == QStringLiteral("OK");
         if (!aceptada)
             RegistrarRespuestaRechazada(QStringLiteral("la consulta de la fecha"), recibida);
-        FechaServidor = aceptada ? LeerFechaRespuesta(respuesta) : QDate::currentDate();
+        FechaServidor = aceptada ? LeerFechaRespuesta(respuesta) : AhoraLocal().date();
     } catch (const ErrorSinRespuesta&) {
-        FechaServidor = QDate::currentDate();
+        FechaServidor = AhoraLocal().date();
         return false;
     } catch (const std::exception&) {
-        FechaServidor = QDate::currentDate();
+        FechaServidor = AhoraLocal().date();
     }
     return true;
 }

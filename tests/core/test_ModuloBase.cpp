@@ -17,6 +17,7 @@
 #include "support/grabadorMensajes.h"
 #include "support/limiteArchivo.h"
 #include "support/plazosTemporales.h"
+#include "support/relojInstalado.h"
 #include "support/servidorFalso.h"
 
 namespace {
@@ -33,6 +34,9 @@ const QByteArray kNoAceptada =
 const QString kSinContacto = QString::fromUtf8(
     "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.");
 
+// "Hoy" según el reloj del programa, lejos de la fecha de la máquina.
+const QDate kHoy(2031, 7, 9);
+
 class ModuloBasePrueba : public ::testing::Test {
   protected:
     void SetUp() override { carpeta.FijarServidor(servidor.Origen()); }
@@ -44,6 +48,7 @@ class ModuloBasePrueba : public ::testing::Test {
     ServidorFalso servidor;
     CarpetaPrograma carpeta;
     GrabadorInstalado mensajes;
+    RelojInstalado reloj{[] { return QDateTime(kHoy, QTime(9, 15)); }};
     TdmBase modulo;
 };
 
@@ -269,9 +274,10 @@ TEST(ModuloBaseSinServidor, SinContactoLaFechaEsHoyYElIndicadorFalso) {
     CarpetaPrograma carpeta;
     carpeta.FijarServidor(QStringLiteral("https://127.0.0.1:1"));
     GrabadorInstalado mensajes;
+    RelojInstalado reloj{[] { return QDateTime(kHoy, QTime(9, 15)); }};
     TdmBase modulo;
     modulo.DataModuleCreate();
-    EXPECT_EQ(modulo.FechaServidor, QDate::currentDate());
+    EXPECT_EQ(modulo.FechaServidor, kHoy);
     EXPECT_FALSE(modulo.IndicadorServidor);
     EXPECT_FALSE(modulo.zcBase.Abierta());
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
@@ -295,8 +301,7 @@ TEST_P(FechaServidor, LeeLaFechaOCaeEnHoy) {
                    : Respuesta::Texto("", 404);
     });
     modulo.LeerFechaServidor();
-    const QDate esperada =
-        GetParam().esperada.isNull() ? QDate::currentDate() : GetParam().esperada;
+    const QDate esperada = GetParam().esperada.isNull() ? kHoy : GetParam().esperada;
     EXPECT_EQ(modulo.FechaServidor, esperada);
 }
 
@@ -413,7 +418,7 @@ TEST_F(ModuloBasePrueba, UnServidorMudoNoRetieneLasConsultasDelArranque) {
     modulo.LeerFechaServidor();
     modulo.LeerIndicadorServidor();
 
-    EXPECT_EQ(modulo.FechaServidor, QDate::currentDate());
+    EXPECT_EQ(modulo.FechaServidor, kHoy);
     EXPECT_FALSE(modulo.IndicadorServidor);
     EXPECT_EQ(servidor.Peticiones().size(), 2u);
 }
@@ -460,7 +465,7 @@ TEST_P(CreacionDelModulo, LasConsultasDelArranqueCompartenUnPlazo) {
     std::vector<QByteArray> objetivos;
     for (const auto& peticion : servidor.Peticiones()) objetivos.push_back(peticion.objetivo);
     EXPECT_EQ(objetivos, caso.objetivos);
-    EXPECT_EQ(modulo.FechaServidor, caso.hayFecha ? QDate(2024, 3, 5) : QDate::currentDate());
+    EXPECT_EQ(modulo.FechaServidor, caso.hayFecha ? QDate(2024, 3, 5) : kHoy);
     EXPECT_EQ(modulo.IndicadorServidor, caso.indicador);
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
@@ -478,7 +483,7 @@ TEST_F(ModuloBasePrueba, SinServidorLaCreacionCaeEnHoyYSinIndicador) {
     carpeta.FijarServidor(QStringLiteral("https://127.0.0.1:1"));
     modulo.IndicadorServidor = true;
     modulo.DataModuleCreate();
-    EXPECT_EQ(modulo.FechaServidor, QDate::currentDate());
+    EXPECT_EQ(modulo.FechaServidor, kHoy);
     EXPECT_FALSE(modulo.IndicadorServidor);
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }

@@ -39,7 +39,8 @@ class MotorSincro {
   public:
     MotorSincro(InformeSincro& informe, TdmBase& modulo);
 
-    // Pasos 1 a 4 de Sincronizar: tipo, fecha de la última sincronización, tablas.
+    // Lo que Sincronizar fija antes de correr: el tipo, la fecha de la última
+    // sincronización y las tablas a pasar.
     void Preparar(TipoSincro tipo);
     // La corrida entera; true si terminó bien.
     bool Correr();

@@ -12,8 +12,8 @@
 #include "core/modoApertura.h"
 #include "core/tipoPedido.h"
 
-// Sin las filas de precios aquí: la ventana principal, que incluye este encabezado,
-// tiene otra FilaCliente (la del selector de clientes).
+// Solo declaradas: quien incluye este encabezado (la ventana principal, las listas) no
+// necesita las filas del catálogo ni del documento.
 struct FilaProducto;
 struct RegistroCliente;
 struct ResultadoComando;
