@@ -1,23 +1,30 @@
-// PrecioCliente con 5.000 reglas por tabla y 100.000 artículos, contra la meta de
-// 0,2 ms por llamada y contra una pasada simple por las 10.000 reglas.
+// El precio de un artículo que entra a un documento, por el camino del programa
+// (LineaDeArticulo: los argumentos del cliente, PrecioCliente con las dos tablas de
+// reglas leídas por la ventana y la línea calculada), con 5.000 reglas por tabla y
+// 100.000 artículos, contra la meta de 0,2 ms por artículo y contra una pasada simple
+// por las 10.000 reglas.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 #include "demo/generadorDatos.h"
+#include "logica/catalogo/precios.h"
 #include "logica/catalogo/reglasDescuento.h"
+#include "logica/documentos/lineasPedido.h"
+#include "registroTiempos.h"
 
 namespace {
 
-constexpr double kMetaSegundos = 0.2e-3;
+constexpr double kMetaMicrosegundos = 200;
+constexpr size_t kClientes = 10;
 
 struct Escenario {
     DatosDemo datos;
     ReglasDescuento descuentos;
     ReglasDescuento acumulados;
-    std::vector<CalculadoraPrecios> calculadoras;
+    // Para cada cliente, el catálogo con los precios de su lista, como lo muestra la
+    // lista de precios de la que salen los artículos.
+    std::vector<std::vector<FilaProducto>> catalogos;
     QDate hoy;
 
     Escenario() {
@@ -31,11 +38,12 @@ struct Escenario {
         hoy = parametros.hoy;
         descuentos = ReglasDescuento(datos.descuentos);
         acumulados = ReglasDescuento(datos.descuentosAcumulados);
-        for (size_t i = 0; i < 10; ++i) {
-            const FilaCliente& cliente = datos.clientes[i];
-            calculadoras.emplace_back(descuentos, acumulados, ArgumentosPrecio(cliente));
+        for (size_t i = 0; i < kClientes; ++i) {
+            std::vector<FilaProducto> catalogo = datos.productos;
+            const int lista = NumeroLista(datos.clientes[i].lista_precio);
+            for (FilaProducto& producto : catalogo) CalcularPreciosLista(producto, lista);
+            catalogos.push_back(std::move(catalogo));
         }
-        for (FilaProducto& producto : datos.productos) CalcularPreciosLista(producto, 1);
     }
 };
 
@@ -44,33 +52,27 @@ Escenario& Datos() {
     return escenario;
 }
 
-void BM_PrecioCliente(benchmark::State& estado) {
+// Un artículo tras otro, de clientes distintos, como los agrega el documento.
+void BM_LineaDeArticulo(benchmark::State& estado) {
     Escenario& e = Datos();
-    const QString tipo = QStringLiteral("Factura");
+    const auto tipo = static_cast<TipoPedido>(estado.range(0));
     size_t i = 0;
     for (auto _ : estado) {
-        const FilaProducto& producto = e.datos.productos[(i * 7919) % e.datos.productos.size()];
-        benchmark::DoNotOptimize(
-            e.calculadoras[i % e.calculadoras.size()].PrecioCliente(tipo, producto, e.hoy));
+        const size_t cliente = i % kClientes;
+        const std::vector<FilaProducto>& catalogo = e.catalogos[cliente];
+        const ContextoPrecios precios{&e.datos.clientes[cliente], &e.descuentos, &e.acumulados,
+                                      e.hoy};
+        const FilaDetallePedido linea = LineaDeArticulo(
+            tipo, catalogo[(i * 7919) % catalogo.size()], precios, QStringLiteral("1000"), 3);
+        benchmark::DoNotOptimize(linea.precio_final);
         ++i;
     }
+    estado.SetLabel(tipo == TipoPedido::Factura ? "Factura" : "Presupuesto");
 }
-BENCHMARK(BM_PrecioCliente);
-
-// La misma cuenta sin el filtro por cliente: recorre las 10.000 reglas compiladas.
-void BM_PrecioClienteSinFiltro(benchmark::State& estado) {
-    Escenario& e = Datos();
-    const QString tipo = QStringLiteral("Factura");
-    size_t i = 0;
-    for (auto _ : estado) {
-        const FilaProducto& producto = e.datos.productos[(i * 7919) % e.datos.productos.size()];
-        const ArgumentosCliente cliente = ArgumentosPrecio(e.datos.clientes[i % 10]);
-        benchmark::DoNotOptimize(
-            PrecioCliente(tipo, cliente, producto, e.descuentos, e.acumulados, e.hoy));
-        ++i;
-    }
-}
-BENCHMARK(BM_PrecioClienteSinFiltro);
+BENCHMARK(BM_LineaDeArticulo)
+    ->Arg(int(TipoPedido::Factura))
+    ->Arg(int(TipoPedido::Presupuesto))
+    ->Unit(benchmark::kMicrosecond);
 
 // Referencia: una pasada simple por las 10.000 filas de reglas, con una comparación
 // por fila.
@@ -88,42 +90,31 @@ void BM_PasadaReglas(benchmark::State& estado) {
         ++i;
     }
 }
-BENCHMARK(BM_PasadaReglas);
-
-// Guarda el tiempo por iteración de cada medición para imprimir las razones al final.
-class Registro : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& corridas) override {
-        ConsoleReporter::ReportRuns(corridas);
-        for (const Run& corrida : corridas)
-            if (corrida.run_type == Run::RT_Iteration && !corrida.error_occurred)
-                segundos[corrida.benchmark_name()] =
-                    corrida.GetAdjustedRealTime() /
-                    benchmark::GetTimeUnitMultiplier(corrida.time_unit);
-    }
-    std::map<std::string, double> segundos;
-};
+BENCHMARK(BM_PasadaReglas)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    Datos();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Registro registro;
+    RegistroTiempos registro;
     benchmark::RunSpecifiedBenchmarks(&registro);
-    benchmark::Shutdown();
-
-    const auto& s = registro.segundos;
-    const double referencia = s.count("BM_PasadaReglas") ? s.at("BM_PasadaReglas") : 0;
-    for (const char* nombre : {"BM_PrecioCliente", "BM_PrecioClienteSinFiltro"}) {
-        if (!s.count(nombre)) continue;
-        const double t = s.at(nombre);
-        std::printf("%s: %.2f us por llamada; %.3f de la meta de 200 us", nombre, t * 1e6,
-                    t / kMetaSegundos);
+    const auto& t = registro.tiempos;
+    const double referencia = t.value(QStringLiteral("BM_PasadaReglas"));
+    std::printf("\nPrecio de un artículo que entra al documento (microsegundos):\n");
+    for (const TipoPedido tipo : {TipoPedido::Factura, TipoPedido::Presupuesto}) {
+        const QString nombre = QStringLiteral("BM_LineaDeArticulo/%1").arg(int(tipo));
+        if (!t.value(nombre)) continue;
+        const double us = t[nombre];
+        std::printf("  %s: %.2f us por artículo; %.3f de la meta de %.0f us",
+                    tipo == TipoPedido::Factura ? "Factura" : "Presupuesto", us,
+                    us / kMetaMicrosegundos, kMetaMicrosegundos);
         if (referencia > 0)
             std::printf("; %.2f veces la pasada simple por las 10.000 reglas (%.2f us)",
-                        t / referencia, referencia * 1e6);
+                        us / referencia, referencia);
         std::printf("\n");
     }
+    benchmark::Shutdown();
     return 0;
 }

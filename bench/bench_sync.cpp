@@ -132,7 +132,8 @@ void Importacion(benchmark::State& estado, const char* tabla, const QString* cam
     for (auto _ : estado) {
         ExtraerGzip(entorno->carpeta.Ruta(QStringLiteral("bench/") + t + QStringLiteral(".gz")),
                     archivo);
-        if (!entorno->motor.CargarDatos(QString(), archivo, QStringLiteral("B"), t, *campos))
+        if (!entorno->motor.CargarDatos(QString(), archivo, TransferenciaTabla::SoloBajada, t,
+                                        *campos))
             estado.SkipWithError("la importación falló");
     }
 }

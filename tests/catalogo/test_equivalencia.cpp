@@ -1,5 +1,5 @@
-// El cálculo con reglas precompiladas y filtradas por cliente contra una lectura
-// directa de las reglas sobre las filas, con datos generados.
+// El cálculo con reglas compiladas contra una lectura directa de las reglas sobre las
+// filas, con datos generados.
 #include <gtest/gtest.h>
 
 #include <QTime>
@@ -87,7 +87,7 @@ double Referencia(const QString& tipo, const ArgumentosCliente& c, const FilaPro
 
 }  // namespace
 
-TEST(Equivalencia, CalculadoraIgualALaLecturaDirectaDeLasReglas) {
+TEST(Equivalencia, PrecioClienteIgualALaLecturaDirectaDeLasReglas) {
     ParametrosDemo parametros;
     parametros.semilla = 7;
     parametros.productos = 600;
@@ -104,7 +104,6 @@ TEST(Equivalencia, CalculadoraIgualALaLecturaDirectaDeLasReglas) {
     int conRecargo = 0;
     for (const FilaCliente& fila : datos.clientes) {
         const ArgumentosCliente cliente = ArgumentosPrecio(fila);
-        const CalculadoraPrecios calculadora(primeras, acumuladas, cliente);
         for (size_t i = 0; i < datos.productos.size(); i += 5) {
             FilaProducto producto = datos.productos[i];
             CalcularPreciosLista(producto, NumeroLista(fila.lista_precio));
@@ -114,10 +113,9 @@ TEST(Equivalencia, CalculadoraIgualALaLecturaDirectaDeLasReglas) {
                      {QStringLiteral("Factura"), QStringLiteral("Presupuesto")}) {
                     const double esperado =
                         Referencia(tipo, cliente, producto, vivasPrimeras, vivasAcumuladas, hoy);
-                    ASSERT_EQ(calculadora.PrecioCliente(tipo, producto, hoy), esperado)
-                        << fila.codigo.toStdString() << " " << producto.articulo.toStdString();
                     ASSERT_EQ(PrecioCliente(tipo, cliente, producto, primeras, acumuladas, hoy),
-                              esperado);
+                              esperado)
+                        << fila.codigo.toStdString() << " " << producto.articulo.toStdString();
                     conDescuento += esperado < producto.precio_bruto;
                     conRecargo += esperado > producto.precio_bruto;
                 }

@@ -69,11 +69,8 @@ void Verificar(const std::vector<Caso>& casos) {
         caso.preparar(e);
         const ReglasDescuento primeras(e.primeras);
         const ReglasDescuento acumuladas(e.acumuladas);
-        const double directo =
-            PrecioCliente(e.tipo, e.cliente, e.producto, primeras, acumuladas, kHoy);
-        EXPECT_NEAR(directo, caso.esperado, 1e-9);
-        const CalculadoraPrecios calculadora(primeras, acumuladas, e.cliente);
-        EXPECT_EQ(calculadora.PrecioCliente(e.tipo, e.producto, kHoy), directo);
+        EXPECT_NEAR(PrecioCliente(e.tipo, e.cliente, e.producto, primeras, acumuladas, kHoy),
+                    caso.esperado, 1e-9);
     }
 }
 

@@ -321,6 +321,19 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoExportar{5, "\"CODIGO\";\"DESCRIPCION\";", QStringLiteral("csv")}),
     [](const auto& ejemplo) { return "Entrada" + std::to_string(ejemplo.param.filtro); });
 
+// La entrada del filtro elegida es el formato en el orden del filtro; una entrada que
+// no es ninguna (el diálogo no reconoce la elegida) exporta a Excel.
+TEST(FormatoDeEntrada, EnElOrdenDelFiltro) {
+    const std::pair<int, FormatoExportacion> casos[] = {
+        {1, FormatoExportacion::Excel}, {2, FormatoExportacion::Texto},
+        {3, FormatoExportacion::Html},  {4, FormatoExportacion::Xml},
+        {5, FormatoExportacion::Csv},   {0, FormatoExportacion::Excel},
+        {6, FormatoExportacion::Excel}, {-1, FormatoExportacion::Excel},
+    };
+    for (const auto& [entrada, formato] : casos)
+        EXPECT_EQ(MarcoGrilla::FormatoDeEntrada(entrada), formato) << entrada;
+}
+
 TEST_F(MarcoDeGrilla, ExportarSinAbrirYCancelar) {
     DialogosFalsosInstalados dialogo;
     Hijo<QAction>(ventana, "acExport")->trigger();  // cancelado

@@ -27,14 +27,15 @@ class Bajada : public PruebaSincro {
   protected:
     void SetUp() override { motor.Preparar(TipoSincro::EnvioPedidos); }
 
-    static QString Letra(const QString& tabla) {
-        return tabla.startsWith(QStringLiteral("cd_")) ? QStringLiteral("R") : QStringLiteral("B");
+    static TransferenciaTabla Transferencia(const QString& tabla) {
+        return tabla.startsWith(QStringLiteral("cd_")) ? TransferenciaTabla::SubidaYBajada
+                                                       : TransferenciaTabla::SoloBajada;
     }
 
     bool Bajar(const QString& tabla) {
         QString campos, claves;
         motor.ObtenerCampos(tabla, campos, claves);
-        return motor.BajarTabla(claves, tabla, campos, Letra(tabla));
+        return motor.BajarTabla(claves, tabla, campos, Transferencia(tabla));
     }
 
     // Una línea del archivo de la tabla: los valores dados en su columna, los demás vacíos.
@@ -194,7 +195,8 @@ TEST_F(Bajada, UnaImportacionMasivaQueFallaDejaLaTablaEntera) {
     QString campos, claves;
     motor.ObtenerCampos(QStringLiteral("clientes"), campos, claves);
     EXPECT_FALSE(motor.CargarDatos(claves, carpeta.Ruta(QStringLiteral("Temp/clientes")),
-                                   QStringLiteral("B"), QStringLiteral("clientes"), campos));
+                                   TransferenciaTabla::SoloBajada, QStringLiteral("clientes"),
+                                   campos));
     EXPECT_EQ(Clientes(), QStringList{QStringLiteral("V1|Viejo")});
 }
 

@@ -112,6 +112,32 @@ class Corrida : public PruebaSincro {
     }
 };
 
+// Las entradas guardan la letra de su transferencia, y la letra leída vuelve a ella;
+// la regla es literal: solo "B" y "S" exactas no suben o no bajan.
+TEST_F(Corrida, LasEntradasLlevanLaLetraDeSuTransferencia) {
+    modulo.CodigoCliente = QStringLiteral("C 1");
+    motor.Preparar(TipoSincro::Silenciosa);
+    EXPECT_EQ(motor.Tablas, QStringList{QStringLiteral("cd_consultas;S;Consultas")});
+    motor.Preparar(TipoSincro::EnvioPedidos);
+    EXPECT_EQ(motor.Tablas, (QStringList{QStringLiteral("productos;B;Productos"),
+                                         QStringLiteral("clientes;B;Clientes"),
+                                         QStringLiteral("clientes_cc;B;Clientes CC"),
+                                         QStringLiteral("descuentos;B;Descuentos"),
+                                         QStringLiteral("descuentos_acumulados;B;Descuentos "
+                                                        "Adicionales"),
+                                         QStringLiteral("cd_pedidos;R;Pedidos"),
+                                         QStringLiteral("cd_detalle_pedidos;R;Detalle Pedidos")}));
+
+    const std::pair<const char*, TransferenciaTabla> casos[] = {
+        {"B", TransferenciaTabla::SoloBajada},    {"S", TransferenciaTabla::SoloSubida},
+        {"R", TransferenciaTabla::SubidaYBajada}, {"b", TransferenciaTabla::SubidaYBajada},
+        {"s", TransferenciaTabla::SubidaYBajada}, {"BS", TransferenciaTabla::SubidaYBajada},
+        {"", TransferenciaTabla::SubidaYBajada},
+    };
+    for (const auto& [letra, transferencia] : casos)
+        EXPECT_EQ(TransferenciaDeLetra(QString::fromLatin1(letra)), transferencia) << letra;
+}
+
 TEST_F(Corrida, Tipo1SinClienteSoloPideElInicio) {
     TemporalViejo();
     EXPECT_TRUE(Correr(TipoSincro::Silenciosa));

@@ -300,23 +300,37 @@ void MarcoGrilla::acImprimirExecute() {
     if (impresion_) PresentadorInformeActual().Imprimir(*impresion_, this);
 }
 
-void MarcoGrilla::Exportar(const QString& archivo, int filtro) {
+FormatoExportacion MarcoGrilla::FormatoDeEntrada(int entrada) {
+    switch (static_cast<FormatoExportacion>(entrada)) {
+        case FormatoExportacion::Texto:
+        case FormatoExportacion::Html:
+        case FormatoExportacion::Xml:
+        case FormatoExportacion::Csv:
+            return static_cast<FormatoExportacion>(entrada);
+        case FormatoExportacion::Excel:
+            break;
+    }
+    return FormatoExportacion::Excel;
+}
+
+void MarcoGrilla::Exportar(const QString& archivo, FormatoExportacion formato) {
     CursorEspera espera;
-    switch (filtro) {
-        case 2:
-            ExportarTexto(*grilla, archivo);
-            break;
-        case 3:
-            ExportarHtml(*grilla, archivo);
-            break;
-        case 4:
-            ExportarXml(*grilla, archivo);
-            break;
-        case 5:
-            ExportarGrilla(*grilla, archivo);
-            break;
-        default:
+    switch (formato) {
+        case FormatoExportacion::Excel:
             ExportarExcel(*grilla, archivo);
+            return;
+        case FormatoExportacion::Texto:
+            ExportarTexto(*grilla, archivo);
+            return;
+        case FormatoExportacion::Html:
+            ExportarHtml(*grilla, archivo);
+            return;
+        case FormatoExportacion::Xml:
+            ExportarXml(*grilla, archivo);
+            return;
+        case FormatoExportacion::Csv:
+            ExportarGrilla(*grilla, archivo);
+            return;
     }
 }
 
@@ -326,7 +340,7 @@ void MarcoGrilla::acExportExecute() {
         PedirArchivoGuardar(this, windowTitle(), kFiltroExportar, QStringLiteral("xls"));
     if (!eleccion) return;
     try {
-        Exportar(eleccion->archivo, eleccion->filtro);
+        Exportar(eleccion->archivo, FormatoDeEntrada(eleccion->filtro));
     } catch (const std::exception& error) {
         const QString texto = TextoExcepcion(error);
         RegistrarError(texto);

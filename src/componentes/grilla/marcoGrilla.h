@@ -13,6 +13,10 @@ class QStatusBar;
 class QToolBar;
 class QVBoxLayout;
 
+// Formatos de la exportación del marco. El número es la entrada del filtro del
+// diálogo de guardar (kFiltroExportar) que lo elige.
+enum class FormatoExportacion : int { Excel = 1, Texto = 2, Html = 3, Xml = 4, Csv = 5 };
+
 // Lo que distingue a las ventanas que usan el marco.
 struct OpcionesMarco {
     bool tituloInformeConCaption = true;  // "<título> - <aplicación>"; si no, la aplicación
@@ -33,6 +37,8 @@ class MarcoGrilla : public QWidget {
   public:
     // El filtro del diálogo de exportación: la entrada elegida decide el exportador.
     static const QString kFiltroExportar;
+    // El formato de la entrada elegida (desde 1); una que no es ninguno, Excel.
+    static FormatoExportacion FormatoDeEntrada(int entrada);
 
     explicit MarcoGrilla(const OpcionesMarco& opciones, QWidget* padre = nullptr);
     ~MarcoGrilla() override;
@@ -68,8 +74,8 @@ class MarcoGrilla : public QWidget {
     virtual void ActualizarEstado();
     void ConfigurarBarra();  // dibujos de la barra según "ImagenesBarraOcultas"
 
-    // La exportación de la entrada de filtro dada (1 a 5) al archivo.
-    void Exportar(const QString& archivo, int filtro);
+    // La exportación del formato dado al archivo.
+    void Exportar(const QString& archivo, FormatoExportacion formato);
 
     // La ubicación de la ventana en "<título>Form.ini", sección el nombre de la clase; la
     // derivada puede agregar lo suyo a la misma sección.

@@ -108,37 +108,37 @@ int Ancho(QStringView tabla, QStringView columna) { return BuscarColumna(tabla, 
 
 // --- Productos ---
 
-// Posiciones en la consulta de productos, que trae las columnas de la tabla en su
-// orden.
+// Posiciones de las columnas en la consulta de productos, que las trae en el orden de
+// la tabla (no en el de los campos del catálogo en la grilla).
 consteval int ColumnaProducto(QStringView nombre) {
     return columnas::PosicionColumna(columnas::kProductos, nombre);
 }
-constexpr int kArticulo = ColumnaProducto(u"articulo");
-constexpr int kCodigoProveedor = ColumnaProducto(u"codigo_proveedor");
-constexpr int kDescripcion = ColumnaProducto(u"descripcion");
-constexpr int kRubro = ColumnaProducto(u"rubro");
-constexpr int kSubrubro = ColumnaProducto(u"subrubro");
-constexpr int kMarca = ColumnaProducto(u"marca");
-constexpr int kFamilia = ColumnaProducto(u"familia");
-constexpr int kIva = ColumnaProducto(u"iva");
-constexpr int kMoneda1 = ColumnaProducto(u"moneda_1");
-constexpr int kLista1 = ColumnaProducto(u"lista_1");
-constexpr int kOferta = ColumnaProducto(u"oferta");
-constexpr int kDescuento = ColumnaProducto(u"descuento");
-constexpr int kPeso = ColumnaProducto(u"peso");
-constexpr int kStock = ColumnaProducto(u"stock");
-constexpr int kNoAplicaDescGlobal = ColumnaProducto(u"no_aplica_desc_global");
-constexpr int kIdRubro = ColumnaProducto(u"id_rubro");
-constexpr int kIdSubrubro = ColumnaProducto(u"id_subrubro");
-constexpr int kIdFabricante = ColumnaProducto(u"id_fabricante");
-constexpr int kIdProveedor = ColumnaProducto(u"id_proveedor");
-constexpr int kNoComprable = ColumnaProducto(u"no_comprable");
-constexpr int kFecUltAct = ColumnaProducto(u"fec_ult_act");
-constexpr int kBorrado = ColumnaProducto(u"borrado");
-constexpr int kDirty = ColumnaProducto(u"dirty");
+constexpr int kColumnaArticulo = ColumnaProducto(u"articulo");
+constexpr int kColumnaCodigoProveedor = ColumnaProducto(u"codigo_proveedor");
+constexpr int kColumnaDescripcion = ColumnaProducto(u"descripcion");
+constexpr int kColumnaRubro = ColumnaProducto(u"rubro");
+constexpr int kColumnaSubrubro = ColumnaProducto(u"subrubro");
+constexpr int kColumnaMarca = ColumnaProducto(u"marca");
+constexpr int kColumnaFamilia = ColumnaProducto(u"familia");
+constexpr int kColumnaIva = ColumnaProducto(u"iva");
+constexpr int kColumnaMoneda1 = ColumnaProducto(u"moneda_1");
+constexpr int kColumnaLista1 = ColumnaProducto(u"lista_1");
+constexpr int kColumnaOferta = ColumnaProducto(u"oferta");
+constexpr int kColumnaDescuento = ColumnaProducto(u"descuento");
+constexpr int kColumnaPeso = ColumnaProducto(u"peso");
+constexpr int kColumnaStock = ColumnaProducto(u"stock");
+constexpr int kColumnaNoAplicaDescGlobal = ColumnaProducto(u"no_aplica_desc_global");
+constexpr int kColumnaIdRubro = ColumnaProducto(u"id_rubro");
+constexpr int kColumnaIdSubrubro = ColumnaProducto(u"id_subrubro");
+constexpr int kColumnaIdFabricante = ColumnaProducto(u"id_fabricante");
+constexpr int kColumnaIdProveedor = ColumnaProducto(u"id_proveedor");
+constexpr int kColumnaNoComprable = ColumnaProducto(u"no_comprable");
+constexpr int kColumnaFecUltAct = ColumnaProducto(u"fec_ult_act");
+constexpr int kColumnaBorrado = ColumnaProducto(u"borrado");
+constexpr int kColumnaDirty = ColumnaProducto(u"dirty");
 constexpr int kColumnasProducto = int(std::size(columnas::kProductos));
 
-// moneda_n y lista_n se leen en kMoneda1 + n - 1 y kLista1 + n - 1: las diez de
+// moneda_n y lista_n se leen en kColumnaMoneda1 + n - 1 y kColumnaLista1 + n - 1: las diez de
 // cada una van seguidas y en orden desde la primera.
 consteval bool DiezSeguidas(int primera, QStringView prefijo) {
     for (int n = 1; n <= 10; ++n)
@@ -146,7 +146,7 @@ consteval bool DiezSeguidas(int primera, QStringView prefijo) {
             return false;
     return true;
 }
-static_assert(DiezSeguidas(kMoneda1, u"moneda_") && DiezSeguidas(kLista1, u"lista_"));
+static_assert(DiezSeguidas(kColumnaMoneda1, u"moneda_") && DiezSeguidas(kColumnaLista1, u"lista_"));
 
 class LectorProductos {
   public:
@@ -157,32 +157,33 @@ class LectorProductos {
 
     // La fila actual; false si no tiene `articulo`.
     bool Leer(FilaProducto& p) {
-        if (consulta_.Nulo(kArticulo) || consulta_.Bytes(kArticulo).empty()) return false;
-        p.articulo = Texto(kArticulo);
-        p.codigo_proveedor = Texto(kCodigoProveedor);
-        p.descripcion = Texto(kDescripcion);
-        p.rubro = Texto(kRubro);
-        p.subrubro = Texto(kSubrubro);
-        p.marca = Texto(kMarca);
-        p.familia = Texto(kFamilia);
-        p.iva = consulta_.Real(kIva);
+        if (consulta_.Nulo(kColumnaArticulo) || consulta_.Bytes(kColumnaArticulo).empty())
+            return false;
+        p.articulo = Texto(kColumnaArticulo);
+        p.codigo_proveedor = Texto(kColumnaCodigoProveedor);
+        p.descripcion = Texto(kColumnaDescripcion);
+        p.rubro = Texto(kColumnaRubro);
+        p.subrubro = Texto(kColumnaSubrubro);
+        p.marca = Texto(kColumnaMarca);
+        p.familia = Texto(kColumnaFamilia);
+        p.iva = consulta_.Real(kColumnaIva);
         for (int n = 0; n < 10; ++n) {
-            p.monedas[size_t(n)] = Texto(kMoneda1 + n);
-            p.listas[size_t(n)] = consulta_.Real(kLista1 + n);
+            p.monedas[size_t(n)] = Texto(kColumnaMoneda1 + n);
+            p.listas[size_t(n)] = consulta_.Real(kColumnaLista1 + n);
         }
-        p.oferta = Texto(kOferta);
-        p.descuento = consulta_.Real(kDescuento);
-        p.peso = consulta_.Real(kPeso);
-        p.stock = consulta_.Real(kStock);
-        p.no_aplica_desc_global = Texto(kNoAplicaDescGlobal);
-        p.id_rubro = consulta_.Entero(kIdRubro);
-        p.id_subrubro = consulta_.Entero(kIdSubrubro);
-        p.id_fabricante = consulta_.Entero(kIdFabricante);
-        p.id_proveedor = consulta_.Entero(kIdProveedor);
-        p.no_comprable = Texto(kNoComprable);
-        p.fec_ult_act = Texto(kFecUltAct);
-        p.borrado = Texto(kBorrado);
-        p.dirty = Texto(kDirty);
+        p.oferta = Texto(kColumnaOferta);
+        p.descuento = consulta_.Real(kColumnaDescuento);
+        p.peso = consulta_.Real(kColumnaPeso);
+        p.stock = consulta_.Real(kColumnaStock);
+        p.no_aplica_desc_global = Texto(kColumnaNoAplicaDescGlobal);
+        p.id_rubro = consulta_.Entero(kColumnaIdRubro);
+        p.id_subrubro = consulta_.Entero(kColumnaIdSubrubro);
+        p.id_fabricante = consulta_.Entero(kColumnaIdFabricante);
+        p.id_proveedor = consulta_.Entero(kColumnaIdProveedor);
+        p.no_comprable = Texto(kColumnaNoComprable);
+        p.fec_ult_act = Texto(kColumnaFecUltAct);
+        p.borrado = Texto(kColumnaBorrado);
+        p.dirty = Texto(kColumnaDirty);
         return true;
     }
 
@@ -338,11 +339,11 @@ CatalogoLeido LeerCatalogo(BaseDatos& base, int numeroLista) {
             continue;
         }
         CalcularPreciosLista(fila, numeroLista);
-        const std::string_view oferta = lector.Bytes(kOferta);
-        catalogo.indice.Agregar(
-            {lector.Bytes(kArticulo), lector.Bytes(kRubro), lector.Bytes(kSubrubro),
-             lector.Bytes(kFamilia), lector.Bytes(kDescripcion)},
-            fila.precio_bruto > 0, oferta == "S" || oferta == "s");
+        const std::string_view oferta = lector.Bytes(kColumnaOferta);
+        catalogo.indice.Agregar({lector.Bytes(kColumnaArticulo), lector.Bytes(kColumnaRubro),
+                                 lector.Bytes(kColumnaSubrubro), lector.Bytes(kColumnaFamilia),
+                                 lector.Bytes(kColumnaDescripcion)},
+                                fila.precio_bruto > 0, oferta == "S" || oferta == "s");
         catalogo.productos.push_back(std::move(fila));
     }
     return catalogo;

@@ -117,15 +117,11 @@ bool CumpleCliente(const Regla& r, const ClaveCliente& c) {
 }
 
 // Recorre las reglas en orden; sin acumular se detiene en la primera que se cumple.
-template <bool ConCliente>
 double Recorrer(bool acumular, std::span<const Regla> reglas, const std::string& textos,
-                const ClaveArticulo& articulo, const ClaveCliente* cliente) {
+                const ClaveArticulo& articulo, const ClaveCliente& cliente) {
     double m = 0;
     for (const Regla& regla : reglas) {
-        if constexpr (ConCliente) {
-            if (!CumpleCliente(regla, *cliente)) continue;
-        }
-        if (!CumpleArticulo(regla, textos, articulo)) continue;
+        if (!CumpleCliente(regla, cliente) || !CumpleArticulo(regla, textos, articulo)) continue;
         m = EncadenarFactor(m, regla.factor);
         if (!acumular) break;
     }
@@ -181,10 +177,6 @@ double Combinar(const FilaProducto& producto, double primera, double acumulada,
                  : AplicarRecargo(producto.precio_bruto, -p);
 }
 
-ClaveCliente ClaveDe(const ArgumentosCliente& cliente, double sucursal) {
-    return {cliente.codigo, cliente.lista, cliente.grupo, cliente.categoria, sucursal, 1.0};
-}
-
 }  // namespace
 
 ReglasDescuento::ReglasDescuento(std::span<const FilaDescuento> filas) {
@@ -206,7 +198,7 @@ double ReglasDescuento::DescuentoReglas(bool acumular, const FilaProducto& produ
                                         int32_t lista, int32_t grupo, int32_t categoria,
                                         QDate hoy) const {
     const ClaveCliente claveCliente{cliente, lista, grupo, categoria, sucursal, cantidad};
-    return Recorrer<true>(acumular, reglas_, textos_, Clave(producto, hoy), &claveCliente);
+    return Recorrer(acumular, reglas_, textos_, Clave(producto, hoy), claveCliente);
 }
 
 double PrecioCliente(const QString& tipo, const ArgumentosCliente& cliente,
@@ -218,40 +210,4 @@ double PrecioCliente(const QString& tipo, const ArgumentosCliente& cliente,
                                      cliente.grupo, cliente.categoria, hoy);
     };
     return Combinar(producto, reglas(false, descuentos), reglas(true, acumulados), cliente);
-}
-
-CalculadoraPrecios::CalculadoraPrecios(const ReglasDescuento& descuentos,
-                                       const ReglasDescuento& acumulados,
-                                       const ArgumentosCliente& cliente)
-    : cliente_(cliente),
-      textosPrimeras_(descuentos.textos_),
-      textosAcumuladas_(acumulados.textos_) {
-    const std::array<double, 3> sucursales{SucursalTipo(QStringLiteral("Factura")),
-                                           SucursalTipo(QStringLiteral("Presupuesto")),
-                                           SucursalTipo(QString())};
-    for (size_t i = 0; i < sucursales.size(); ++i) {
-        const ClaveCliente clave = ClaveDe(cliente, sucursales[i]);
-        auto posibles = [&clave](const std::vector<Regla>& todas) {
-            std::vector<Regla> elegidas;
-            std::copy_if(todas.begin(), todas.end(), std::back_inserter(elegidas),
-                         [&clave](const Regla& regla) { return CumpleCliente(regla, clave); });
-            return elegidas;
-        };
-        porSucursal_[i] = {sucursales[i], posibles(descuentos.reglas_),
-                           posibles(acumulados.reglas_)};
-    }
-}
-
-double CalculadoraPrecios::PrecioCliente(const QString& tipo, const FilaProducto& producto,
-                                         QDate hoy) const {
-    const double sucursal = SucursalTipo(tipo);
-    const auto candidatas =
-        std::find_if(porSucursal_.begin(), porSucursal_.end(),
-                     [sucursal](const auto& c) { return c.sucursal == sucursal; });
-    const ClaveArticulo articulo = Clave(producto, hoy);
-    const double primera =
-        Recorrer<false>(false, candidatas->primeras, textosPrimeras_, articulo, nullptr);
-    const double acumulada =
-        Recorrer<false>(true, candidatas->acumuladas, textosAcumuladas_, articulo, nullptr);
-    return Combinar(producto, primera, acumulada, cliente_);
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include <QDate>
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -10,8 +9,7 @@
 #include "logica/catalogo/filasPrecios.h"
 #include "logica/catalogo/precios.h"
 
-// Una regla con sus límites ya convertidos; uso interno de ReglasDescuento y de
-// CalculadoraPrecios. Los campos del artículo van primero: se prueban en cada llamada.
+// Una regla con sus límites ya convertidos; uso interno de ReglasDescuento.
 struct ReglaCompilada {
     int32_t proveedor_desde, proveedor_hasta, fabricante_desde, fabricante_hasta;
     int32_t rubro_desde, rubro_hasta, subrubro_desde, subrubro_hasta;
@@ -48,8 +46,6 @@ class ReglasDescuento {
                            int32_t categoria, QDate hoy) const;
 
   private:
-    friend class CalculadoraPrecios;
-
     std::vector<FilaDescuento> filas_;
     std::vector<ReglaCompilada> reglas_;
     std::string textos_;  // límites de artículo en bytes Windows-1252
@@ -60,27 +56,3 @@ class ReglasDescuento {
 double PrecioCliente(const QString& tipo, const ArgumentosCliente& cliente,
                      const FilaProducto& producto, const ReglasDescuento& descuentos,
                      const ReglasDescuento& acumulados, QDate hoy);
-
-// El mismo cálculo para un cliente fijo, con las reglas que no pueden cumplirse
-// para él (cliente, lista, grupo, categoría, cantidad 1 y sucursal de cada tipo de
-// documento) descartadas de antemano. Da exactamente lo mismo que PrecioCliente.
-class CalculadoraPrecios {
-  public:
-    CalculadoraPrecios(const ReglasDescuento& descuentos, const ReglasDescuento& acumulados,
-                       const ArgumentosCliente& cliente);
-
-    double PrecioCliente(const QString& tipo, const FilaProducto& producto, QDate hoy) const;
-
-  private:
-    using Regla = ReglaCompilada;
-    struct Candidatas {
-        double sucursal = 0;
-        std::vector<Regla> primeras;
-        std::vector<Regla> acumuladas;
-    };
-
-    ArgumentosCliente cliente_;
-    std::array<Candidatas, 3> porSucursal_;  // las tres sucursales de SucursalTipo
-    std::string textosPrimeras_;
-    std::string textosAcumuladas_;
-};

@@ -1,5 +1,6 @@
 #include "logica/documentos/lineasPedido.h"
 
+#include "core/iva.h"
 #include "core/tablas.h"
 #include "logica/catalogo/precios.h"
 #include "logica/catalogo/reglasDescuento.h"
@@ -29,7 +30,7 @@ void PonerPrecio(FilaDetallePedido& linea, TipoPedido tipoPedido, const FilaProd
         case TipoPedido::Factura:
             linea.iva = articulo.iva;
             linea.precio_original = PrecioParaCliente(QStringLiteral("Factura"), articulo, precios);
-            linea.precio_con_iva = linea.precio_original * (linea.iva / 100 + 1);
+            linea.precio_con_iva = linea.precio_original * FactorIva(linea.iva);
             return;
         default:
             linea.iva = 0;
@@ -63,7 +64,7 @@ void CalcularLinea(FilaDetallePedido& linea, TipoPedido tipoPedido, double perce
     const double d = (100 - linea.porcentaje_desc) / 100;
     const double i = linea.porcentaje_inc / 100 + 1;
     const bool terceros = tipoPedido == TipoPedido::PresupuestoTerceros;
-    const double factorIva = terceros ? 1 : linea.iva / 100 + 1;
+    const double factorIva = terceros ? 1 : FactorIva(linea.iva);
     const double neto = linea.sub_total * d * i;
     linea.precio_final = neto * factorIva;
     linea.importe_iva = linea.precio_final - neto;

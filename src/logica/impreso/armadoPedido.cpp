@@ -7,6 +7,7 @@
 
 #include "core/errores.h"
 #include "core/funciones.h"
+#include "core/iva.h"
 #include "core/reloj.h"
 
 namespace {
@@ -30,8 +31,6 @@ QString Entero(int n) { return QString::number(n); }
 double Unitario(const LineaPedido& linea) {
     return linea.cantidad == 0 ? 0.0 : linea.precio_final / linea.cantidad;
 }
-
-double FactorIva(const LineaPedido& linea) { return linea.iva / 100 + 1; }
 
 // Arma un documento de una vez: se crea con el pedido y se usa una sola vez.
 class Armado {
@@ -236,7 +235,7 @@ void Armado::ArmarDetalleTerceros() {
         {QStringLiteral("Precio Con IVA"),
          15,
          false,
-         [](auto& l) { return TextoImporte(Unitario(l) * FactorIva(l)); },
+         [](auto& l) { return TextoImporte(Unitario(l) * FactorIva(l.iva)); },
          {}},
         {QStringLiteral("Cantidad"), 10, false, [](auto& l) { return Entero(l.cantidad); }, {}},
         {QStringLiteral("Total Sin IVA"),
@@ -247,14 +246,15 @@ void Armado::ArmarDetalleTerceros() {
         {QStringLiteral("Total Con IVA"),
          15,
          false,
-         [](auto& l) { return TextoImporte(l.precio_final * FactorIva(l)); },
+         [](auto& l) { return TextoImporte(l.precio_final * FactorIva(l.iva)); },
          {}},
     };
     ArmarDetalle(columnas, QStringLiteral("Código\tDescripción\tPeso\tPrecio Sin IVA\tPrecio Con "
                                           "IVA\tCantidad\tTotal Sin IVA\tTotal Con Iva"));
     // Cada línea con su propio IVA: el total con IVA es la suma de la última columna.
     double totalConIva = 0;
-    for (const LineaPedido& linea : lineas_) totalConIva += linea.precio_final * FactorIva(linea);
+    for (const LineaPedido& linea : lineas_)
+        totalConIva += linea.precio_final * FactorIva(linea.iva);
     AgregarCampo(QStringLiteral("Total Sin IVA"), TextoImporte(cabecera_.total_carro));
     AgregarCampo(QStringLiteral("Total Con IVA"), TextoImporte(totalConIva));
     AgregarLineaTexto(QStringLiteral("Total Sin IVA: ") + TextoNumero(cabecera_.total_carro));

@@ -10,6 +10,7 @@
 #include "core/archivoSeguro.h"
 #include "core/errores.h"
 #include "core/funciones.h"
+#include "core/iva.h"
 #include "core/reloj.h"
 #include "core/tablas.h"
 #include "logica/impreso/armadoPedido.h"
@@ -25,7 +26,7 @@ LineaPedido Linea(const char* codigo, const char* descripcion, double peso, doub
     linea.peso = peso;
     linea.iva = iva;
     linea.precio_original = precio;
-    linea.precio_con_iva = precio * (1 + iva / 100);
+    linea.precio_con_iva = precio * FactorIva(iva);
     linea.cantidad = cantidad;
     linea.sub_total = precio * cantidad;
     linea.importe_iva = conIva ? linea.sub_total * iva / 100 : 0;

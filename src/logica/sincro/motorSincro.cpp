@@ -25,27 +25,37 @@ const QString kSeccion = QStringLiteral("general");
 const QString kClaveFecha = QStringLiteral("last_sincro");
 const QString kSinDato = QStringLiteral("---");
 
-const QStringList kTablasDescarga = {
-    QStringLiteral("productos;B;Productos"),
-    QStringLiteral("clientes;B;Clientes"),
-    QStringLiteral("clientes_cc;B;Clientes CC"),
-    QStringLiteral("descuentos;B;Descuentos"),
-    QStringLiteral("descuentos_acumulados;B;Descuentos Adicionales"),
-};
-const QStringList kTablasPedidos = {
-    QStringLiteral("cd_pedidos;R;Pedidos"),
-    QStringLiteral("cd_detalle_pedidos;R;Detalle Pedidos"),
-};
+// La entrada de una tabla en Tablas, con la letra de su transferencia.
+QString Entrada(const char* tabla, TransferenciaTabla transferencia, const char* titulo) {
+    return QStringLiteral("%1;%2;%3")
+        .arg(QLatin1String(tabla), QString(QLatin1Char(char(transferencia))),
+             QLatin1String(titulo));
+}
+
+QStringList TablasDescarga() {
+    using enum TransferenciaTabla;
+    return {Entrada("productos", SoloBajada, "Productos"),
+            Entrada("clientes", SoloBajada, "Clientes"),
+            Entrada("clientes_cc", SoloBajada, "Clientes CC"),
+            Entrada("descuentos", SoloBajada, "Descuentos"),
+            Entrada("descuentos_acumulados", SoloBajada, "Descuentos Adicionales")};
+}
+
+QStringList TablasPedidos() {
+    using enum TransferenciaTabla;
+    return {Entrada("cd_pedidos", SubidaYBajada, "Pedidos"),
+            Entrada("cd_detalle_pedidos", SubidaYBajada, "Detalle Pedidos")};
+}
 
 QStringList TablasDelTipo(TipoSincro tipo, const QString& codigoCliente) {
     switch (tipo) {
         case TipoSincro::Silenciosa:
             if (codigoCliente.isEmpty()) return {};
-            return {QStringLiteral("cd_consultas;S;Consultas")};
+            return {Entrada("cd_consultas", TransferenciaTabla::SoloSubida, "Consultas")};
         case TipoSincro::Descarga:
-            return kTablasDescarga;
+            return TablasDescarga();
         case TipoSincro::EnvioPedidos:
-            return kTablasDescarga + kTablasPedidos;
+            return TablasDescarga() + TablasPedidos();
     }
     return {};
 }
@@ -73,6 +83,12 @@ void BorrarArchivos(const QString& carpeta) {
 }
 
 }  // namespace
+
+TransferenciaTabla TransferenciaDeLetra(const QString& letra) {
+    if (letra == QLatin1String("B")) return TransferenciaTabla::SoloBajada;
+    if (letra == QLatin1String("S")) return TransferenciaTabla::SoloSubida;
+    return TransferenciaTabla::SubidaYBajada;
+}
 
 MotorSincro::MotorSincro(InformeSincro& informe, TdmBase& modulo)
     : informe_(informe), modulo_(modulo) {
@@ -236,7 +252,8 @@ void MotorSincro::VaciarCarpetaTemporal() {
 bool MotorSincro::ProcesarTabla(const QString& entrada) {
     const QString separador = QStringLiteral(";");
     const QString tabla = ExtraerPalabra(1, entrada, separador);
-    const QString letra = ExtraerPalabra(2, entrada, separador);
+    const TransferenciaTabla transferencia =
+        TransferenciaDeLetra(ExtraerPalabra(2, entrada, separador));
     const QString titulo = ExtraerPalabra(3, entrada, separador);
     const QString texto = QStringLiteral("Procesando la tabla %1.").arg(titulo);
     informe_.MostrarTabla(texto);
@@ -244,8 +261,9 @@ bool MotorSincro::ProcesarTabla(const QString& entrada) {
     QString campos, claves;
     ObtenerCampos(tabla, campos, claves);
     bool exito = true;
-    if (letra != QLatin1String("B")) exito = SubirTabla(tabla, campos, claves);
-    if (exito && letra != QLatin1String("S")) exito = BajarTabla(claves, tabla, campos, letra);
+    if (transferencia != TransferenciaTabla::SoloBajada) exito = SubirTabla(tabla, campos, claves);
+    if (exito && transferencia != TransferenciaTabla::SoloSubida)
+        exito = BajarTabla(claves, tabla, campos, transferencia);
     return exito;
 }
 

@@ -33,6 +33,15 @@ class InformeSincro {
     virtual void Atender() = 0;
 };
 
+// Lo que la corrida hace con una tabla. Se guarda como la letra de su entrada en
+// Tablas ("tabla;letra;título"): "B" solo la baja y reemplaza su contenido, "S" solo
+// la sube, "R" la sube y después la baja, combinando las filas por su clave.
+enum class TransferenciaTabla : char { SoloBajada = 'B', SoloSubida = 'S', SubidaYBajada = 'R' };
+
+// La transferencia de la letra de una entrada: "B" y "S" exactas son las suyas;
+// cualquier otra letra sube y baja, como "R".
+TransferenciaTabla TransferenciaDeLetra(const QString& letra);
+
 // La sincronización con el servidor: la corrida con su lista de tablas, la subida
 // de las filas cambiadas y la bajada con su importación. Sin ventanas.
 class MotorSincro {
@@ -57,13 +66,13 @@ class MotorSincro {
     bool EnviarArchivo(const QString& archivo, const QString& campos, const QString& claves,
                        const QString& tabla);
     bool BajarTabla(const QString& claves, const QString& tabla, const QString& campos,
-                    const QString& letra);
+                    TransferenciaTabla transferencia);
     // `extraido`: si dejó el archivo de la tabla para importar.
     bool ObtenerDatos(const QString& campos, const QString& tabla, const QString& archivo,
                       bool& extraido);
     void GuardarArchivo(const QString& archivo, const QByteArray& texto);
-    bool CargarDatos(const QString& claves, const QString& archivo, const QString& letra,
-                     const QString& tabla, const QString& campos);
+    bool CargarDatos(const QString& claves, const QString& archivo,
+                     TransferenciaTabla transferencia, const QString& tabla, const QString& campos);
     void ImportarConSqlite(const QString& tabla, const QString& campos);
 
     // Nivel de gzip del archivo a subir según su tamaño.
@@ -115,8 +124,9 @@ class MotorSincro {
     void Pulsar();
     void PrepararProgresoHttp();
     void EscribirFilas(const QString& tabla, const QString& campos, const QString& archivo);
-    void ImportarFilas(const QString& claves, const QString& archivo, const QString& letra,
-                       const QString& tabla, const QString& campos);
+    void ImportarFilas(const QString& claves, const QString& archivo,
+                       TransferenciaTabla transferencia, const QString& tabla,
+                       const QString& campos);
     BaseDatos& Base();
     QString Consulta() const;  // "/sync_cd/sync.server.php?version=1"
 

@@ -30,8 +30,6 @@ QString NombreBase(const QString& ruta) {
         std::max(ruta.lastIndexOf(QLatin1Char('/')), ruta.lastIndexOf(QLatin1Char('\\'))) + 1);
 }
 
-QByteArray LeerTodo(const QString& nombre) { return LeerArchivoEntero(nombre); }
-
 // Llama a `hacer` con cada línea no vacía (fin CR LF, LF o CR) y su número.
 template <typename Hacer>
 void ParaCadaLinea(QByteArrayView datos, Hacer&& hacer) {
@@ -216,14 +214,14 @@ void RegistrarAvisos(const QString& tabla, const QStringList& avisos) {
 }  // namespace
 
 bool MotorSincro::BajarTabla(const QString& claves, const QString& tabla, const QString& campos,
-                             const QString& letra) {
+                             TransferenciaTabla transferencia) {
     const QString archivo = CarpetaTemporal() + tabla;
     MostrarPaso(QStringLiteral("Descargando información..."));
     informe_.ProgresoRegistros(0, 0);
     bool extraido = false;
     if (!ObtenerDatos(campos, tabla, archivo, extraido)) return false;
     // Lo que esta bajada extrajo tiene que estar: si falta, CargarDatos falla.
-    return !extraido || CargarDatos(claves, archivo, letra, tabla, campos);
+    return !extraido || CargarDatos(claves, archivo, transferencia, tabla, campos);
 }
 
 bool MotorSincro::ObtenerDatos(const QString& campos, const QString& tabla, const QString& archivo,
@@ -281,20 +279,21 @@ void MotorSincro::GuardarArchivo(const QString& archivo, const QByteArray& texto
     EscribirArchivoSeguro(archivo, texto);
 }
 
-bool MotorSincro::CargarDatos(const QString& claves, const QString& archivo, const QString& letra,
-                              const QString& tabla, const QString& campos) {
+bool MotorSincro::CargarDatos(const QString& claves, const QString& archivo,
+                              TransferenciaTabla transferencia, const QString& tabla,
+                              const QString& campos) {
     try {
         if (!QFileInfo(archivo).isFile())
             throw ErrorAplicacion(QStringLiteral("No se pudo leer el archivo %1").arg(archivo));
         QuitarMarcaOrden(archivo);
-        if (letra == QLatin1String("B") && QFileInfo(archivo).size() == 0) {
+        if (transferencia == TransferenciaTabla::SoloBajada && QFileInfo(archivo).size() == 0) {
             Base().Ejecutar(QStringLiteral("delete from %1;").arg(tabla));
             return true;
         }
         if (EsMasiva(tabla))
             ImportarConSqlite(tabla, campos);
         else
-            ImportarFilas(claves, archivo, letra, tabla, campos);
+            ImportarFilas(claves, archivo, transferencia, tabla, campos);
         return true;
     } catch (const std::exception& e) {
         Reportar(QStringLiteral("Error carga datos: "), TextoExcepcion(e),
@@ -324,15 +323,17 @@ void MotorSincro::ImportarConSqlite(const QString& tabla, const QString& campos)
     RegistrarAvisos(tabla, avisos);
 }
 
-void MotorSincro::ImportarFilas(const QString& claves, const QString& archivo, const QString& letra,
-                                const QString& tabla, const QString& campos) {
-    const QByteArray datos = LeerTodo(archivo);
+void MotorSincro::ImportarFilas(const QString& claves, const QString& archivo,
+                                TransferenciaTabla transferencia, const QString& tabla,
+                                const QString& campos) {
+    const QByteArray datos = LeerArchivoEntero(archivo);
     const int64_t lineas = ContarLineas(datos);
     MostrarPaso(QStringLiteral("Leyendo información..."));
     informe_.ProgresoRegistros(0, lineas);
     // Todo o nada: un valor malo deja la tabla como estaba.
     Transaccion transaccion(Base());
-    if (letra == QLatin1String("B")) Base().Ejecutar(QStringLiteral("delete from %1;").arg(tabla));
+    if (transferencia == TransferenciaTabla::SoloBajada)
+        Base().Ejecutar(QStringLiteral("delete from %1;").arg(tabla));
     EscritorFilas escritor(Base(), tabla, campos, claves.section(QLatin1Char(','), 0, 0),
                            MarcarLimpios);
     int64_t leidas = 0;

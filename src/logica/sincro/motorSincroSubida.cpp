@@ -32,8 +32,6 @@ bool RespuestaAceptada(const QByteArray& recibida) {
            respuesta.startsWith("\x1F\x8B\x08");
 }
 
-QByteArray LeerArchivo(const QString& nombre) { return LeerArchivoEntero(nombre); }
-
 void ExigirArchivo(const QString& nombre) {
     if (!QFileInfo(nombre).isFile())
         throw ErrorAplicacion(QStringLiteral("No se encontró el archivo %1").arg(nombre));
@@ -44,7 +42,7 @@ void ExigirArchivo(const QString& nombre) {
 std::optional<QByteArray> CopiarBusquedas(const QString& destino) {
     const QString origen = ArchivoBusquedas();
     if (!QFileInfo::exists(origen)) return std::nullopt;
-    const QByteArray busquedas = LeerArchivo(origen);
+    const QByteArray busquedas = LeerArchivoEntero(origen);
     QDir().mkpath(QFileInfo(destino).absolutePath());
     EscribirArchivoSeguro(destino, busquedas);
     return busquedas;
@@ -56,7 +54,7 @@ std::optional<QByteArray> CopiarBusquedas(const QString& destino) {
 void QuitarBusquedasSubidas(const QByteArray& subidas) {
     const QString archivo = ArchivoBusquedas();
     if (!QFileInfo::exists(archivo)) return;
-    const QByteArray actuales = LeerArchivo(archivo);
+    const QByteArray actuales = LeerArchivoEntero(archivo);
     if (!actuales.startsWith(subidas)) return;
     if (actuales.size() == subidas.size())
         QFile::remove(archivo);
@@ -240,8 +238,8 @@ bool MotorSincro::EnviarArchivo(const QString& archivo, const QString& campos,
                             QStringLiteral("&tipo_login=") + QString::number(LeerTipoLogin());
         const QString textoPlano = QStringLiteral("text/plain");
         const QList<ParteMultipart> partes = {
-            {QStringLiteral("datafile"), LeerArchivo(comprimido), QFileInfo(comprimido).fileName(),
-             QStringLiteral("application/x-gzip")},
+            {QStringLiteral("datafile"), LeerArchivoEntero(comprimido),
+             QFileInfo(comprimido).fileName(), QStringLiteral("application/x-gzip")},
             {QStringLiteral("fields"), ACp1252(campos), QString(), textoPlano},
             {QStringLiteral("fields_pk"), ACp1252(claves), QString(), textoPlano},
         };

@@ -19,102 +19,7 @@ constexpr DefinicionCampo DeReal(QStringView nombre, QStringView rotulo = u"",
                                  bool importe = false) {
     return {nombre, rotulo, TipoCampo::Real, importe};
 }
-constexpr DefinicionCampo DeEntero(QStringView nombre) { return {nombre, {}, TipoCampo::Entero}; }
 constexpr bool Importe = true;
-
-// Los campos en el orden del catálogo: las columnas de `productos` (moneda_n y
-// lista_n alternadas) y los cuatro calculados.
-constexpr DefinicionCampo kCampos[] = {
-    DeTexto(u"articulo", u"CODIGO"),
-    DeTexto(u"codigo_proveedor"),
-    DeTexto(u"descripcion", u"DESCRIPCION"),
-    DeTexto(u"rubro", u"RUBRO"),
-    DeTexto(u"subrubro", u"SUBRUBRO"),
-    DeTexto(u"marca", u"MARCA"),
-    DeTexto(u"familia", u"FAMILIA"),
-    DeReal(u"iva", u"IVA", Importe),
-    DeTexto(u"moneda_1"),
-    DeReal(u"lista_1"),
-    DeTexto(u"moneda_2"),
-    DeReal(u"lista_2"),
-    DeTexto(u"moneda_3"),
-    DeReal(u"lista_3"),
-    DeTexto(u"moneda_4"),
-    DeReal(u"lista_4"),
-    DeTexto(u"moneda_5"),
-    DeReal(u"lista_5"),
-    DeTexto(u"moneda_6"),
-    DeReal(u"lista_6"),
-    DeTexto(u"moneda_7"),
-    DeReal(u"lista_7"),
-    DeTexto(u"moneda_8"),
-    DeReal(u"lista_8"),
-    DeTexto(u"moneda_9"),
-    DeReal(u"lista_9"),
-    DeTexto(u"moneda_10"),
-    DeReal(u"lista_10"),
-    DeTexto(u"oferta", u"OFERTA"),
-    DeReal(u"descuento", u"DESCUENTO"),
-    DeReal(u"peso", u"PESO"),
-    DeReal(u"stock", u"STOCK"),
-    DeTexto(u"no_aplica_desc_global"),
-    DeEntero(u"id_rubro"),
-    DeEntero(u"id_subrubro"),
-    DeEntero(u"id_fabricante"),
-    DeEntero(u"id_proveedor"),
-    DeTexto(u"no_comprable"),
-    DeTexto(u"fec_ult_act", u"FECHA"),
-    DeTexto(u"borrado"),
-    DeTexto(u"dirty"),
-    DeTexto(u"moneda", u"MONEDA"),
-    DeReal(u"precio_bruto", u"PRECIO BRUTO", Importe),
-    DeReal(u"precio", u"PRECIO SIN IVA", Importe),
-    DeReal(u"precio_con_iva", u"PRECIO CON IVA", Importe),
-};
-
-consteval int Campo(QStringView nombre) {
-    for (size_t i = 0; i < std::size(kCampos); ++i)
-        if (columnas::MismoNombre(kCampos[i].nombre, nombre)) return int(i);
-    throw "campo desconocido";
-}
-
-constexpr int kArticulo = Campo(u"articulo");
-constexpr int kCodigoProveedor = Campo(u"codigo_proveedor");
-constexpr int kDescripcion = Campo(u"descripcion");
-constexpr int kRubro = Campo(u"rubro");
-constexpr int kSubrubro = Campo(u"subrubro");
-constexpr int kMarca = Campo(u"marca");
-constexpr int kFamilia = Campo(u"familia");
-constexpr int kIva = Campo(u"iva");
-constexpr int kMoneda1 = Campo(u"moneda_1");  // moneda_n en kMoneda1 + 2 (n - 1), lista_n después
-constexpr int kOferta = Campo(u"oferta");
-constexpr int kDescuento = Campo(u"descuento");
-constexpr int kPeso = Campo(u"peso");
-constexpr int kStock = Campo(u"stock");
-constexpr int kNoAplicaDescGlobal = Campo(u"no_aplica_desc_global");
-constexpr int kIdRubro = Campo(u"id_rubro");
-constexpr int kIdSubrubro = Campo(u"id_subrubro");
-constexpr int kIdFabricante = Campo(u"id_fabricante");
-constexpr int kIdProveedor = Campo(u"id_proveedor");
-constexpr int kNoComprable = Campo(u"no_comprable");
-constexpr int kFecUltAct = Campo(u"fec_ult_act");
-constexpr int kBorrado = Campo(u"borrado");
-constexpr int kDirty = Campo(u"dirty");
-constexpr int kMoneda = Campo(u"moneda");
-constexpr int kPrecioBruto = Campo(u"precio_bruto");
-constexpr int kPrecio = Campo(u"precio");
-constexpr int kPrecioConIva = Campo(u"precio_con_iva");
-
-consteval bool MonedasYListasAlternadas() {
-    for (int n = 1; n <= 10; ++n) {
-        const int moneda = kMoneda1 + 2 * (n - 1);
-        if (!columnas::NombreNumerado(kCampos[moneda].nombre, u"moneda_", n) ||
-            !columnas::NombreNumerado(kCampos[moneda + 1].nombre, u"lista_", n))
-            return false;
-    }
-    return kOferta == kMoneda1 + 20;
-}
-static_assert(MonedasYListasAlternadas());
 
 constexpr TipoCampo TipoDeColumna(TipoColumna tipo) {
     switch (tipo) {
@@ -129,11 +34,114 @@ constexpr TipoCampo TipoDeColumna(TipoColumna tipo) {
     }
 }
 
-// Cada columna de `productos` es un campo del catálogo, con su tipo, y los demás
-// campos son los cuatro calculados.
+// Un campo que es una columna de `productos`: su tipo es el de la columna.
+consteval DefinicionCampo DeColumna(QStringView nombre, QStringView rotulo = u"",
+                                    bool importe = false) {
+    const Columna& columna =
+        columnas::kProductos[columnas::PosicionColumna(columnas::kProductos, nombre)];
+    return {nombre, rotulo, TipoDeColumna(columna.tipo), importe};
+}
+
+// Los campos en el orden del catálogo: las columnas de `productos` (moneda_n y
+// lista_n alternadas) y los cuatro calculados.
+constexpr DefinicionCampo kCampos[] = {
+    DeColumna(u"articulo", u"CODIGO"),
+    DeColumna(u"codigo_proveedor"),
+    DeColumna(u"descripcion", u"DESCRIPCION"),
+    DeColumna(u"rubro", u"RUBRO"),
+    DeColumna(u"subrubro", u"SUBRUBRO"),
+    DeColumna(u"marca", u"MARCA"),
+    DeColumna(u"familia", u"FAMILIA"),
+    DeColumna(u"iva", u"IVA", Importe),
+    DeColumna(u"moneda_1"),
+    DeColumna(u"lista_1"),
+    DeColumna(u"moneda_2"),
+    DeColumna(u"lista_2"),
+    DeColumna(u"moneda_3"),
+    DeColumna(u"lista_3"),
+    DeColumna(u"moneda_4"),
+    DeColumna(u"lista_4"),
+    DeColumna(u"moneda_5"),
+    DeColumna(u"lista_5"),
+    DeColumna(u"moneda_6"),
+    DeColumna(u"lista_6"),
+    DeColumna(u"moneda_7"),
+    DeColumna(u"lista_7"),
+    DeColumna(u"moneda_8"),
+    DeColumna(u"lista_8"),
+    DeColumna(u"moneda_9"),
+    DeColumna(u"lista_9"),
+    DeColumna(u"moneda_10"),
+    DeColumna(u"lista_10"),
+    DeColumna(u"oferta", u"OFERTA"),
+    DeColumna(u"descuento", u"DESCUENTO"),
+    DeColumna(u"peso", u"PESO"),
+    DeColumna(u"stock", u"STOCK"),
+    DeColumna(u"no_aplica_desc_global"),
+    DeColumna(u"id_rubro"),
+    DeColumna(u"id_subrubro"),
+    DeColumna(u"id_fabricante"),
+    DeColumna(u"id_proveedor"),
+    DeColumna(u"no_comprable"),
+    DeColumna(u"fec_ult_act", u"FECHA"),
+    DeColumna(u"borrado"),
+    DeColumna(u"dirty"),
+    DeTexto(u"moneda", u"MONEDA"),
+    DeReal(u"precio_bruto", u"PRECIO BRUTO", Importe),
+    DeReal(u"precio", u"PRECIO SIN IVA", Importe),
+    DeReal(u"precio_con_iva", u"PRECIO CON IVA", Importe),
+};
+
+consteval int Campo(QStringView nombre) {
+    for (size_t i = 0; i < std::size(kCampos); ++i)
+        if (columnas::MismoNombre(kCampos[i].nombre, nombre)) return int(i);
+    throw "campo desconocido";
+}
+
+// Posiciones de los campos en el modelo, que no son las de las columnas en la tabla.
+constexpr int kCampoArticulo = Campo(u"articulo");
+constexpr int kCampoCodigoProveedor = Campo(u"codigo_proveedor");
+constexpr int kCampoDescripcion = Campo(u"descripcion");
+constexpr int kCampoRubro = Campo(u"rubro");
+constexpr int kCampoSubrubro = Campo(u"subrubro");
+constexpr int kCampoMarca = Campo(u"marca");
+constexpr int kCampoFamilia = Campo(u"familia");
+constexpr int kCampoIva = Campo(u"iva");
+// moneda_n en kCampoMoneda1 + 2 (n - 1), lista_n después
+constexpr int kCampoMoneda1 = Campo(u"moneda_1");
+constexpr int kCampoOferta = Campo(u"oferta");
+constexpr int kCampoDescuento = Campo(u"descuento");
+constexpr int kCampoPeso = Campo(u"peso");
+constexpr int kCampoStock = Campo(u"stock");
+constexpr int kCampoNoAplicaDescGlobal = Campo(u"no_aplica_desc_global");
+constexpr int kCampoIdRubro = Campo(u"id_rubro");
+constexpr int kCampoIdSubrubro = Campo(u"id_subrubro");
+constexpr int kCampoIdFabricante = Campo(u"id_fabricante");
+constexpr int kCampoIdProveedor = Campo(u"id_proveedor");
+constexpr int kCampoNoComprable = Campo(u"no_comprable");
+constexpr int kCampoFecUltAct = Campo(u"fec_ult_act");
+constexpr int kCampoBorrado = Campo(u"borrado");
+constexpr int kCampoDirty = Campo(u"dirty");
+constexpr int kCampoMoneda = Campo(u"moneda");
+constexpr int kCampoPrecioBruto = Campo(u"precio_bruto");
+constexpr int kCampoPrecio = Campo(u"precio");
+constexpr int kCampoPrecioConIva = Campo(u"precio_con_iva");
+
+consteval bool MonedasYListasAlternadas() {
+    for (int n = 1; n <= 10; ++n) {
+        const int moneda = kCampoMoneda1 + 2 * (n - 1);
+        if (!columnas::NombreNumerado(kCampos[moneda].nombre, u"moneda_", n) ||
+            !columnas::NombreNumerado(kCampos[moneda + 1].nombre, u"lista_", n))
+            return false;
+    }
+    return kCampoOferta == kCampoMoneda1 + 20;
+}
+static_assert(MonedasYListasAlternadas());
+
+// Cada columna de `productos` es un campo del catálogo (Campo no compila si falta
+// una), y los demás campos son los cuatro calculados.
 consteval bool UnCampoPorColumna() {
-    for (const Columna& columna : columnas::kProductos)
-        if (kCampos[Campo(columna.nombre)].tipo != TipoDeColumna(columna.tipo)) return false;
+    for (const Columna& columna : columnas::kProductos) Campo(columna.nombre);
     return std::size(kCampos) == std::size(columnas::kProductos) + 4;
 }
 static_assert(UnCampoPorColumna());
@@ -141,44 +149,44 @@ static_assert(UnCampoPorColumna());
 const QString kFormatoDinero = QStringLiteral(" ,0.00;- ,0.00");
 
 bool EsMoneda(int campo) {
-    return campo >= kMoneda1 && campo < kOferta && (campo - kMoneda1) % 2 == 0;
+    return campo >= kCampoMoneda1 && campo < kCampoOferta && (campo - kCampoMoneda1) % 2 == 0;
 }
 bool EsLista(int campo) {
-    return campo > kMoneda1 && campo < kOferta && (campo - kMoneda1) % 2 == 1;
+    return campo > kCampoMoneda1 && campo < kCampoOferta && (campo - kCampoMoneda1) % 2 == 1;
 }
-size_t Indice(int campo) { return size_t((campo - kMoneda1) / 2); }
+size_t Indice(int campo) { return size_t((campo - kCampoMoneda1) / 2); }
 
 const QString& CampoTexto(const FilaProducto& p, int campo) {
     static const QString vacio;
     if (EsMoneda(campo)) return p.monedas[Indice(campo)];
     switch (campo) {
-        case kArticulo:
+        case kCampoArticulo:
             return p.articulo;
-        case kCodigoProveedor:
+        case kCampoCodigoProveedor:
             return p.codigo_proveedor;
-        case kDescripcion:
+        case kCampoDescripcion:
             return p.descripcion;
-        case kRubro:
+        case kCampoRubro:
             return p.rubro;
-        case kSubrubro:
+        case kCampoSubrubro:
             return p.subrubro;
-        case kMarca:
+        case kCampoMarca:
             return p.marca;
-        case kFamilia:
+        case kCampoFamilia:
             return p.familia;
-        case kOferta:
+        case kCampoOferta:
             return p.oferta;
-        case kNoAplicaDescGlobal:
+        case kCampoNoAplicaDescGlobal:
             return p.no_aplica_desc_global;
-        case kNoComprable:
+        case kCampoNoComprable:
             return p.no_comprable;
-        case kFecUltAct:
+        case kCampoFecUltAct:
             return p.fec_ult_act;
-        case kBorrado:
+        case kCampoBorrado:
             return p.borrado;
-        case kDirty:
+        case kCampoDirty:
             return p.dirty;
-        case kMoneda:
+        case kCampoMoneda:
             return p.moneda;
         default:
             return vacio;
@@ -188,27 +196,27 @@ const QString& CampoTexto(const FilaProducto& p, int campo) {
 double CampoNumero(const FilaProducto& p, int campo) {
     if (EsLista(campo)) return p.listas[Indice(campo)];
     switch (campo) {
-        case kIva:
+        case kCampoIva:
             return p.iva;
-        case kDescuento:
+        case kCampoDescuento:
             return p.descuento;
-        case kPeso:
+        case kCampoPeso:
             return p.peso;
-        case kStock:
+        case kCampoStock:
             return p.stock;
-        case kIdRubro:
+        case kCampoIdRubro:
             return p.id_rubro;
-        case kIdSubrubro:
+        case kCampoIdSubrubro:
             return p.id_subrubro;
-        case kIdFabricante:
+        case kCampoIdFabricante:
             return p.id_fabricante;
-        case kIdProveedor:
+        case kCampoIdProveedor:
             return p.id_proveedor;
-        case kPrecioBruto:
+        case kCampoPrecioBruto:
             return p.precio_bruto;
-        case kPrecio:
+        case kCampoPrecio:
             return p.precio;
-        case kPrecioConIva:
+        case kCampoPrecioConIva:
             return p.precio_con_iva;
         default:
             return 0;
