@@ -13,6 +13,16 @@
 
 namespace {
 
+void EnlazarTodos(Sentencia& sentencia, const QVariantList& valores) {
+    for (int i = 0; i < valores.size(); ++i) sentencia.Enlazar(i + 1, valores.at(i));
+}
+
+void EjecutarSentencia(BaseDatos& base, const QString& sql, const QVariantList& valores) {
+    Sentencia sentencia(base, sql);
+    EnlazarTodos(sentencia, valores);
+    sentencia.Ejecutar();
+}
+
 const QString kSeparadorRespuesta = QStringLiteral("|");
 
 // Quita los blancos y los caracteres de control de ambos extremos.
@@ -132,8 +142,9 @@ void TdmBase::ConectarBase() {
 
 void TdmBase::DesconectarBase() { zcBase.Cerrar(); }
 
-int TdmBase::ValidarUsuario(const QString& usuario, const QString& clave, int tipoLogin) {
-    int resultado = 2;
+ResultadoValidacion TdmBase::ValidarUsuario(const QString& usuario, const QString& clave,
+                                            int tipoLogin) {
+    ResultadoValidacion resultado = ResultadoValidacion::SinValidar;
     try {
         const QString url = LlenarFormato(
             UrlLogin(),
@@ -144,7 +155,7 @@ int TdmBase::ValidarUsuario(const QString& usuario, const QString& clave, int ti
             // Un rechazo del servidor no es un error; cualquier otra respuesta, sí.
             if (Palabra(1, respuesta) != QStringLiteral("ERROR"))
                 RegistrarRespuestaRechazada(QStringLiteral("la validación del usuario"), recibida);
-            resultado = 0;
+            resultado = ResultadoValidacion::Rechazado;
         } else {
             const DatosLogin datos = LeerRespuestaLogin(respuesta);
             // Un acceso que no se puede guardar no entra: el programa lo lee de ahí.
@@ -154,7 +165,7 @@ int TdmBase::ValidarUsuario(const QString& usuario, const QString& clave, int ti
                                     datos.textosNumeros[3]);
             } catch (const std::exception& e) {
                 AvisarAccesoNoGuardado(e);
-                return 2;
+                return ResultadoValidacion::SinValidar;
             }
             CodigoLogueado = datos.codigo;
             NombreLogueado = datos.nombre;
@@ -167,18 +178,18 @@ int TdmBase::ValidarUsuario(const QString& usuario, const QString& clave, int ti
             Descuento2 = datos.numeros[1];
             Descuento3 = datos.numeros[2];
             PercepcionIngresosBrutos = datos.numeros[3];
-            resultado = 1;
+            resultado = ResultadoValidacion::Aceptado;
         }
     } catch (const PeticionCancelada&) {
         // Quien canceló ya no espera nada: ni cuadro ni registro.
-        return 2;
+        return ResultadoValidacion::SinValidar;
     } catch (const std::exception& e) {
-        RegistrarError(CausaError(TextoExcepcion(e)).ParaRegistro());
-        resultado = 2;
+        RegistrarError(CausaError::DeExcepcion(e).ParaRegistro());
+        resultado = ResultadoValidacion::SinValidar;
     }
-    if (resultado == 0) {
+    if (resultado == ResultadoValidacion::Rechazado) {
         MensajeError(QStringLiteral("Usuario o Contraseña incorrectos."));
-    } else if (resultado == 2) {
+    } else if (resultado == ResultadoValidacion::SinValidar) {
         MensajeError(QStringLiteral(
             "No se pudieron validar los datos.\rVerifique que tenga Internet e intente "
             "nuevamente."));
@@ -187,7 +198,7 @@ int TdmBase::ValidarUsuario(const QString& usuario, const QString& clave, int ti
 }
 
 void AvisarAccesoNoGuardado(const std::exception& causa) {
-    const CausaError texto(TextoExcepcion(causa));
+    const CausaError texto = CausaError::DeExcepcion(causa);
     RegistrarError(QStringLiteral("No se pudo guardar el acceso: ") + texto.ParaRegistro());
     MensajeError(QStringLiteral("El servidor aceptó el acceso, pero no se pudo guardar:\r") +
                  texto.ParaCaja());
@@ -232,19 +243,15 @@ bool TdmBase::LeerIndicadorServidor(const PlazoCompartido& plazo) {
 }
 
 void TdmBase::BorrarPedido(int pedido) {
-    // La cabecera y sus líneas se marcan juntas o no se marca nada.
-    try {
-        Transaccion transaccion(zcBase);
-        const bool cabecera = EjecutarSQL(
-            zcBase, QStringLiteral("update cd_pedidos set borrado='S',dirty='S' where pedido=?;"),
-            {pedido});
-        const bool lineas = EjecutarSQL(
-            zcBase,
-            QStringLiteral("update cd_detalle_pedidos set borrado='S',dirty='S' where pedido=?;"),
-            {pedido});
-        if (cabecera && lineas) transaccion.Confirmar();
-    } catch (const std::exception&) {
-    }
+    Transaccion transaccion(zcBase);
+    EjecutarSentencia(zcBase,
+                      QStringLiteral("update cd_pedidos set borrado='S',dirty='S' where pedido=?;"),
+                      {pedido});
+    EjecutarSentencia(
+        zcBase,
+        QStringLiteral("update cd_detalle_pedidos set borrado='S',dirty='S' where pedido=?;"),
+        {pedido});
+    transaccion.Confirmar();
 }
 
 void TdmBase::IdHTTP1WorkBegin(int64_t total) {
@@ -261,12 +268,6 @@ void TdmBase::IdHTTP1WorkEnd() {
     if (BarraProgreso) BarraProgreso->FijarPosicion(BarraProgreso->Maximo());
 }
 
-namespace {
-void EnlazarTodos(Sentencia& sentencia, const QVariantList& valores) {
-    for (int i = 0; i < valores.size(); ++i) sentencia.Enlazar(i + 1, valores.at(i));
-}
-}  // namespace
-
 QString ConsultaEscalar(BaseDatos& base, const QString& sql, const QVariantList& valores) {
     Sentencia consulta(base, sql);
     EnlazarTodos(consulta, valores);
@@ -275,13 +276,12 @@ QString ConsultaEscalar(BaseDatos& base, const QString& sql, const QVariantList&
     return resultado.isEmpty() ? QStringLiteral("0") : resultado;
 }
 
-bool EjecutarSQL(BaseDatos& base, const QString& sql, const QVariantList& valores) {
+ResultadoSQL EjecutarSQL(BaseDatos& base, const QString& sql, const QVariantList& valores) {
     try {
-        Sentencia sentencia(base, sql);
-        EnlazarTodos(sentencia, valores);
-        sentencia.Ejecutar();
-        return true;
+        EjecutarSentencia(base, sql, valores);
+        return ResultadoSQL::Ejecutada;
     } catch (const std::exception&) {
-        return false;
+        // Así lo pide quien la usa: el fallo de esta sentencia no le importa.
+        return ResultadoSQL::NoEjecutada;
     }
 }

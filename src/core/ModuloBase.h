@@ -17,6 +17,17 @@ class IndicadorProgreso {
     virtual int64_t Maximo() const = 0;
 };
 
+// Lo que resolvió la validación del usuario con el servidor. Los dos fallos ya se
+// mostraron y, si no fue un rechazo, se registraron.
+enum class ResultadoValidacion {
+    Rechazado,   // el servidor no aceptó el usuario o la contraseña
+    Aceptado,    // aceptado, y el acceso quedó guardado
+    SinValidar,  // no se pudo validar (sin respuesta, respuesta ilegible, acceso sin guardar)
+};
+
+// Lo que resolvió EjecutarSQL.
+enum class ResultadoSQL { Ejecutada, NoEjecutada };
+
 // Módulo de datos compartido: la conexión a la base local, el cliente HTTP de
 // las peticiones de arranque y el estado del usuario y del cliente actual.
 class TdmBase {
@@ -29,7 +40,7 @@ class TdmBase {
     void ConectarBase();
     void DesconectarBase();
 
-    int ValidarUsuario(const QString& usuario, const QString& clave, int tipoLogin);
+    ResultadoValidacion ValidarUsuario(const QString& usuario, const QString& clave, int tipoLogin);
     // Cada una con todo el plazo de las consultas del arranque.
     void LeerFechaServidor();
     void LeerIndicadorServidor();
@@ -37,6 +48,7 @@ class TdmBase {
     // nada: quien llama lo da por inalcanzable.
     bool LeerFechaServidor(const PlazoCompartido& plazo);
     bool LeerIndicadorServidor(const PlazoCompartido& plazo);
+    // Marca borrados la cabecera y sus líneas, juntas o nada; un fallo lanza.
     void BorrarPedido(int pedido);
 
     BaseDatos zcBase;
@@ -71,5 +83,6 @@ void AvisarAccesoNoGuardado(const std::exception& causa);
 // Primer campo de la primera fila como texto; sin fila, NULL o vacío da "0".
 // Los errores llegan a quien llama.
 QString ConsultaEscalar(BaseDatos& base, const QString& sql, const QVariantList& valores = {});
-// true si la sentencia se ejecutó; cualquier error da false, sin rastro.
-bool EjecutarSQL(BaseDatos& base, const QString& sql, const QVariantList& valores = {});
+// Para una sentencia cuyo fallo no le importa a quien la ejecuta: cualquier error da
+// NoEjecutada, sin cuadro ni registro.
+ResultadoSQL EjecutarSQL(BaseDatos& base, const QString& sql, const QVariantList& valores = {});

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <cstring>
 
 #include "core/errores.h"
 
@@ -29,17 +30,19 @@ QString NombreUsuario() {
 QString CarpetaTemporalPropia(const QString& base) {
     const QString carpeta = ConBarra(base) + QStringLiteral("tarvinex-") + NombreUsuario();
     const QByteArray nativa = QFile::encodeName(carpeta);
-    const auto fallo = [&] {
+    const auto fallo = [&](const QString& detalle) {
         return ErrorAplicacion(
-            QStringLiteral("No se puede usar la carpeta temporal \"%1\"").arg(carpeta));
+            QStringLiteral("No se puede usar la carpeta temporal \"%1\"").arg(carpeta), detalle);
     };
-    if (mkdir(nativa.constData(), 0700) != 0 && errno != EEXIST) throw fallo();
+    const auto sistema = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+    if (mkdir(nativa.constData(), 0700) != 0 && errno != EEXIST) throw fallo(sistema());
     // Si ya estaba, tiene que ser una carpeta propia y no un enlace puesto por otro.
     struct stat datos {};
-    if (lstat(nativa.constData(), &datos) != 0 || !S_ISDIR(datos.st_mode) ||
-        datos.st_uid != getuid())
-        throw fallo();
-    if ((datos.st_mode & 07777) != 0700 && chmod(nativa.constData(), 0700) != 0) throw fallo();
+    if (lstat(nativa.constData(), &datos) != 0) throw fallo(sistema());
+    if (!S_ISDIR(datos.st_mode)) throw fallo(QStringLiteral("no es una carpeta"));
+    if (datos.st_uid != getuid()) throw fallo(QStringLiteral("es de otro usuario"));
+    if ((datos.st_mode & 07777) != 0700 && chmod(nativa.constData(), 0700) != 0)
+        throw fallo(sistema());
     return carpeta + QLatin1Char('/');
 }
 

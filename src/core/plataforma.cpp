@@ -1,21 +1,55 @@
 #include "core/plataforma.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStringList>
 
+#include "core/errores.h"
+#include "core/registros.h"
+
 namespace {
+
+// Lo que xdg-email dice de su fallo, para el registro.
+QString DetalleCorreo(QProcess& proceso, int codigo) {
+    const QString salida = QString::fromLocal8Bit(proceso.readAllStandardError()).trimmed();
+    QString detalle = QStringLiteral("xdg-email terminó con el código %1").arg(codigo);
+    if (!salida.isEmpty()) detalle += QStringLiteral(": ") + salida;
+    return detalle;
+}
 
 class EscritorioXdg : public Escritorio {
   public:
     bool Abrir(const QString& archivoOUrl) override {
         return QProcess::startDetached(QStringLiteral("xdg-open"), {archivoOUrl});
     }
-    bool ComponerCorreo(const QString& asunto, const QString& cuerpo,
+
+    // xdg-email vuelve cuando el editor tomó el correo, o tarda lo que el editor si es
+    // el primero que se abre: se espera sin detener la ventana y su fallo se dice al final.
+    void ComponerCorreo(const QString& asunto, const QString& cuerpo,
                         const QString& adjunto) override {
         QStringList argumentos{QStringLiteral("--utf8"), QStringLiteral("--subject"), asunto};
         if (!cuerpo.isEmpty()) argumentos << QStringLiteral("--body") << cuerpo;
         if (!adjunto.isEmpty()) argumentos << QStringLiteral("--attach") << adjunto;
-        return QProcess::startDetached(QStringLiteral("xdg-email"), argumentos);
+        auto* proceso = new QProcess(QCoreApplication::instance());
+        proceso->setObjectName(QStringLiteral("xdg-email"));
+        proceso->setStandardOutputFile(QProcess::nullDevice());
+        QObject::connect(proceso, &QProcess::finished, proceso,
+                         [proceso](int codigo, QProcess::ExitStatus estado) {
+                             proceso->deleteLater();
+                             const QString frase =
+                                 estado == QProcess::NormalExit
+                                     ? FraseSalidaCorreo(codigo)
+                                     : QStringLiteral(
+                                           "El programa de correo se cerró por un "
+                                           "error.");
+                             if (!frase.isEmpty())
+                                 InformarError(frase, DetalleCorreo(*proceso, codigo));
+                         });
+        proceso->start(QStringLiteral("xdg-email"), argumentos);
+        if (proceso->waitForStarted()) return;
+        const QString detalle = QStringLiteral("xdg-email: ") + proceso->errorString();
+        delete proceso;
+        throw ErrorAplicacion(FraseSalidaCorreo(kCorreoSinPrograma), detalle);
     }
 };
 
@@ -33,3 +67,20 @@ std::shared_ptr<Escritorio> InstalarEscritorio(std::shared_ptr<Escritorio> escri
 }
 
 Escritorio& EscritorioActual() { return *Actual(); }
+
+QString FraseSalidaCorreo(int codigo) {
+    switch (codigo) {
+        case 0:
+            return QString();
+        case 2:
+            return QStringLiteral("El programa de correo no encontró el archivo a adjuntar.");
+        case kCorreoSinPrograma:
+            return QStringLiteral(
+                "No se encontró un programa de correo. Configure uno en el escritorio e intente "
+                "nuevamente.");
+        case 5:
+            return QStringLiteral("El programa de correo no puede leer el archivo a adjuntar.");
+        default:
+            return QStringLiteral("El programa de correo no pudo preparar el correo.");
+    }
+}

@@ -9,11 +9,20 @@ class Escritorio {
     virtual ~Escritorio() = default;
     // Abre un archivo local o una URL; false cuando no se pudo lanzar.
     virtual bool Abrir(const QString& archivoOUrl) = 0;
-    // Abre el editor de correo con asunto, cuerpo y un adjunto (vacío: ninguno).
-    virtual bool ComponerCorreo(const QString& asunto, const QString& cuerpo,
+    // Abre el editor de correo con asunto, cuerpo y un adjunto (vacío: ninguno). Lanza
+    // ErrorAplicacion cuando no hay programa que prepare el correo. El programa de correo
+    // sigue solo: si al terminar informa un fallo, se muestra y se registra entonces. Un
+    // correo que el usuario descarta no es un fallo.
+    virtual void ComponerCorreo(const QString& asunto, const QString& cuerpo,
                                 const QString& adjunto) = 0;
 };
 
 // Instala el escritorio y devuelve el anterior; vacío vuelve al real (xdg-open, xdg-email).
 std::shared_ptr<Escritorio> InstalarEscritorio(std::shared_ptr<Escritorio> escritorio);
 Escritorio& EscritorioActual();
+
+// Lo que le dice al usuario el código con que terminó xdg-email; vacío con 0 (el editor
+// se abrió, aunque después el usuario descarte el correo).
+QString FraseSalidaCorreo(int codigo);
+// El código de xdg-email para "no se encontró un programa que lo haga".
+constexpr int kCorreoSinPrograma = 3;

@@ -7,6 +7,7 @@
 #include "core/errores.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
+#include "core/mensajes.h"
 #include "core/reloj.h"
 
 namespace {
@@ -41,11 +42,30 @@ void RegistrarError(const QString& mensaje) {
         const QString entrada = QStringLiteral("Versión ") + VersionEjecutable() +
                                 QStringLiteral(" - ") +
                                 AhoraLocal().toString(QStringLiteral("MM-dd-yyyy hh:mm:ss")) +
-                                QStringLiteral(" - ") + TextoConDetalle(mensaje);
+                                QStringLiteral(" - ") + mensaje;
         EscribirLineas(archivo, LineasDelMensaje(entrada) + anteriores);
     } catch (...) {
         // El registro de errores no puede agregar un error a quien lo llama.
     }
+}
+
+void RegistrarError(const std::exception& e) { RegistrarError(TextoRegistro(e)); }
+
+void RegistrarError(const QString& que, const std::exception& e) {
+    RegistrarError(que + TextoRegistro(e));
+}
+
+void InformarError(const QString& que, const std::exception& e) {
+    RegistrarError(que, e);
+    MensajeError(que + TextoExcepcion(e));
+}
+
+void InformarError(const std::exception& e) { InformarError(QString(), e); }
+
+void InformarError(const QString& texto, const QString& detalle) {
+    RegistrarError(detalle.isEmpty() ? texto
+                                     : texto + QStringLiteral(" (") + detalle + QLatin1Char(')'));
+    MensajeError(texto);
 }
 
 QString VersionEjecutable() { return QStringLiteral(TARVINEX_VERSION); }
@@ -62,8 +82,9 @@ void RegistrarBusqueda(int tipo, const QString& texto) {
                           .arg(usuario, momento, EtiquetaBusqueda(tipo), LimpiarTexto(texto)));
         // Las búsquedas llevan el usuario: solo su dueño las lee.
         EscribirLineas(archivo, lineas, PermisosArchivo::SoloPropietario);
-    } catch (...) {
-        // Una búsqueda no registrada no debe interrumpir la lista de precios.
+    } catch (const std::exception& e) {
+        // Una búsqueda no registrada no interrumpe la lista de precios: queda el porqué.
+        RegistrarError(QStringLiteral("No se pudo registrar la búsqueda: "), e);
     }
 }
 

@@ -1,8 +1,21 @@
 #pragma once
 #include <QString>
+#include <exception>
 
 // "Errores.log": entradas nuevas primero. Nunca lanza a quien la llama.
 void RegistrarError(const QString& mensaje);
+// La excepción con su detalle técnico (TextoRegistro), detrás de `que` si lo hay.
+void RegistrarError(const std::exception& e);
+void RegistrarError(const QString& que, const std::exception& e);
+
+// La única salida de un error que el usuario tiene que ver: un cuadro de error con
+// `que` seguido del mensaje de la excepción, y la misma entrada con el detalle técnico
+// en "Errores.log".
+void InformarError(const QString& que, const std::exception& e);
+void InformarError(const std::exception& e);
+// Para un fallo sin excepción: `texto` en el cuadro; `texto` y `detalle` (entre
+// paréntesis, si lo hay) en el registro.
+void InformarError(const QString& texto, const QString& detalle);
 QString VersionEjecutable();  // "3.0.0.0"
 
 // "search.db": una línea por búsqueda (tipo 1 palabras, 2 columna, 3 registro).

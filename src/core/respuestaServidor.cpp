@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/cp1252.h"
+#include "core/errores.h"
 #include "core/gzip.h"
 #include "core/registros.h"
 
@@ -243,6 +244,12 @@ CausaError CausaError::DeRespuesta(const QByteArray& respuesta) {
 
 QString CausaError::ParaCaja() const {
     return Acotar(texto_, bytes_, kCaracteresCaja, kLineasCaja);
+}
+
+CausaError CausaError::DeExcepcion(const std::exception& e) {
+    const QString texto = TextoExcepcion(e);
+    return CausaError(Legible(texto.trimmed()), texto.toUtf8().size(),
+                      Legible(TextoRegistro(e).trimmed()));
 }
 
 QString CausaError::ParaRegistro() const {

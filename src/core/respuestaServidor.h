@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <exception>
 
 // Una respuesta del servidor tal como se juzga. Lo que un servidor PHP suele
 // escribir antes de la respuesta se deja de lado: una marca de orden de bytes
@@ -51,6 +52,8 @@ class CausaError {
     // respuesta que no es texto nunca se muestra: la causa dice cuántos bytes trajo
     // y el registro lleva además el comienzo de los datos, escapado.
     static CausaError DeRespuesta(const QByteArray& respuesta);
+    // El mensaje de la excepción; el registro lleva además su detalle técnico.
+    static CausaError DeExcepcion(const std::exception& e);
 
     // Para un cuadro de mensaje y el registro de la ventana: pocas líneas y cortas.
     QString ParaCaja() const;

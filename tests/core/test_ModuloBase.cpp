@@ -56,7 +56,8 @@ TEST_F(ModuloBasePrueba, LoginAceptadoComoClienteLlenaLosCamposYGuardaLosDatos) 
     carpeta.CrearCarpetaConfig();
     ResponderLogin(ACp1252(QString::fromUtf8("OK|C100|Ferretería Sur|30-123-4|10|5|0|3.5")));
 
-    EXPECT_EQ(modulo.ValidarUsuario(QString::fromUtf8("juan p"), QStringLiteral("a&b+c"), 1), 1);
+    EXPECT_EQ(modulo.ValidarUsuario(QString::fromUtf8("juan p"), QStringLiteral("a&b+c"), 1),
+              ResultadoValidacion::Aceptado);
 
     const auto peticiones = servidor.Peticiones();
     ASSERT_EQ(peticiones.size(), 1u);
@@ -81,7 +82,8 @@ TEST_F(ModuloBasePrueba, LoginAceptadoComoClienteLlenaLosCamposYGuardaLosDatos) 
 
 TEST_F(ModuloBasePrueba, LoginDeVendedorNoTocaElClienteActual) {
     ResponderLogin("|OK|V7|Vendedor Uno|20-1|1|2|3|4");
-    EXPECT_EQ(modulo.ValidarUsuario(QStringLiteral("v"), QStringLiteral("c"), 2), 1);
+    EXPECT_EQ(modulo.ValidarUsuario(QStringLiteral("v"), QStringLiteral("c"), 2),
+              ResultadoValidacion::Aceptado);
     EXPECT_TRUE(servidor.Peticiones()[0].objetivo.endsWith("&tipo_login=2&mode=6"));
     EXPECT_EQ(modulo.CodigoLogueado, QStringLiteral("V7"));
     EXPECT_TRUE(modulo.CodigoCliente.isEmpty());
@@ -119,7 +121,8 @@ TEST_F(ModuloBasePrueba, LoginConLoQueEscribePhpAntesSeAcepta) {
         QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
         modulo.PercepcionIngresosBrutos = 0;
         ResponderLogin(caso.respuesta);
-        EXPECT_EQ(modulo.ValidarUsuario(QStringLiteral("u"), QStringLiteral("c"), 1), 1);
+        EXPECT_EQ(modulo.ValidarUsuario(QStringLiteral("u"), QStringLiteral("c"), 1),
+                  ResultadoValidacion::Aceptado);
         EXPECT_EQ(modulo.CodigoCliente, QStringLiteral("C100"));
         EXPECT_DOUBLE_EQ(modulo.PercepcionIngresosBrutos, 3.5);
         const QByteArray registro = LeerArchivo(carpeta.Ruta(QStringLiteral("Errores.log")));
@@ -135,7 +138,7 @@ struct CasoFallido {
     const char* nombre;
     QByteArray cuerpo;
     int estado;
-    int resultado;
+    ResultadoValidacion resultado;
     const char* mensaje;    // texto del cuadro de error
     QByteArray registrado;  // lo que debe contener Errores.log; vacío: no hay registro
 };
@@ -175,39 +178,43 @@ TEST_P(LoginFallido, NoCambiaNadaYAvisa) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, LoginFallido,
     ::testing::Values(
-        CasoFallido{"minusculas", "ok|C100|X|1|1|1|1|1", 200, 0,
+        CasoFallido{"minusculas", "ok|C100|X|1|1|1|1|1", 200, ResultadoValidacion::Rechazado,
                     "Usuario o Contraseña incorrectos.", kNoAceptada + "ok|C100|X|1|1|1|1|1\r\n"},
-        CasoFallido{"rechazo", "ERROR|clave", 200, 0, "Usuario o Contraseña incorrectos.", ""},
-        CasoFallido{"minusculasConMarcaYSaltos", "\xEF\xBB\xBFok|C100|X|1|1|1|1|1\r\n", 200, 0,
-                    "Usuario o Contraseña incorrectos.", kNoAceptada + "ok|C100|X|1|1|1|1|1\r\n"},
-        CasoFallido{"okPunto", "OK.|C100|X|1|1|1|1|1\n", 200, 0,
+        CasoFallido{"rechazo", "ERROR|clave", 200, ResultadoValidacion::Rechazado,
+                    "Usuario o Contraseña incorrectos.", ""},
+        CasoFallido{"minusculasConMarcaYSaltos", "\xEF\xBB\xBFok|C100|X|1|1|1|1|1\r\n", 200,
+                    ResultadoValidacion::Rechazado, "Usuario o Contraseña incorrectos.",
+                    kNoAceptada + "ok|C100|X|1|1|1|1|1\r\n"},
+        CasoFallido{"okPunto", "OK.|C100|X|1|1|1|1|1\n", 200, ResultadoValidacion::Rechazado,
                     "Usuario o Contraseña incorrectos.", kNoAceptada + "OK.|C100|X|1|1|1|1|1\r\n"},
-        CasoFallido{"okay", "OKAY|C100|X|1|1|1|1|1", 200, 0, "Usuario o Contraseña incorrectos.",
-                    kNoAceptada + "OKAY|C100|X|1|1|1|1|1\r\n"},
-        CasoFallido{"dosMarcas", "\xEF\xBB\xBF\xEF\xBB\xBFOK|C100|X|1|1|1|1|1", 200, 0,
-                    "Usuario o Contraseña incorrectos.", kNoAceptada + "\xEF\xBB\xBFOK|C100|X"},
+        CasoFallido{"okay", "OKAY|C100|X|1|1|1|1|1", 200, ResultadoValidacion::Rechazado,
+                    "Usuario o Contraseña incorrectos.", kNoAceptada + "OKAY|C100|X|1|1|1|1|1\r\n"},
+        CasoFallido{"dosMarcas", "\xEF\xBB\xBF\xEF\xBB\xBFOK|C100|X|1|1|1|1|1", 200,
+                    ResultadoValidacion::Rechazado, "Usuario o Contraseña incorrectos.",
+                    kNoAceptada + "\xEF\xBB\xBFOK|C100|X"},
         CasoFallido{
             "rechazoTrasUnAviso",
             "<br />\n<b>Notice</b>:  x in <b>/a.php</b> on line <b>2</b><br />\nERROR|clave", 200,
-            0, "Usuario o Contraseña incorrectos.",
+            ResultadoValidacion::Rechazado, "Usuario o Contraseña incorrectos.",
             " - Avisos de PHP antes de la respuesta del servidor: Notice: x in /a.php on "
             "line 2\r\n"},
-        CasoFallido{"paginaHtml", "\r\n<html><body><h1>Mantenimiento</h1></body></html>", 200, 0,
-                    "Usuario o Contraseña incorrectos.", kNoAceptada + "Mantenimiento\r\n"},
-        CasoFallido{"binaria", QByteArray("\x1F\x8B\x08\x00\x01\x02", 6), 200, 0,
-                    "Usuario o Contraseña incorrectos.",
+        CasoFallido{"paginaHtml", "\r\n<html><body><h1>Mantenimiento</h1></body></html>", 200,
+                    ResultadoValidacion::Rechazado, "Usuario o Contraseña incorrectos.",
+                    kNoAceptada + "Mantenimiento\r\n"},
+        CasoFallido{"binaria", QByteArray("\x1F\x8B\x08\x00\x01\x02", 6), 200,
+                    ResultadoValidacion::Rechazado, "Usuario o Contraseña incorrectos.",
                     kNoAceptada + "El servidor respondi\xF3 con datos que no son texto (6 bytes): "
                                   "\\x1f\\x8b\\x08\\x00\\x01\\x02\r\n"},
         CasoFallido{
-            "error500", "caido", 500, 2,
+            "error500", "caido", 500, ResultadoValidacion::SinValidar,
             "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.",
             "HTTP/1.1 500 Internal Server Error"},
         CasoFallido{
-            "cuitVacio", "OK|C100|Sur||10|5|0|3.5", 200, 2,
+            "cuitVacio", "OK|C100|Sur||10|5|0|3.5", 200, ResultadoValidacion::SinValidar,
             "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.",
             " - "},
         CasoFallido{
-            "soloOK", "OK", 200, 2,
+            "soloOK", "OK", 200, ResultadoValidacion::SinValidar,
             "No se pudieron validar los datos.\nVerifique que tenga Internet e intente nuevamente.",
             " - "}),
     [](const auto& ejemplo) { return std::string(ejemplo.param.nombre); });
@@ -246,13 +253,13 @@ TEST_F(ModuloBasePrueba, UnAccesoQueNoSePuedeGuardarLoDiceYNoEntra) {
         mensajes->Limpiar();
         modulo.CodigoLogueado = QStringLiteral("antes");
 
-        int resultado = -1;
+        std::optional<ResultadoValidacion> resultado;
         {
             std::optional<LimiteTamanioArchivo> limite;
             if (caso.limiteArchivos > 0) limite.emplace(caso.limiteArchivos);
             resultado = modulo.ValidarUsuario(QStringLiteral("u"), QStringLiteral("c"), 1);
         }
-        EXPECT_EQ(resultado, 2);
+        EXPECT_EQ(resultado, ResultadoValidacion::SinValidar);
         ASSERT_EQ(mensajes->Mensajes().size(), 1);
         EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
         const QString texto = mensajes->Mensajes()[0].texto;
@@ -528,11 +535,14 @@ TEST_F(ConBase, ConsultaEscalarDaCeroSinValor) {
 }
 
 TEST_F(ConBase, EjecutarSQLNoLanza) {
-    EXPECT_TRUE(EjecutarSQL(modulo.zcBase,
-                            QStringLiteral("insert into cd_pedidos (pedido) values (?)"), {5}));
-    EXPECT_FALSE(
-        EjecutarSQL(modulo.zcBase, QStringLiteral("insert into tabla_que_no_existe values (1)")));
-    EXPECT_FALSE(EjecutarSQL(modulo.zcBase, QStringLiteral("esto no es sql")));
+    EXPECT_EQ(EjecutarSQL(modulo.zcBase,
+                          QStringLiteral("insert into cd_pedidos (pedido) values (?)"), {5}),
+              ResultadoSQL::Ejecutada);
+    EXPECT_EQ(
+        EjecutarSQL(modulo.zcBase, QStringLiteral("insert into tabla_que_no_existe values (1)")),
+        ResultadoSQL::NoEjecutada);
+    EXPECT_EQ(EjecutarSQL(modulo.zcBase, QStringLiteral("esto no es sql")),
+              ResultadoSQL::NoEjecutada);
     EXPECT_EQ(Escalar(QStringLiteral("select count(*) from cd_pedidos")), QStringLiteral("1"));
 }
 
@@ -553,9 +563,10 @@ TEST_F(ConBase, BorrarPedidoMarcaCabeceraYLineasJuntas) {
         Escalar(QStringLiteral("select borrado from cd_detalle_pedidos where detalle_pedido=3")),
         QStringLiteral("N"));
 
-    // Si las líneas no se pueden marcar, la cabecera tampoco queda marcada.
+    // Si las líneas no se pueden marcar, la cabecera tampoco queda marcada y quien
+    // borraba se entera.
     modulo.zcBase.Ejecutar(QStringLiteral("drop table cd_detalle_pedidos"));
-    modulo.BorrarPedido(222222);
+    EXPECT_THROW(modulo.BorrarPedido(222222), ErrorAplicacion);
     EXPECT_EQ(Escalar(QStringLiteral("select borrado from cd_pedidos where pedido=222222")),
               QStringLiteral("N"));
 }

@@ -179,7 +179,7 @@ TEST_F(FallosEnLasRaices, FraseParaElUsuarioYTextoTecnicoEnElRegistro) {
             ADD_FAILURE() << "tenía que fallar";
         } catch (const ErrorAplicacion& error) {
             EXPECT_EQ(error.Mensaje(), caso.mensaje);
-            RegistrarError(TextoExcepcion(error));
+            RegistrarError(error);
         }
         const QString registro = DesdeCp1252(Leer(QStringLiteral("Errores.log")));
         EXPECT_TRUE(registro.contains(caso.mensaje + QStringLiteral(" (") + caso.tecnico +

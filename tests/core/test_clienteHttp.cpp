@@ -307,9 +307,9 @@ TEST_F(ClienteHttpTest, LosFallosDeLaRedSeInformanEnCastellano) {
         } catch (const ErrorAplicacion& error) {
             EXPECT_EQ(error.Mensaje(), caso.mensaje);
             detalle = error.Detalle();
+            RegistrarError(QStringLiteral("Al pedir la lista: "), error);
         }
         EXPECT_TRUE(detalle.contains(QLatin1String(caso.enElDetalle))) << detalle.toStdString();
-        RegistrarError(QStringLiteral("Al pedir la lista: ") + caso.mensaje);
         const QString entrada = DesdeCp1252(Contenido(carpeta.Ruta(QStringLiteral("Errores.log"))))
                                     .section(QStringLiteral("\r\n"), 0, 0);
         EXPECT_TRUE(entrada.endsWith(QStringLiteral(" - Al pedir la lista: ") + caso.mensaje +

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <functional>
+#include <stdexcept>
 
+#include "core/cp1252.h"
 #include "core/errores.h"
 #include "core/generalIni.h"
 #include "core/registros.h"
 #include "pruebasNucleo.h"
+#include "support/grabadorMensajes.h"
 #include "support/relojInstalado.h"
 
 namespace {
@@ -60,22 +64,76 @@ TEST_F(RegistroErrores, NuncaLanzaAunqueNoPuedaEscribir) {
     EXPECT_FALSE(QFile::exists(Ruta(QStringLiteral("Errores.log"))));
 }
 
-// El detalle técnico de un error va solo en la entrada que informa ese error, y
-// una sola vez; lo que se muestra al usuario no lo lleva.
-TEST_F(RegistroErrores, ElDetalleDeUnErrorVaConLaEntradaQueLoInforma) {
+// El detalle viaja en el error mismo: un error que se registra después de que otro se
+// lanzó lleva el suyo, y uno sin detalle no toma el de otro con el mismo mensaje.
+TEST_F(RegistroErrores, CadaEntradaLlevaElDetalleDeSuPropioError) {
     RelojInstalado reloj([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
-    const ErrorAplicacion error(QStringLiteral("No se pudo conectar con el servidor."),
-                                QStringLiteral("Couldn't connect to server"));
-    EXPECT_EQ(TextoExcepcion(error), QStringLiteral("No se pudo conectar con el servidor."));
+    const ErrorAplicacion conexion(QStringLiteral("No se pudo conectar con el servidor."),
+                                   QStringLiteral("Couldn't connect to server"));
+    const ErrorAplicacion disco(QStringLiteral("No se pudo escribir el archivo a.txt."),
+                                QStringLiteral("No space left on device"));
+    const ErrorAplicacion sinDetalle(QStringLiteral("No se pudo conectar con el servidor."));
+    EXPECT_EQ(TextoExcepcion(conexion), QStringLiteral("No se pudo conectar con el servidor."));
+    EXPECT_EQ(TextoExcepcion(std::runtime_error("de la biblioteca")),
+              QStringLiteral("de la biblioteca"));
     RegistrarError(QStringLiteral("otra cosa"));
-    RegistrarError(QStringLiteral("Al bajar: ") + TextoExcepcion(error));
-    RegistrarError(TextoExcepcion(error));
+    RegistrarError(QStringLiteral("Al bajar: "), conexion);
+    RegistrarError(sinDetalle);
+    RegistrarError(std::runtime_error("de la biblioteca"));
+    RegistrarError(disco);
+    RegistrarError(conexion);
     EXPECT_EQ(Leer(QStringLiteral("Errores.log")),
               QByteArray("Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:09 - No se pudo conectar con el "
+                         "servidor. (Couldn't connect to server)\r\n"
+                         "Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:09 - No se pudo escribir el "
+                         "archivo a.txt. (No space left on device)\r\n"
+                         "Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:09 - de la biblioteca\r\n"
+                         "Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:09 - No se pudo conectar con el "
                          "servidor.\r\n"
                          "Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:09 - Al bajar: No se pudo conectar "
                          "con el servidor. (Couldn't connect to server)\r\n"
                          "Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:09 - otra cosa\r\n"));
+}
+
+// Un error que el usuario tiene que ver: el cuadro lleva la frase y el registro además
+// el detalle; sin excepción, el detalle que se pasa.
+TEST_F(RegistroErrores, InformarErrorMuestraLaFraseYRegistraElDetalle) {
+    GrabadorInstalado mensajes;
+    const struct {
+        const char* caso;
+        std::function<void()> informar;
+        QString cuadro;
+        QString registro;
+    } casos[] = {
+        {"con detalle",
+         [] {
+             InformarError(QStringLiteral("No se pudo eliminar el documento:\r"),
+                           ErrorAplicacion(QStringLiteral("La base está ocupada."),
+                                           QStringLiteral("database is locked")));
+         },
+         QStringLiteral("No se pudo eliminar el documento:\nLa base está ocupada."),
+         QStringLiteral("No se pudo eliminar el documento:\r\nLa base está ocupada. (database "
+                        "is locked)\r\n")},
+        {"sin detalle", [] { InformarError(ErrorAplicacion(QStringLiteral("Falta el archivo."))); },
+         QStringLiteral("Falta el archivo."), QStringLiteral(" - Falta el archivo.\r\n")},
+        {"sin excepción",
+         [] {
+             InformarError(QStringLiteral("No se encontró el programa."), QStringLiteral("x: 3"));
+         },
+         QStringLiteral("No se encontró el programa."),
+         QStringLiteral(" - No se encontró el programa. (x: 3)\r\n")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        QFile::remove(Ruta(QStringLiteral("Errores.log")));
+        mensajes->Limpiar();
+        caso.informar();
+        ASSERT_EQ(mensajes->Mensajes().size(), 1);
+        EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+        EXPECT_EQ(mensajes->Mensajes()[0].texto, caso.cuadro);
+        const QString registro = DesdeCp1252(Leer(QStringLiteral("Errores.log")));
+        EXPECT_TRUE(registro.endsWith(caso.registro)) << registro.toStdString();
+    }
 }
 
 TEST(VersionEjecutable, VersionDelProyecto) {

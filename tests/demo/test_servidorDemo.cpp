@@ -90,7 +90,8 @@ class ConServidorDemo : public ::testing::Test {
 
     // El ingreso como lo hace el diálogo: la petición y la clase guardada.
     void Ingresar(const UsuarioDemo& usuario) {
-        ASSERT_EQ(modulo.ValidarUsuario(usuario.usuario, usuario.clave, usuario.tipoLogin), 1);
+        ASSERT_EQ(modulo.ValidarUsuario(usuario.usuario, usuario.clave, usuario.tipoLogin),
+                  ResultadoValidacion::Aceptado);
         GuardarTipoLogin(usuario.tipoLogin == 2);
     }
 
@@ -135,19 +136,22 @@ TEST_F(ConServidorDemo, ValidaSoloALosUsuariosDeLaDemoConSuClase) {
     const FilaCliente& cliente = datos.clientes.front();
     struct Caso {
         QString usuario, clave;
-        int tipo, resultado;
+        int tipo;
+        ResultadoValidacion resultado;
     };
-    const Caso casos[] = {{QStringLiteral("cliente"), QStringLiteral("demo"), 1, 1},
-                          {QStringLiteral("vendedor"), QStringLiteral("demo"), 2, 1},
-                          {QStringLiteral("cliente"), QStringLiteral("demo"), 2, 0},
-                          {QStringLiteral("vendedor"), QStringLiteral("demo"), 1, 0},
-                          {QStringLiteral("cliente"), QStringLiteral("otra"), 1, 0},
-                          {QStringLiteral(""), QStringLiteral(""), 1, 0}};
+    constexpr auto kAceptado = ResultadoValidacion::Aceptado;
+    constexpr auto kRechazado = ResultadoValidacion::Rechazado;
+    const Caso casos[] = {{QStringLiteral("cliente"), QStringLiteral("demo"), 1, kAceptado},
+                          {QStringLiteral("vendedor"), QStringLiteral("demo"), 2, kAceptado},
+                          {QStringLiteral("cliente"), QStringLiteral("demo"), 2, kRechazado},
+                          {QStringLiteral("vendedor"), QStringLiteral("demo"), 1, kRechazado},
+                          {QStringLiteral("cliente"), QStringLiteral("otra"), 1, kRechazado},
+                          {QStringLiteral(""), QStringLiteral(""), 1, kRechazado}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE((caso.usuario + u' ' + QString::number(caso.tipo)).toStdString());
         TdmBase otro;
         EXPECT_EQ(otro.ValidarUsuario(caso.usuario, caso.clave, caso.tipo), caso.resultado);
-        if (caso.resultado == 0) continue;
+        if (caso.resultado == kRechazado) continue;
         if (caso.tipo == 1) {
             EXPECT_EQ(otro.CodigoCliente, cliente.codigo);
             EXPECT_EQ(otro.NombreCliente, QStringLiteral("CLIENTE ") + cliente.codigo);

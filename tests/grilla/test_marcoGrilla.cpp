@@ -16,6 +16,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest/QTest>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "componentes/grilla/funcionesGrilla.h"
@@ -23,6 +25,7 @@
 #include "componentes/grilla/vistaCamposGrilla.h"
 #include "componentes/plataforma/ventanaUnica.h"
 #include "core/carpetaTemporal.h"
+#include "core/cp1252.h"
 #include "core/generalIni.h"
 #include "core/reloj.h"
 #include "support/carpetaPrograma.h"
@@ -188,6 +191,29 @@ TEST_F(MarcoDeGrilla, UbicacionDeLaVentanaEnSuArchivo) {
     EXPECT_EQ(subventana->geometry(), QRect(10, 20, 760, 400));
     subventana->close();
     BorrarPendientes();
+}
+
+// El diseño que no se puede guardar al cerrar va al registro de errores, sin cuadro, y la
+// ventana se cierra igual.
+TEST_F(MarcoDeGrilla, UnDisenoQueNoSePuedeGuardarNoImpideCerrar) {
+    delete ventana.data();
+    QMdiArea area;
+    area.show();
+    ventana = new TfmPrueba;
+    area.addSubWindow(ventana)->show();
+    // Carpetas donde van los archivos del diseño: ni la ubicación ni las columnas se
+    // pueden escribir.
+    for (const char* archivo : {"Config/FacturasForm.ini", "Config/FacturasGrillas.ini"})
+        ASSERT_TRUE(QDir().mkpath(carpeta.Ruta(QLatin1String(archivo))));
+    Hijo<QAction>(ventana, "acCerrar")->trigger();
+    BorrarPendientes();
+    EXPECT_TRUE(ventana.isNull());
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+    const QString registro = DesdeCp1252(LeerArchivo(carpeta.Ruta(QStringLiteral("Errores.log"))));
+    EXPECT_TRUE(registro.contains(QStringLiteral("Facturas, al cerrar: ")))
+        << registro.toStdString();
+    EXPECT_TRUE(registro.contains(QStringLiteral("FacturasForm.ini"))) << registro.toStdString();
+    EXPECT_TRUE(registro.contains(QStringLiteral("FacturasGrillas.ini"))) << registro.toStdString();
 }
 
 // Dos ventanas del marco en un área que se porta como Windows: con la primera maximizada
@@ -428,15 +454,45 @@ TEST_F(CorreoDeLaGrilla, AdjuntaLaHojaConElTituloComoAsuntoYCuerpo) {
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
 }
 
-TEST_F(CorreoDeLaGrilla, UnFalloSeCalla) {
+// La hoja que no se puede escribir y el escritorio sin programa de correo: cada uno
+// dice por qué en un cuadro de error y deja la misma frase, con su detalle, en el registro.
+TEST_F(CorreoDeLaGrilla, UnFalloSeMuestraYSeRegistra) {
     const QString archivo = temporal.filePath(QStringLiteral("no-es-carpeta"));
     QFile bloqueo(archivo);
     ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
     bloqueo.close();
-    qputenv("TMPDIR", archivo.toLocal8Bit());
-    Hijo<QAction>(ventana, "acExportarEmail")->trigger();
-    EXPECT_TRUE(escritorio->correos.isEmpty());
-    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+    const struct {
+        const char* caso;
+        QByteArray carpetaTemporal;
+        bool hayCorreo;
+        qsizetype correos;
+        QString enElCuadro;
+        QString enElDetalle;
+    } casos[] = {
+        {"carpeta que no se puede escribir", archivo.toLocal8Bit(), true, 0, archivo,
+         QString::fromLocal8Bit(std::strerror(ENOTDIR))},
+        {"sin programa de correo", temporal.path().toLocal8Bit(), false, 1,
+         FraseSalidaCorreo(kCorreoSinPrograma), QStringLiteral("xdg-email")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
+        mensajes->Limpiar();
+        escritorio->correos.clear();
+        escritorio->hayCorreo = caso.hayCorreo;
+        qputenv("TMPDIR", caso.carpetaTemporal);
+        Hijo<QAction>(ventana, "acExportarEmail")->trigger();
+        EXPECT_EQ(escritorio->correos.size(), caso.correos);
+        ASSERT_EQ(mensajes->Mensajes().size(), 1);
+        const Mensaje& cuadro = mensajes->Mensajes()[0];
+        EXPECT_EQ(cuadro.tipo, TipoMensaje::Error);
+        EXPECT_TRUE(cuadro.texto.contains(caso.enElCuadro)) << cuadro.texto.toStdString();
+        const QString registro =
+            DesdeCp1252(LeerArchivo(carpeta.Ruta(QStringLiteral("Errores.log"))));
+        EXPECT_TRUE(registro.contains(cuadro.texto.section(QLatin1Char('\n'), -1)))
+            << registro.toStdString();
+        EXPECT_TRUE(registro.contains(caso.enElDetalle)) << registro.toStdString();
+    }
 }
 
 // --- Informe ---

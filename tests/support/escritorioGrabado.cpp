@@ -1,14 +1,18 @@
 #include "support/escritorioGrabado.h"
 
+#include "core/errores.h"
+
 bool EscritorioGrabado::Abrir(const QString& archivoOUrl) {
     abiertos << archivoOUrl;
     return true;
 }
 
-bool EscritorioGrabado::ComponerCorreo(const QString& asunto, const QString& cuerpo,
+void EscritorioGrabado::ComponerCorreo(const QString& asunto, const QString& cuerpo,
                                        const QString& adjunto) {
     correos.append({asunto, cuerpo, adjunto});
-    return hayCorreo;
+    if (!hayCorreo)
+        throw ErrorAplicacion(FraseSalidaCorreo(kCorreoSinPrograma),
+                              QStringLiteral("xdg-email: sin programa de correo"));
 }
 
 void PrintTo(const EscritorioGrabado::Correo& correo, std::ostream* salida) {

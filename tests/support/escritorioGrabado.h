@@ -8,7 +8,8 @@
 #include "support/instalado.h"
 
 // Escritorio que anota lo que el programa le pide abrir y los correos que le pide
-// preparar; contesta que abrió y, con `hayCorreo`, si hubo editor de correo.
+// preparar; contesta que abrió y, sin `hayCorreo`, falla como el escritorio sin
+// programa de correo.
 class EscritorioGrabado : public Escritorio {
   public:
     struct Correo {
@@ -17,7 +18,7 @@ class EscritorioGrabado : public Escritorio {
     };
 
     bool Abrir(const QString& archivoOUrl) override;
-    bool ComponerCorreo(const QString& asunto, const QString& cuerpo,
+    void ComponerCorreo(const QString& asunto, const QString& cuerpo,
                         const QString& adjunto) override;
 
     QStringList abiertos;

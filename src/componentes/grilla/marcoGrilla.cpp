@@ -179,20 +179,23 @@ void MarcoGrilla::FormCreate() {
     ActualizarAcciones();
 }
 
-// Guardar el diseño, cerrar los datos y liberar el informe: un fallo saltea lo que
-// falta de esos pasos y la ventana se cierra igual.
+// Guardar el diseño, cerrar los datos y liberar el informe: un fallo va al registro de
+// errores, saltea lo que falta de esos pasos y la ventana se cierra igual.
 void MarcoGrilla::FormClose() {
     if (cerrada_) return;
     cerrada_ = true;
+    const QString alCerrar = windowTitle() + QStringLiteral(", al cerrar: ");
     try {
         GuardarPosicion();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        RegistrarError(alCerrar, e);
     }
     try {
         GuardarGrilla(*grilla, ArchivoGrillas());
         if (grilla->Modelo()) grilla->Modelo()->Cerrar();
         impresion_.reset();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        RegistrarError(alCerrar, e);
     }
 }
 
@@ -342,22 +345,22 @@ void MarcoGrilla::acExportExecute() {
     try {
         Exportar(eleccion->archivo, FormatoDeEntrada(eleccion->filtro));
     } catch (const std::exception& error) {
-        const QString texto = TextoExcepcion(error);
-        RegistrarError(texto);
-        MensajeError(texto);
+        InformarError(error);
         return;
     }
     if (MensajeConfirmacion(QStringLiteral("¿Desea abrir el archivo generado?")))
         EscritorioActual().Abrir(eleccion->archivo);
 }
 
-// Cualquier fallo (la exportación, el correo) se calla.
+// Un fallo (la hoja, el programa de correo) se muestra con su causa y queda en el
+// registro de errores.
 void MarcoGrilla::acExportarEmailExecute() {
     try {
         const QString archivo = ArchivoEmail();
         ExportarExcel(*grilla, archivo);
         EscritorioActual().ComponerCorreo(windowTitle(), windowTitle(), archivo);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        InformarError(e);
     }
 }
 

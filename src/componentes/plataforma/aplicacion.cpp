@@ -23,12 +23,11 @@ bool HayVentanaPrincipal() {
 }  // namespace
 
 void ExcepcionAplicacion(const std::exception& e) {
-    const QString texto = TextoExcepcion(e);
     if (HayVentanaPrincipal()) {
-        RegistrarError(texto);
+        RegistrarError(e);
         return;
     }
-    MostrarMensaje(TipoMensaje::Error, QApplication::applicationName(), texto);
+    MostrarMensaje(TipoMensaje::Error, QApplication::applicationName(), TextoExcepcion(e));
 }
 
 void Protegido(const std::function<void()>& manejador) {

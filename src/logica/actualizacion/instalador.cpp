@@ -34,18 +34,24 @@ bool Instalador::DescargarArchivo(const QString& url, const QString& archivo) {
 void Instalador::CopiarArchivo(const QString& origen, const QString& destino) {
     QFile entrada(origen);
     if (!entrada.open(QIODevice::ReadOnly))
-        throw ErrorAplicacion(QStringLiteral("No se pudo abrir el archivo \"%1\"").arg(origen));
+        throw ErrorAplicacion(QStringLiteral("No se pudo abrir el archivo \"%1\"").arg(origen),
+                              entrada.errorString());
     QDir().mkpath(QFileInfo(destino).absolutePath());
     ArchivoSeguro salida(destino);
     salida.Abrir();
-    while (!entrada.atEnd()) {
+    // Se lee hasta que la lectura no trae nada, no hasta el tamaño que el sistema dice:
+    // un archivo que informa 0 bytes puede tenerlos, y uno que no se puede leer no se
+    // confirma nunca (el destino anterior queda como estaba).
+    for (;;) {
         const QByteArray bloque = entrada.read(1 << 20);
-        if (bloque.isEmpty() && entrada.error() != QFileDevice::NoError) break;
+        if (entrada.error() != QFileDevice::NoError)
+            throw ErrorAplicacion(
+                QStringLiteral("No se pudo copiar \"%1\" a \"%2\": no se pudo leer el origen")
+                    .arg(origen, destino),
+                entrada.errorString());
+        if (bloque.isEmpty()) break;
         salida.Escribir(bloque);
     }
-    if (entrada.error() != QFileDevice::NoError)
-        throw ErrorAplicacion(
-            QStringLiteral("No se pudo copiar \"%1\" a \"%2\"").arg(origen, destino));
     salida.Confirmar();
 }
 

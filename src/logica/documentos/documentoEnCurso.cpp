@@ -215,9 +215,7 @@ ResultadoComando DocumentoEnCurso::GuardarPedido() {
     try {
         EscribirPedido(modulo_.zcBase, cabecera, lineas_, lineasGuardadas_);
     } catch (const std::exception& e) {
-        const QString causa = TextoExcepcion(e);
-        RegistrarError(kNoGuardado + causa);
-        MensajeError(kNoGuardado + causa);
+        InformarError(kNoGuardado, e);
         return {};
     }
     EstadoPedido(false, true);

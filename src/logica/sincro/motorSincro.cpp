@@ -155,7 +155,7 @@ bool MotorSincro::Correr() {
     } catch (const std::exception& e) {
         Reportar(QStringLiteral("Los datos se actualizaron, pero no se pudo guardar la fecha de "
                                 "la sincronización por la siguiente causa:\r"),
-                 TextoExcepcion(e), Orden::ErroresRegistroCaja);
+                 e, Orden::ErroresRegistroCaja);
         return false;
     }
     // Otra corrida no tiene por qué esperar a que se cierre el cuadro.
@@ -174,9 +174,9 @@ bool MotorSincro::TomarBloqueo(CandadoArchivo& bloqueo) {
         if (estado == CandadoArchivo::Estado::Tomado) return true;
         if (estado == CandadoArchivo::Estado::SinArchivo) {
             // El candado no dice por qué: lo dice el sistema al intentar crearlo.
-            FallarSinComenzar(TextoExcepcion(ErrorDeSistema(
+            FallarSinComenzar(ErrorDeSistema(
                 QStringLiteral("No se pudo crear el archivo %1").arg(ArchivoBloqueo()),
-                ErrnoAlCrear(ArchivoBloqueo()))));
+                ErrnoAlCrear(ArchivoBloqueo())));
             return false;
         }
         if (espera.elapsed() >= EsperaBloqueo.count()) {
@@ -218,6 +218,12 @@ void MotorSincro::FallarSinComenzar(const QString& texto) {
     Informar(texto);
 }
 
+void MotorSincro::FallarSinComenzar(const ErrorAplicacion& error) {
+    RegistrarError(error);
+    informe_.Registrar(error.Mensaje());
+    Informar(error.Mensaje());
+}
+
 bool MotorSincro::CorrerBloqueada() {
     bool exito = false;
     try {
@@ -230,14 +236,14 @@ bool MotorSincro::CorrerBloqueada() {
         }
     } catch (const std::exception& e) {
         // Errores que ningún paso informa: la corrida termina diciendo por qué.
-        Reportar(QStringLiteral("La sincronización se detuvo por la siguiente causa:\r"),
-                 TextoExcepcion(e), Orden::ErroresRegistroCaja);
+        Reportar(QStringLiteral("La sincronización se detuvo por la siguiente causa:\r"), e,
+                 Orden::ErroresRegistroCaja);
         exito = false;
     }
     try {
         BorrarArchivos(CarpetaTemporal());
     } catch (const std::exception& e) {
-        RegistrarError(TextoExcepcion(e));
+        RegistrarError(e);
     }
     return exito;
 }
@@ -282,7 +288,7 @@ bool MotorSincro::IniciarSincro() {
         }
         causa = CausaError::DeRespuesta(recibida);
     } catch (const std::exception& e) {
-        causa = CausaError(TextoExcepcion(e));
+        causa = CausaError::DeExcepcion(e);
     }
     const QString texto = QStringLiteral("No se puede comenzar la sincronización: ");
     RegistrarError(texto + causa.ParaRegistro());
@@ -325,8 +331,8 @@ void MotorSincro::Informar(const QString& texto) {
     if (Modo != TipoSincro::Silenciosa) MensajeInformacion(texto);
 }
 
-void MotorSincro::Reportar(const QString& caja, const QString& causa, Orden orden) {
-    Reportar(caja, CausaError(causa), orden);
+void MotorSincro::Reportar(const QString& caja, const std::exception& causa, Orden orden) {
+    Reportar(caja, CausaError::DeExcepcion(causa), orden);
 }
 
 void MotorSincro::Reportar(const QString& caja, const CausaError& causa, Orden orden) {

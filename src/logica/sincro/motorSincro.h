@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/tipoSincro.h"
 
 class CausaError;
+class ErrorAplicacion;
 class CandadoArchivo;
 class TdmBase;
 class BaseDatos;
@@ -104,7 +106,7 @@ class MotorSincro {
 
     enum class Orden { ErroresRegistroCaja, CajaRegistroErrores, RegistroCajaErrores };
     void Informar(const QString& texto);
-    void Reportar(const QString& caja, const QString& causa, Orden orden);
+    void Reportar(const QString& caja, const std::exception& causa, Orden orden);
     void Reportar(const QString& caja, const CausaError& causa, Orden orden);
     bool ProcesarTabla(const QString& entrada);
     bool TomarBloqueo(CandadoArchivo& bloqueo);
@@ -112,6 +114,7 @@ class MotorSincro {
     bool CorrerBloqueada();
     // Falla de la corrida antes de su primera tabla.
     void FallarSinComenzar(const QString& texto);
+    void FallarSinComenzar(const ErrorAplicacion& error);
     bool MarcarEnviadas(const QString& tabla, const QString& campos);
     void MarcarSubidas(const QString& tabla, const QString& campos);
     void PurgarEnviados(const QString& tabla);

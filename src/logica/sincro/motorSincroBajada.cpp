@@ -258,7 +258,7 @@ bool MotorSincro::ObtenerDatos(const QString& campos, const QString& tabla, cons
         }
         causa = CausaError::DeRespuesta(respuesta);
     } catch (const std::exception& e) {
-        causa = CausaError(TextoExcepcion(e));
+        causa = CausaError::DeExcepcion(e);
     }
     Reportar(QStringLiteral("No se pudo obtener los datos a actualizar por la siguiente causa:\r"),
              causa, Orden::CajaRegistroErrores);
@@ -296,8 +296,7 @@ bool MotorSincro::CargarDatos(const QString& claves, const QString& archivo,
             ImportarFilas(claves, archivo, transferencia, tabla, campos);
         return true;
     } catch (const std::exception& e) {
-        Reportar(QStringLiteral("Error carga datos: "), TextoExcepcion(e),
-                 Orden::RegistroCajaErrores);
+        Reportar(QStringLiteral("Error carga datos: "), e, Orden::RegistroCajaErrores);
         return false;
     }
 }

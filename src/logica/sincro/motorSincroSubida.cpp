@@ -116,7 +116,7 @@ bool MotorSincro::MarcarEnviadas(const QString& tabla, const QString& campos) {
         Reportar(QStringLiteral("El servidor recibió los datos, pero no se pudieron marcar como "
                                 "enviados (se enviarán de nuevo en la próxima sincronización) "
                                 "por la siguiente causa:\r"),
-                 TextoExcepcion(e), Orden::ErroresRegistroCaja);
+                 e, Orden::ErroresRegistroCaja);
         return false;
     }
 }
@@ -173,7 +173,7 @@ bool MotorSincro::GenerarArchivo(const QString& tabla, const QString& archivo,
         return true;
     } catch (const std::exception& e) {
         Reportar(QStringLiteral("No se pudo generar el archivo a subir por la siguiente causa:\r"),
-                 TextoExcepcion(e), Orden::CajaRegistroErrores);
+                 e, Orden::CajaRegistroErrores);
         return false;
     }
 }
@@ -217,8 +217,8 @@ bool MotorSincro::ComprimirArchivo(const QString& archivo) {
         return true;
     } catch (const std::exception& e) {
         Reportar(
-            QStringLiteral("No se pudo comprimir el archivo a subir por la siguiente causa:\r"),
-            TextoExcepcion(e), Orden::CajaRegistroErrores);
+            QStringLiteral("No se pudo comprimir el archivo a subir por la siguiente causa:\r"), e,
+            Orden::CajaRegistroErrores);
         return false;
     }
 }
@@ -247,7 +247,7 @@ bool MotorSincro::EnviarArchivo(const QString& archivo, const QString& campos,
         if (RespuestaAceptada(respuesta)) return true;
         causa = CausaError::DeRespuesta(respuesta);
     } catch (const std::exception& e) {
-        causa = CausaError(TextoExcepcion(e));
+        causa = CausaError::DeExcepcion(e);
     }
     Reportar(QStringLiteral("No se pudo subir el archivo al servidor por la siguiente causa:\r"),
              causa, Orden::ErroresRegistroCaja);

@@ -18,6 +18,7 @@
 #include "core/funciones.h"
 #include "core/mensajes.h"
 #include "core/plataforma.h"
+#include "core/registros.h"
 #include "logica/impreso/escritorHtml.h"
 #include "logica/impreso/rtfConMembrete.h"
 #include "ventanas/impresion/documentoQt.h"
@@ -164,7 +165,9 @@ bool TfrmPreview::Preparar(const QString& nombre, const Documento& documento,
         Button1Click();
         AplicarZoom();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // Sin páginas que mostrar queda el reporte en un archivo, y el porqué en el registro.
+        RegistrarError(e);
         OfrecerReporte();
         return false;
     }
@@ -185,8 +188,8 @@ void TfrmPreview::OfrecerReporte() {
     QFile::remove(archivo);
     try {
         GuardarRTFConMembrete(*rvImprimir, membrete_, archivo);
-    } catch (const ErrorAplicacion& e) {
-        MensajeError(e.Mensaje());
+    } catch (const std::exception& e) {
+        InformarError(e);
         return;
     }
     EscritorioActual().Abrir(archivo);
@@ -292,8 +295,8 @@ void TfrmPreview::acGuardarExecute() {
             GuardarHTML(*rvImprimir, membrete_, archivo);
         else
             GuardarRTFConMembrete(*rvImprimir, membrete_, archivo);
-    } catch (const ErrorAplicacion& e) {
-        MensajeError(e.Mensaje());
+    } catch (const std::exception& e) {
+        InformarError(e);
         return;
     }
     if (MensajePregunta(QStringLiteral("¿Desea abrir el archivo generado?")))

@@ -34,22 +34,16 @@ void TfmImprimirPedido::ArmarDocumento() {
 }
 
 void TfmImprimirPedido::EnviarCorreo() {
-    QString error;
     try {
         const QString archivo = CarpetaTemporalSistema() +
                                 NombreArchivoPedido(cabecera_.codigo_pedido) +
                                 QStringLiteral(".rtf");
         GuardarRTFConMembrete(armado_.documento, &armado_.membrete, archivo);
         const QString asunto = QStringLiteral("Pedido Nro: ") + cabecera_.codigo_pedido;
-        if (!EscritorioActual().ComponerCorreo(asunto, QString(), archivo))
-            error = QStringLiteral("No se pudo abrir el programa de correo para enviar \"%1\"")
-                        .arg(archivo);
+        EscritorioActual().ComponerCorreo(asunto, QString(), archivo);
     } catch (const std::exception& e) {
-        error = TextoExcepcion(e);
+        InformarError(e);
     }
-    if (error.isEmpty()) return;
-    RegistrarError(error);
-    MensajeError(error);
 }
 
 void TfmImprimirPedido::GuardarArchivoTexto() {
@@ -60,8 +54,8 @@ void TfmImprimirPedido::GuardarArchivoTexto() {
     const QString archivo = eleccion->archivo;
     try {
         EscribirLineas(archivo, armado_.texto);
-    } catch (const ErrorAplicacion& e) {
-        MensajeError(e.Mensaje());
+    } catch (const std::exception& e) {
+        InformarError(e);
         return;
     }
     if (MensajeConfirmacion(QStringLiteral("¿Desea abrir el archivo generado?")))

@@ -33,7 +33,7 @@ TfmInicio::TfmInicio(QWidget* padre) : QWidget(padre, Qt::SplashScreen | Qt::Fra
             CargarImagen(Image1, QStringLiteral("splash.jpg"));
     } catch (const std::exception& e) {
         // Sin imagen el aviso alcanza.
-        RegistrarError(TextoExcepcion(e));
+        RegistrarError(e);
     }
 }
 

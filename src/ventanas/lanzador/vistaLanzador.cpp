@@ -74,7 +74,7 @@ void TfmLanzador::FormCreate() {
         if (QFileInfo::exists(carpeta + QStringLiteral("splash.jpg")))
             CargarImagen(Image1, QStringLiteral("splash.jpg"));
     } catch (const std::exception& e) {
-        RegistrarError(TextoExcepcion(e));
+        RegistrarError(e);
     }
     if (QFileInfo::exists(carpeta + QStringLiteral("icono.ico")))
         QApplication::setWindowIcon(QIcon(carpeta + QStringLiteral("icono.ico")));

@@ -12,6 +12,7 @@
 #include "core/ModuloBase.h"
 #include "core/baseDatos.h"
 #include "core/errores.h"
+#include "core/registros.h"
 #include "core/tablas.h"
 
 namespace {
@@ -259,7 +260,8 @@ void TFormGrilla2::EjecutarOperacion(Operacion) {
             grilla->SeleccionarFila(posicion);
             grilla->setFocus();
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        InformarError(QStringLiteral("No se pudo actualizar la lista:\r"), e);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/ModuloBase.h"
 #include "core/cp1252.h"
 #include "core/mensajes.h"
+#include "core/registros.h"
 #include "logica/impreso/documentoPedido.h"
 #include "ventanas/impresion/salidaPedido.h"
 
@@ -92,7 +93,12 @@ void ListaDocumentos::Borrar() {
     const std::optional<int> pedido = PedidoActual();
     if (!pedido || !SinEnviar()) return;
     if (!MensajePregunta(familia_.preguntaBorrar)) return;
-    Modulo().BorrarPedido(*pedido);
+    try {
+        Modulo().BorrarPedido(*pedido);
+    } catch (const std::exception& e) {
+        InformarError(QStringLiteral("No se pudo eliminar el documento:\r"), e);
+        return;
+    }
     acActualizar->trigger();
 }
 
@@ -117,18 +123,21 @@ void ListaDocumentos::acImprimirExecute() { EmitirSeleccionado(false); }
 
 void ListaDocumentos::acExportarEmailExecute() { EmitirSeleccionado(true); }
 
-// Las líneas van ordenadas por código como las ordena la base: por sus bytes.
+// Las líneas van ordenadas por código como las ordena la base: por sus bytes. Un fallo
+// se muestra con su causa y queda en el registro de errores.
 void ListaDocumentos::EmitirSeleccionado(bool email) {
     const std::optional<int> pedido = PedidoActual();
     if (!pedido) return;
-    Protegido([this, &pedido, email] {
+    try {
         DocumentoPedido documento = CargarDocumentoPedido(Base(), *pedido);
         std::stable_sort(documento.lineas.begin(), documento.lineas.end(),
                          [](const LineaPedido& a, const LineaPedido& b) {
                              return ACp1252(a.codigo) < ACp1252(b.codigo);
                          });
         ImprimirPedido(documento.cabecera, documento.lineas, email, false);
-    });
+    } catch (const std::exception& e) {
+        InformarError(e);
+    }
 }
 
 void ListaDocumentos::acBorrarUpdate(QAction* accion) {

@@ -110,7 +110,7 @@ void TfmLogin::FormCreate() {
     try {
         CargarImagen(Image1, QStringLiteral("splash.jpg"));
     } catch (const std::exception& e) {
-        RegistrarError(TextoExcepcion(e));
+        RegistrarError(e);
     }
     lb_url->FijarEnlace(UrlSitioWeb(), UrlSitioWeb());
     lb_mail->FijarEnlace(EmailContacto(), QStringLiteral("mailto:") + EmailContacto());
@@ -142,12 +142,13 @@ void TfmLogin::acAceptarExecute() {
     validando_ = true;
     cancelado_ = false;
     acAceptarUpdate();
-    const int resultado = modulo_.ValidarUsuario(edUsuario->text(), edClave->text(), tipo);
+    const ResultadoValidacion resultado =
+        modulo_.ValidarUsuario(edUsuario->text(), edClave->text(), tipo);
     validando_ = false;
     acAceptarUpdate();
     // Cancelado mientras esperaba: la respuesta no cambia nada.
     if (cancelado_) return;
-    if (resultado == 1 && GuardarAcceso()) {
+    if (resultado == ResultadoValidacion::Aceptado && GuardarAcceso()) {
         accept();
         return;
     }

@@ -127,16 +127,15 @@ void TfmConfig::GuardarElegido() {
     try {
         EscribirArchivoSeguro(destino, LeerArchivoEntero(ArchivoElegido));
     } catch (const std::exception& e) {
-        RegistrarError(TextoExcepcion(e));
-        MensajeError(QStringLiteral("No se pudo guardar el membrete:\r%1").arg(TextoExcepcion(e)));
+        InformarError(QStringLiteral("No se pudo guardar el membrete:\r"), e);
     }
 }
 
 void TfmConfig::BorrarGuardado() {
     QFile guardado(ArchivoMembrete());
     if (!guardado.exists() || guardado.remove()) return;
-    RegistrarError(QStringLiteral("%1: %2").arg(guardado.fileName(), guardado.errorString()));
-    MensajeError(QStringLiteral("No se pudo quitar el membrete."));
+    InformarError(QStringLiteral("No se pudo quitar el membrete."),
+                  QStringLiteral("%1: %2").arg(guardado.fileName(), guardado.errorString()));
 }
 
 void TfmConfig::MostrarImagen(const QString& archivo) {

@@ -307,7 +307,7 @@ void TfmMain::CargarIconos() {
         try {
             ilmain.append(CargarIcono(QLatin1String(archivo)));
         } catch (const std::exception& e) {
-            RegistrarError(TextoExcepcion(e));
+            RegistrarError(e);
             ilmain.append(QPixmap());
         }
     }
@@ -339,7 +339,7 @@ void TfmMain::CargarBanner() {
         else
             CargarImagen(ImageBanner, QStringLiteral("banner.jpg"));
     } catch (const std::exception& e) {
-        RegistrarError(TextoExcepcion(e));
+        RegistrarError(e);
     }
 }
 
@@ -501,7 +501,7 @@ bool TfmMain::FormCloseQuery() {
     try {
         pendientes = Contar(modulo_.zcBase, kPedidosPorEnviar);
     } catch (const std::exception& e) {
-        RegistrarError(TextoExcepcion(e));
+        RegistrarError(e);
         return true;
     }
     if (pendientes <= 0) return true;

@@ -113,7 +113,7 @@ void TfmTipoInicio::FormCreate() {
         CargarImagen(Image1, QStringLiteral("splash.jpg"));
         EncajarImagen(Image1);
     } catch (const std::exception& e) {
-        RegistrarError(TextoExcepcion(e));
+        RegistrarError(e);
     }
     lb_url->FijarEnlace(UrlSitioWeb(), UrlSitioWeb());
     lb_mail->FijarEnlace(EmailContacto(), QStringLiteral("mailto:") + EmailContacto());
