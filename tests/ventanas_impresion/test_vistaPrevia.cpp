@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "core/cp1252.h"
 #include "dobles.h"
 #include "logica/impreso/armadoPedido.h"
 #include "support/carpetaPrograma.h"
@@ -186,6 +187,35 @@ TEST_F(VistaPrevia, GuardarEligeElFormatoPorLaEntradaDelFiltro) {
     vista.acGuardarExecute();
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+}
+
+// Un escritor que falla (RTF o HTML, con un membrete de dibujos o sin él): un cuadro de
+// error con la causa, ninguna pregunta después, nada que abrir y el error en el registro.
+TEST_F(VistaPrevia, UnEscritorQueFallaNoPreguntaSiAbrir) {
+    const DocumentoPedido muestra = Muestra(TipoPedido::Presupuesto, 2);
+    documento = ArmarDocumentoPedido(muestra.cabecera, muestra.lineas);
+    TfrmPreview vista;
+    ASSERT_TRUE(
+        vista.Preparar(QStringLiteral("COMPRA-1"), documento.documento, &documento.membrete));
+    const QString destino = carpeta.Ruta(QStringLiteral("no/existe.rtf"));
+    for (const int filtro : {1, 2, 3}) {
+        SCOPED_TRACE(filtro);
+        QFile::remove(carpeta.Ruta(QStringLiteral("Errores.log")));
+        mensajes->Limpiar();
+        dobles.dialogos().ResponderSiempre(destino, filtro);
+        mensajes->Responder(RespuestaMensaje::Si);  // por si preguntara
+        vista.acGuardarExecute();
+        ASSERT_EQ(mensajes->Mensajes().size(), 1);
+        EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+        EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(carpeta.Ruta(QStringLiteral("no/"))))
+            << mensajes->Mensajes()[0].texto.toStdString();
+        EXPECT_TRUE(dobles.escritorio().abiertos.isEmpty());
+        const QString registro =
+            DesdeCp1252(LeerArchivo(carpeta.Ruta(QStringLiteral("Errores.log"))));
+        EXPECT_TRUE(
+            registro.contains(mensajes->Mensajes()[0].texto.section(QLatin1Char('\n'), 0, 0)))
+            << registro.toStdString();
+    }
 }
 
 // La vista previa se muestra modal y ImprimirPedido vuelve cuando se cierra.

@@ -181,3 +181,34 @@ TEST_F(Instalacion, UnFalloDeEscrituraDejaElArchivoAnterior) {
 }
 
 }  // namespace
+
+namespace {
+
+// Copias cuyo origen no dice su tamaño: uno de 0 bytes según el sistema que sí tiene
+// datos se copia entero, y uno que falla en la primera lectura lanza y deja el destino
+// anterior, sin temporales al lado.
+TEST_F(Instalacion, LaCopiaLeeHastaElFinalYSeDetieneAnteUnErrorDeLectura) {
+    const QString copia = afuera.filePath(QStringLiteral("copia"));
+    Instalador::CopiarArchivo(QStringLiteral("/proc/self/cmdline"), copia);
+    EXPECT_FALSE(Leer(copia).isEmpty());
+
+    {
+        QFile anterior(copia);
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        anterior.write("copia anterior");
+    }
+    // La memoria del proceso no se puede leer desde su comienzo (EIO).
+    try {
+        Instalador::CopiarArchivo(QStringLiteral("/proc/self/mem"), copia);
+        ADD_FAILURE() << "la copia tenía que fallar";
+    } catch (const ErrorAplicacion& error) {
+        EXPECT_TRUE(error.Mensaje().contains(QStringLiteral("no se pudo leer el origen")))
+            << error.Mensaje().toStdString();
+        EXPECT_FALSE(error.Detalle().isEmpty());
+    }
+    EXPECT_EQ(Leer(copia), "copia anterior");
+    EXPECT_EQ(QDir(afuera.path()).entryList({QStringLiteral("copia*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("copia")});
+}
+
+}  // namespace

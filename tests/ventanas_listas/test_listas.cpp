@@ -17,6 +17,7 @@
 #include "componentes/plataforma/ventanaPrincipal.h"
 #include "core/ModuloBase.h"
 #include "core/carpetaTemporal.h"
+#include "core/cp1252.h"
 #include "support/carpetaPrograma.h"
 #include "support/grabadorMensajes.h"
 #include "support/hijo.h"
@@ -465,6 +466,51 @@ TEST_F(Listas, BorrarSoloUnDocumentoSinEnviar) {
     EXPECT_EQ(PrimerosCampos(*facturas),
               QStringList({QStringLiteral("222222"), QStringLiteral("111111")}));
     EXPECT_EQ(Hijo<Grilla>(facturas, "grilla")->FilasSeleccionadas(), QList<int>{0});
+}
+
+// Un borrado que la base no acepta: después de la pregunta, un cuadro de error con la
+// causa, el detalle en el registro y el documento como estaba, cabecera y líneas.
+TEST_F(Listas, UnBorradoQueFallaLoDiceYDejaElDocumento) {
+    modulo.zcBase.Ejecutar(
+        QStringLiteral("create trigger sin_borrar before update on cd_detalle_pedidos begin "
+                       "select raise(abort, 'lineas protegidas'); end;"));
+    const QString antes = Consulta(QStringLiteral(
+        "select group_concat(borrado || dirty) from cd_pedidos where pedido=999999"));
+    auto* facturas = Abrir<TfmGRCompras>();
+    Activar(facturas);
+    Hijo<Grilla>(facturas, "grilla")->SeleccionarFila(2);  // 999999, sin enviar
+    mensajes->Responder(RespuestaMensaje::Si);
+    QTest::keyClick(Hijo<Grilla>(facturas, "grilla"), Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(mensajes->Mensajes().size(), 2);
+    EXPECT_EQ(mensajes->Mensajes()[0].titulo, QStringLiteral("Pregunta"));
+    EXPECT_EQ(mensajes->Mensajes()[1].tipo, TipoMensaje::Error);
+    EXPECT_TRUE(mensajes->Mensajes()[1].texto.startsWith(
+        QStringLiteral("No se pudo eliminar el documento:\n")))
+        << mensajes->Mensajes()[1].texto.toStdString();
+    EXPECT_EQ(Consulta(QStringLiteral(
+                  "select group_concat(borrado || dirty) from cd_pedidos where pedido=999999")),
+              antes);
+    EXPECT_EQ(Consulta(QStringLiteral("select count(*) from cd_detalle_pedidos where borrado='S'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(PrimerosCampos(*facturas).size(), 3);
+    const QString registro = DesdeCp1252(LeerArchivo(carpeta.Ruta(QStringLiteral("Errores.log"))));
+    EXPECT_TRUE(registro.contains(QStringLiteral("lineas protegidas"))) << registro.toStdString();
+}
+
+// Un documento que no se puede leer para el correo lo dice en un cuadro y en el registro.
+TEST_F(Listas, UnCorreoQueFallaLoDice) {
+    EscritorioInstalado escritorio;
+    auto* facturas = Abrir<TfmGRCompras>();
+    Activar(facturas);
+    modulo.zcBase.Ejecutar(QStringLiteral("drop table cd_detalle_pedidos"));
+    Hijo<QAction>(facturas, "acExportarEmail")->trigger();
+    EXPECT_TRUE(escritorio->correos.isEmpty());
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+    const QString registro = DesdeCp1252(LeerArchivo(carpeta.Ruta(QStringLiteral("Errores.log"))));
+    EXPECT_TRUE(registro.contains(mensajes->Mensajes()[0].texto.section(QLatin1Char('\n'), 0, 0)))
+        << registro.toStdString();
+    EXPECT_TRUE(registro.contains(QStringLiteral("cd_detalle_pedidos"))) << registro.toStdString();
 }
 
 TEST_F(Listas, ModificarConsultarYCopiarAbrenElPedidoEnSuModo) {
