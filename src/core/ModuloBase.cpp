@@ -221,6 +221,8 @@ bool TdmBase::LeerFechaServidor(const PlazoCompartido& plazo) {
         FechaServidor = AhoraLocal().date();
         return false;
     } catch (const std::exception&) {
+        // La consulta del arranque tiene su reserva: sin fecha del servidor vale la de
+        // hoy, y el programa sigue sin avisar.
         FechaServidor = AhoraLocal().date();
     }
     return true;
@@ -238,6 +240,7 @@ bool TdmBase::LeerIndicadorServidor(const PlazoCompartido& plazo) {
     } catch (const ErrorSinRespuesta&) {
         return false;
     } catch (const std::exception&) {
+        // La consulta del arranque tiene su reserva: el indicador queda como estaba.
     }
     return true;
 }

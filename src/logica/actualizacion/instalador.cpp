@@ -69,9 +69,7 @@ bool Instalador::Instalar(const QString& destino) {
     CopiarArchivo(SistemaLanzadorActual().EjecutableEnCurso(), copia);
     DarPermisoEjecucion(copia);
     if (!SistemaLanzadorActual().Iniciar(copia, {QStringLiteral("install")})) {
-        const QString texto = QStringLiteral("No se pudo iniciar el programa %1").arg(copia);
-        RegistrarError(texto);
-        MostrarMensaje(TipoMensaje::Error, texto);
+        InformarError(QStringLiteral("No se pudo iniciar el programa %1").arg(copia), QString());
     }
     return true;
 }

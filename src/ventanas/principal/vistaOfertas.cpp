@@ -19,6 +19,7 @@
 #include "core/errores.h"
 #include "core/funciones.h"
 #include "core/mensajes.h"
+#include "core/registros.h"
 #include "core/respuestaServidor.h"
 
 namespace {
@@ -130,7 +131,8 @@ bool TfmOfertas::PrepararFlyers() {
             QStringLiteral("No se pudo leer la lista de Flyers por la siguiente causa:\r") +
             error.Mensaje());
         return false;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        RegistrarError(QStringLiteral("Flyers: "), e);
         MensajeInformacion(QStringLiteral("Debe tener Internet para ver los Flyers."));
         return false;
     }
@@ -166,7 +168,8 @@ void TfmOfertas::MostrarFlyer() {
     QImage dibujo;
     try {
         dibujo = QImage::fromData(IdHTTP1.Get(direccion));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        RegistrarError(QStringLiteral("Flyer %1: ").arg(direccion), e);
         MostrarAviso(QStringLiteral("No se pudo cargar el flyer:\n%1").arg(direccion));
         return;
     }
