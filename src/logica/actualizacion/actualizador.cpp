@@ -1,7 +1,10 @@
 #include "logica/actualizacion/actualizador.h"
 
+#include <dirent.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -13,6 +16,7 @@
 #include "core/funciones.h"
 #include "core/mensajes.h"
 #include "core/registros.h"
+#include "logica/actualizacion/comparacionArchivos.h"
 #include "logica/actualizacion/configLanzador.h"
 #include "logica/actualizacion/mapping_xml.h"
 #include "logica/actualizacion/programaAbierto.h"
@@ -25,18 +29,6 @@ const QString kConfigNoVerificada = QStringLiteral(
 namespace {
 
 const QString kTituloPorOmision = QStringLiteral("Tarvinex E-Commerce");
-
-// Borra el archivo al salir del alcance, pase lo que pase.
-class BorrarAlSalir {
-  public:
-    explicit BorrarAlSalir(QString archivo) : archivo_(std::move(archivo)) {}
-    ~BorrarAlSalir() { QFile::remove(archivo_); }
-    BorrarAlSalir(const BorrarAlSalir&) = delete;
-    BorrarAlSalir& operator=(const BorrarAlSalir&) = delete;
-
-  private:
-    QString archivo_;
-};
 
 QByteArray LeerBytes(const QString& archivo) {
     QFile entrada(archivo);
@@ -58,13 +50,19 @@ QString MotivoDeError(const QByteArray& respuesta) {
     return DesdeCp1252(respuesta.mid(inicio + 3, fin - inicio - 3));
 }
 
-// El tamaño listado, si es un entero no negativo que el total todavía admite.
-std::optional<int64_t> Tamanio(const QString& texto, int64_t total) {
+// El tamaño listado, si es un entero entre 0 y el máximo.
+std::optional<int64_t> Tamanio(const QString& texto, int64_t maximo) {
     bool correcto = false;
     const qint64 valor = texto.trimmed().toLongLong(&correcto);
-    if (!correcto || valor < 0 || valor > std::numeric_limits<int64_t>::max() - total)
-        return std::nullopt;
+    if (!correcto || valor < 0 || valor > maximo) return std::nullopt;
     return valor;
+}
+
+// El tamaño más grande que se admite para cada archivo de una lista: la suma de
+// todos cabe siempre en el total, sea cual sea el orden, así que un tamaño enorme
+// no puede llenar el total y dejar fuera a los que le siguen.
+int64_t TamanioMaximo(qsizetype cantidad) {
+    return std::numeric_limits<int64_t>::max() / std::max<qsizetype>(cantidad, 1);
 }
 
 bool EsHttp(const QString& url) {
@@ -92,19 +90,48 @@ QString NombreDeUrl(const QString& texto) {
     return texto.mid(texto.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString NombresDeCarpetas::Buscar(const QString& carpeta, const QString& nombre) {
-    auto listada = carpetas_.find(carpeta);
-    if (listada == carpetas_.end()) {
-        QHash<QString, QString> presentes;
-        const QStringList nombres = QDir(carpeta).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QString& presente : nombres) {
-            const QString clave = presente.toCaseFolded();
-            if (!presentes.contains(clave)) presentes.insert(clave, presente);
+NombresDeCarpetas::Listado NombresDeCarpetas::Listar(const QString& carpeta) {
+    Listado listado;
+    // readdir y no QDirIterator: con decenas de miles de nombres, este no pregunta
+    // nada más por cada uno.
+    if (DIR* directorio = opendir(QFile::encodeName(carpeta).constData())) {
+        while (const dirent* entrada = readdir(directorio)) {
+            const QString presente = QFile::decodeName(entrada->d_name);
+            if (presente == QLatin1String(".") || presente == QLatin1String("..")) continue;
+            listado.presentes.insert(presente);
+            // De los que coinciden sin mayúsculas queda el primero en orden de nombre.
+            QString& primero = listado.porClave[presente.toCaseFolded()];
+            if (primero.isEmpty() || presente < primero) primero = presente;
         }
-        listada = carpetas_.insert(carpeta, presentes);
+        closedir(directorio);
     }
-    return listada->value(nombre.toCaseFolded());
+    return listado;
+}
+
+template <typename Consulta>
+auto NombresDeCarpetas::Consultar(const QString& carpeta, Consulta consulta) {
+    {
+        QReadLocker lectura(&candado_);
+        const auto listada = carpetas_.constFind(carpeta);
+        if (listada != carpetas_.constEnd()) return consulta(*listada);
+    }
+    // Se lista con el candado tomado: los demás hilos esperan ese listado en lugar
+    // de hacer cada uno el suyo.
+    QWriteLocker escritura(&candado_);
+    auto listada = carpetas_.constFind(carpeta);
+    if (listada == carpetas_.constEnd()) listada = carpetas_.insert(carpeta, Listar(carpeta));
+    return consulta(*listada);
+}
+
+QString NombresDeCarpetas::Buscar(const QString& carpeta, const QString& nombre) {
+    const QString clave = nombre.toCaseFolded();
+    return Consultar(carpeta,
+                     [&](const Listado& listado) { return listado.porClave.value(clave); });
+}
+
+bool NombresDeCarpetas::Contiene(const QString& carpeta, const QString& nombre) {
+    return Consultar(carpeta,
+                     [&](const Listado& listado) { return listado.presentes.contains(nombre); });
 }
 
 QString ResolverSinMayusculas(const QString& base, const QString& relativa,
@@ -115,7 +142,10 @@ QString ResolverSinMayusculas(const QString& base, const QString& relativa,
     const QStringList partes = relativa.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < partes.size(); ++i) {
         QString parte = partes.at(i);
-        if (!QFileInfo::exists(ruta + parte)) {
+        // Con los listados compartidos, lo que está se sabe sin preguntar al disco.
+        const bool esta =
+            nombres ? nombres->Contiene(ruta, parte) : QFileInfo::exists(ruta + parte);
+        if (!esta) {
             const QString presente = listados.Buscar(ruta, parte);
             if (!presente.isEmpty()) parte = presente;
         }
@@ -126,7 +156,7 @@ QString ResolverSinMayusculas(const QString& base, const QString& relativa,
 }
 
 std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QString& motivo,
-                                 NombresDeCarpetas* nombres) {
+                                 NombresDeCarpetas* nombres, const QString& programa) {
     QString carpeta = path.trimmed();
     carpeta.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QStringList partes;
@@ -143,7 +173,8 @@ std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QSt
         return std::nullopt;
     }
     partes.append(nombre);
-    return ResolverSinMayusculas(DirectorioAplicacion(), partes.join(QLatin1Char('/')), nombres);
+    return ResolverSinMayusculas(programa.isEmpty() ? DirectorioAplicacion() : programa,
+                                 partes.join(QLatin1Char('/')), nombres);
 }
 
 QString NombreAccesoEscritorio(const QString& titulo) {
@@ -343,12 +374,8 @@ bool Actualizador::VerificarConfig(const QString& archivo, const QString& md5) {
     return VerificarCuerpo(CuerpoConfig(LeerBytes(archivo)), md5);
 }
 
-// El cuerpo pasa por una copia breve en la carpeta temporal propia del usuario.
 bool Actualizador::VerificarCuerpo(const QByteArray& cuerpo, const QString& md5) {
-    const QString copia = SistemaLanzadorActual().CarpetaTemporal() + QStringLiteral("config.xml");
-    BorrarAlSalir borrar(copia);
-    GuardarBytes(copia, cuerpo);
-    return VerificarMD5(copia, md5);
+    return Md5CubreCuerpo(cuerpo, md5);
 }
 
 int64_t Actualizador::CompararArchivos() {
@@ -356,50 +383,52 @@ int64_t Actualizador::CompararArchivos() {
     CarpetasDescarga.clear();
     Md5Descarga.clear();
     CantidadArchivos = 0;
-    int64_t total = 0;
     pantalla_.OcultarBarra();
-    const QString temporal = ArchivoConfig() + QStringLiteral(".temp");
-    BorrarAlSalir borrar(temporal);
-    LineasConfig = LineasDeTexto(LeerBytes(ArchivoConfig())).mid(3);
-    QByteArray documento;
-    for (const QByteArray& linea : LineasConfig) documento += linea + "\r\n";
     LineasConfig.clear();
-    GuardarBytes(temporal, documento);
-    const QList<TXMLArchivoType> archivos = CargarXMLDatos(temporal).lanzador().archivos().Todos();
-    NombresDeCarpetas nombres;  // nada se escribe en la carpeta durante la comparación
-    for (const TXMLArchivoType& archivo : archivos) {
-        pantalla_.ProcesarPendientes();
-        AgregarDescarga(archivo, total, nombres);
-    }
+    // La lista se lee en memoria, de una pasada, y cada archivo se compara en otros
+    // hilos mientras tanto. La ventana se atiende cada tanto y no por archivo: en una
+    // lista larga atenderla costaría más que comparar.
+    ComparacionArchivos comparacion(DirectorioAplicacion());
+    QElapsedTimer desdeAtencion;
+    desdeAtencion.start();
+    pantalla_.ProcesarPendientes();
+    RecorrerArchivosXML(SinEncabezado(LeerBytes(ArchivoConfig())), ArchivoConfig(),
+                        [&](DatosArchivoXML&& archivo) {
+                            comparacion.Agregar(std::move(archivo));
+                            if (!desdeAtencion.hasExpired(comparacion.kIntervaloAtencionMs)) return;
+                            pantalla_.ProcesarPendientes();
+                            desdeAtencion.restart();
+                        });
+    comparacion.Esperar([this] { pantalla_.ProcesarPendientes(); });
+    const int64_t maximo = TamanioMaximo(comparacion.Cantidad());
+    int64_t total = 0;
+    for (qsizetype i = 0; i < comparacion.Cantidad(); ++i)
+        AgregarDescarga(comparacion.Archivo(i), comparacion.Resultado(i), maximo, total);
     pantalla_.TerminarEspera();
     return total;
 }
 
-void Actualizador::AgregarDescarga(const TXMLArchivoType& archivo, int64_t& total,
-                                   NombresDeCarpetas& nombres) {
-    const QString url = archivo.nombre().trimmed();
-    const QString md5 = archivo.valor_MD5().trimmed();
-    QString motivo;
-    // Una ruta rechazada se lista igual: su descarga falla con el motivo.
-    const auto local = RutaLocal(archivo.path(), NombreDeUrl(url).trimmed(), motivo, &nombres);
-    if (local && QFileInfo(*local).isFile()) {
-        if (VerificarMD5(*local, md5)) return;
-        // La base local nunca se pisa; una que falta sí se descarga.
-        if (local->mid(DirectorioAplicacion().size()).contains(QLatin1String("datos.db"))) return;
-    }
-    // Un tamaño que no es un tamaño deja fuera solo a su archivo: sumado, podría
-    // dar vuelta el total y saltear todas las descargas.
-    const std::optional<int64_t> tamanio = Tamanio(archivo.tamanio(), total);
+void Actualizador::AgregarDescarga(const DatosArchivoXML& archivo,
+                                   const ArchivoComparado& comparado, int64_t maximo,
+                                   int64_t& total) {
+    if (comparado.estado == EstadoLocal::Ilegible)
+        throw ErrorAplicacion(
+            QStringLiteral("No se pudo leer el archivo \"%1\"").arg(comparado.ruta));
+    if (comparado.estado == EstadoLocal::Igual) return;
+    if (comparado.esBase && comparado.estado != EstadoLocal::Falta) return;
+    const QString url = archivo.nombre.trimmed();
+    // Un tamaño que no es un tamaño deja fuera solo a su archivo.
+    const std::optional<int64_t> tamanio = Tamanio(archivo.tamanio, maximo);
     if (!tamanio) {
         const QString texto = QStringLiteral("El archivo %1 tiene un tamaño no válido: \"%2\"")
-                                  .arg(url, archivo.tamanio().trimmed());
+                                  .arg(url, archivo.tamanio.trimmed());
         MostrarEstado(texto, true);
         RegistrarError(texto);
         return;
     }
     UrlsDescarga.append(url);
-    CarpetasDescarga.append(archivo.path());
-    Md5Descarga.append(md5);
+    CarpetasDescarga.append(archivo.path);
+    Md5Descarga.append(archivo.valor_MD5.trimmed());
     ++CantidadArchivos;
     total += *tamanio;
 }
@@ -422,7 +451,9 @@ bool Actualizador::BajarArchivos(QString& error) {
             break;  // los demás esperan al próximo arranque
         }
         if (esEjecutable) {
-            DarPermisoEjecucion(*destino);
+            // El nuevo toma los permisos del que va a reemplazar.
+            DarPermisosDeEjecutable(
+                *destino, ResolverSinMayusculas(DirectorioAplicacion(), NombreEjecutable));
             temporalBajado_ = *destino;
             NuevoEjecutable = true;
         }
@@ -454,9 +485,11 @@ std::optional<QString> Actualizador::BajarArchivo(int indice, const QString& nom
 }
 
 // Unos bytes que no dan el MD5 listado son una descarga fallida, como un 404; el
-// motivo queda también en el registro, con las dos sumas.
+// motivo queda también en el registro, con las dos sumas. Sin MD5 listado no hay con
+// qué comparar: lo bajado se guarda (y se vuelve a bajar en cada arranque).
 void Actualizador::ControlarMD5(const QByteArray& cuerpo, const QString& archivo, int indice) {
     const QString& md5 = Md5Descarga.at(indice);
+    if (md5.isEmpty()) return;
     const QString recibido = Md5Texto(cuerpo);
     if (recibido == md5.toUpper()) return;
     const QString texto =
