@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "core/archivoSeguro.h"
@@ -70,15 +72,15 @@ bool EsHttp(const QString& url) {
     return esquema == QLatin1String("http") || esquema == QLatin1String("https");
 }
 
+QString Kbytes(int64_t bytes) { return QString::number(bytes / 1024); }
+
+}  // namespace
+
 bool NombreDeArchivoValido(const QString& nombre) {
     return !nombre.isEmpty() && nombre != QLatin1String(".") && nombre != QLatin1String("..") &&
            !nombre.contains(QLatin1Char('/')) && !nombre.contains(QLatin1Char('\\')) &&
            !nombre.contains(QChar(0));
 }
-
-QString Kbytes(int64_t bytes) { return QString::number(bytes / 1024); }
-
-}  // namespace
 
 QString NombreTemporal(const QString& nombre) {
     const qsizetype punto = nombre.lastIndexOf(QLatin1Char('.'));
@@ -90,20 +92,34 @@ QString NombreDeUrl(const QString& texto) {
     return texto.mid(texto.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+namespace {
+// La forma sin mayúsculas de un nombre; los ASCII, los más, sin las tablas de Unicode.
+QString SinMayusculas(const QString& nombre) {
+    if (std::any_of(nombre.cbegin(), nombre.cend(), [](QChar c) { return c.unicode() >= 0x80; }))
+        return nombre.toCaseFolded();
+    QString resultado = nombre;
+    for (QChar& c : resultado)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+    return resultado;
+}
+}  // namespace
+
 NombresDeCarpetas::Listado NombresDeCarpetas::Listar(const QString& carpeta) {
-    Listado listado;
     // readdir y no QDirIterator: con decenas de miles de nombres, este no pregunta
     // nada más por cada uno.
+    QStringList nombres;
     if (DIR* directorio = opendir(QFile::encodeName(carpeta).constData())) {
-        while (const dirent* entrada = readdir(directorio)) {
-            const QString presente = QFile::decodeName(entrada->d_name);
-            if (presente == QLatin1String(".") || presente == QLatin1String("..")) continue;
-            listado.presentes.insert(presente);
-            // De los que coinciden sin mayúsculas queda el primero en orden de nombre.
-            QString& primero = listado.porClave[presente.toCaseFolded()];
-            if (primero.isEmpty() || presente < primero) primero = presente;
-        }
+        while (const dirent* entrada = readdir(directorio))
+            if (std::strcmp(entrada->d_name, ".") != 0 && std::strcmp(entrada->d_name, "..") != 0)
+                nombres.append(QFile::decodeName(entrada->d_name));
         closedir(directorio);
+    }
+    Listado listado;
+    listado.porClave.reserve(nombres.size());
+    for (const QString& presente : nombres) {
+        // De los que coinciden sin mayúsculas queda el primero en orden de nombre.
+        QString& primero = listado.porClave[SinMayusculas(presente)];
+        if (primero.isEmpty() || presente < primero) primero = presente;
     }
     return listado;
 }
@@ -124,14 +140,33 @@ auto NombresDeCarpetas::Consultar(const QString& carpeta, Consulta consulta) {
 }
 
 QString NombresDeCarpetas::Buscar(const QString& carpeta, const QString& nombre) {
-    const QString clave = nombre.toCaseFolded();
+    const QString clave = SinMayusculas(nombre);
     return Consultar(carpeta,
                      [&](const Listado& listado) { return listado.porClave.value(clave); });
 }
 
-bool NombresDeCarpetas::Contiene(const QString& carpeta, const QString& nombre) {
-    return Consultar(carpeta,
-                     [&](const Listado& listado) { return listado.presentes.contains(nombre); });
+std::optional<QString> NombresDeCarpetas::BuscarSinEsperar(const QString& carpeta,
+                                                           const QString& nombre) {
+    const QString clave = SinMayusculas(nombre);
+    if (!candado_.tryLockForRead()) return std::nullopt;
+    auto listada = carpetas_.constFind(carpeta);
+    const bool listadaYa = listada != carpetas_.constEnd();
+    const QString presente = listadaYa ? listada->porClave.value(clave) : QString();
+    candado_.unlock();
+    if (listadaYa) return presente;
+    // Sin listar todavía: la lista este hilo, si nadie más lo está haciendo.
+    if (!candado_.tryLockForWrite()) return std::nullopt;
+    listada = carpetas_.constFind(carpeta);
+    if (listada == carpetas_.constEnd()) listada = carpetas_.insert(carpeta, Listar(carpeta));
+    const QString encontrado = listada->porClave.value(clave);
+    candado_.unlock();
+    return encontrado;
+}
+
+QString NombresDeCarpetas::Resolver(const QString& carpeta, const QString& nombre) {
+    if (QFileInfo::exists(carpeta + nombre)) return nombre;
+    const QString presente = Buscar(carpeta, nombre);
+    return presente.isEmpty() ? nombre : presente;
 }
 
 QString ResolverSinMayusculas(const QString& base, const QString& relativa,
@@ -141,22 +176,14 @@ QString ResolverSinMayusculas(const QString& base, const QString& relativa,
     QString ruta = base;
     const QStringList partes = relativa.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < partes.size(); ++i) {
-        QString parte = partes.at(i);
-        // Con los listados compartidos, lo que está se sabe sin preguntar al disco.
-        const bool esta =
-            nombres ? nombres->Contiene(ruta, parte) : QFileInfo::exists(ruta + parte);
-        if (!esta) {
-            const QString presente = listados.Buscar(ruta, parte);
-            if (!presente.isEmpty()) parte = presente;
-        }
-        ruta += parte;
+        ruta += listados.Resolver(ruta, partes.at(i));
         if (i + 1 < partes.size()) ruta += QLatin1Char('/');
     }
     return ruta;
 }
 
-std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QString& motivo,
-                                 NombresDeCarpetas* nombres, const QString& programa) {
+std::optional<QString> CarpetaLocal(const QString& path, QString& motivo,
+                                    NombresDeCarpetas* nombres, const QString& programa) {
     QString carpeta = path.trimmed();
     carpeta.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QStringList partes;
@@ -168,13 +195,25 @@ std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QSt
         }
         if (parte != QLatin1String(".")) partes.append(parte);
     }
+    const QString base = programa.isEmpty() ? DirectorioAplicacion() : programa;
+    if (partes.isEmpty()) return base;
+    return ResolverSinMayusculas(base, partes.join(QLatin1Char('/')), nombres) + QLatin1Char('/');
+}
+
+std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QString& motivo,
+                                 NombresDeCarpetas* nombres, const QString& programa) {
+    const std::optional<QString> carpeta = CarpetaLocal(path, motivo, nombres, programa);
+    if (!carpeta) return std::nullopt;
+    return RutaEnCarpeta(*carpeta, nombre, motivo, nombres);
+}
+
+std::optional<QString> RutaEnCarpeta(const QString& carpeta, const QString& nombre, QString& motivo,
+                                     NombresDeCarpetas* nombres) {
     if (!NombreDeArchivoValido(nombre)) {
         motivo = QStringLiteral("\"%1\" no es un nombre de archivo válido").arg(nombre);
         return std::nullopt;
     }
-    partes.append(nombre);
-    return ResolverSinMayusculas(programa.isEmpty() ? DirectorioAplicacion() : programa,
-                                 partes.join(QLatin1Char('/')), nombres);
+    return ResolverSinMayusculas(carpeta, nombre, nombres);
 }
 
 QString NombreAccesoEscritorio(const QString& titulo) {
@@ -415,7 +454,9 @@ void Actualizador::AgregarDescarga(const DatosArchivoXML& archivo,
         throw ErrorAplicacion(
             QStringLiteral("No se pudo leer el archivo \"%1\"").arg(comparado.ruta));
     if (comparado.estado == EstadoLocal::Igual) return;
-    if (comparado.esBase && comparado.estado != EstadoLocal::Falta) return;
+    if (comparado.esBase && comparado.estado != EstadoLocal::Falta &&
+        comparado.estado != EstadoLocal::Otro)
+        return;
     const QString url = archivo.nombre.trimmed();
     // Un tamaño que no es un tamaño deja fuera solo a su archivo.
     const std::optional<int64_t> tamanio = Tamanio(archivo.tamanio, maximo);

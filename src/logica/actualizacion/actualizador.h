@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QList>
 #include <QReadWriteLock>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -110,6 +109,8 @@ extern const QString kConfigNoVerificada;
 QString NombreTemporal(const QString& nombre);
 // La parte después de la última "/", o todo el texto si no tiene.
 QString NombreDeUrl(const QString& texto);
+// Un nombre de archivo, sin carpeta: no vacío, ni "." ni "..", sin "/", "\" ni NUL.
+bool NombreDeArchivoValido(const QString& nombre);
 // Los nombres de las carpetas ya listadas, por su forma sin mayúsculas, para que
 // una lista larga de archivos liste cada carpeta una sola vez. Sirve mientras no
 // se escriba en esas carpetas. Se puede usar desde varios hilos a la vez.
@@ -118,12 +119,14 @@ class NombresDeCarpetas {
     // El primero (en orden de nombre) de la carpeta que coincide sin distinguir
     // mayúsculas; vacío si no hay ninguno.
     QString Buscar(const QString& carpeta, const QString& nombre);
-    // Si la carpeta tiene algo con ese nombre exacto.
-    bool Contiene(const QString& carpeta, const QString& nombre);
+    // Lo mismo sin esperar a otro hilo: nada si otro está listando.
+    std::optional<QString> BuscarSinEsperar(const QString& carpeta, const QString& nombre);
+    // El nombre como está en la carpeta: el mismo si está, si no el primero que
+    // coincide sin mayúsculas, y si no hay ninguno, el mismo.
+    QString Resolver(const QString& carpeta, const QString& nombre);
 
   private:
     struct Listado {
-        QSet<QString> presentes;
         QHash<QString, QString> porClave;  // forma sin mayúsculas -> primer nombre
     };
     static Listado Listar(const QString& carpeta);
@@ -143,6 +146,13 @@ class NombresDeCarpetas {
 std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QString& motivo,
                                  NombresDeCarpetas* nombres = nullptr,
                                  const QString& programa = QString());
+// Las dos mitades de RutaLocal: la carpeta de "path" (terminada en "/") y la ruta de
+// un nombre dentro de ella.
+std::optional<QString> CarpetaLocal(const QString& path, QString& motivo,
+                                    NombresDeCarpetas* nombres = nullptr,
+                                    const QString& programa = QString());
+std::optional<QString> RutaEnCarpeta(const QString& carpeta, const QString& nombre, QString& motivo,
+                                     NombresDeCarpetas* nombres = nullptr);
 // Busca cada parte de la ruta relativa sin distinguir mayúsculas dentro de la base
 // (terminada en "/"); las partes que no existen quedan como vienen. Sin `nombres`,
 // cada carpeta se lista de nuevo.

@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QHash>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <utility>
 
 #include "logica/actualizacion/actualizador.h"
 #include "logica/actualizacion/configLanzador.h"
@@ -28,25 +32,52 @@ QByteArray Md5Crudo(const QString& texto) {
     return QByteArray::fromHex(texto.toLatin1());
 }
 
-bool EsArchivoComun(const QByteArray& ruta) {
+bool EsArchivoComun(int carpeta, const QByteArray& nombre) {
     struct stat datos {};
-    return stat(ruta.constData(), &datos) == 0 && S_ISREG(datos.st_mode);
+    return fstatat(carpeta, nombre.constData(), &datos, 0) == 0 && S_ISREG(datos.st_mode);
 }
+
+// Las carpetas abiertas de un lote: cada archivo se abre relativo a la suya, sin
+// recorrer de nuevo toda la ruta.
+class CarpetasAbiertas {
+  public:
+    CarpetasAbiertas() = default;
+    CarpetasAbiertas(const CarpetasAbiertas&) = delete;
+    CarpetasAbiertas& operator=(const CarpetasAbiertas&) = delete;
+    ~CarpetasAbiertas() {
+        for (const int descriptor : std::as_const(descriptores_))
+            if (descriptor >= 0) close(descriptor);
+    }
+    int Abrir(const QString& carpeta) {
+        auto abierta = descriptores_.constFind(carpeta);
+        if (abierta == descriptores_.constEnd())
+            abierta = descriptores_.insert(carpeta, open(QFile::encodeName(carpeta).constData(),
+                                                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return *abierta;
+    }
+
+  private:
+    QHash<QString, int> descriptores_;
+};
 
 }  // namespace
 
-EstadoLocal EstadoDeArchivo(const QString& ruta, const QByteArray& md5) {
-    const QByteArray nombre = QFile::encodeName(ruta);
+EstadoLocal EstadoDeArchivo(int carpeta, const QString& nombre, const QByteArray& md5) {
+    if (carpeta < 0) return EstadoLocal::Falta;
+    const QByteArray bytes = QFile::encodeName(nombre);
     // Sin bloqueo: abrir una tubería con nombre no debe quedar esperando a quien escriba.
-    const int descriptor = open(nombre.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return EsArchivoComun(nombre) ? EstadoLocal::Ilegible : EstadoLocal::Falta;
+    const int descriptor = openat(carpeta, bytes.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        if (errno == ENOENT) return EstadoLocal::Falta;
+        return EsArchivoComun(carpeta, bytes) ? EstadoLocal::Ilegible : EstadoLocal::Otro;
+    }
     struct stat datos {};
-    EstadoLocal estado = EstadoLocal::Falta;
+    EstadoLocal estado = EstadoLocal::Otro;
     if (fstat(descriptor, &datos) == 0 && S_ISREG(datos.st_mode)) {
         if (md5.isEmpty()) {
             estado = EstadoLocal::Presente;
         } else {
-            const QByteArray leido = Md5DeDescriptor(descriptor);
+            const QByteArray leido = Md5DeDescriptor(descriptor, datos.st_size);
             estado = leido.isEmpty() ? EstadoLocal::Ilegible
                      : leido == md5  ? EstadoLocal::Igual
                                      : EstadoLocal::Distinto;
@@ -79,7 +110,30 @@ void ComparacionArchivos::EnviarLote() {
     Lote* lote = lotes_.back().get();
     enviados_ = lotes_.size();
     hilos_.start([this, lote] {
-        for (Entrada& entrada : *lote) entrada.comparado = Comparar(entrada.archivo);
+        // Las carpetas de "path" ya buscadas en este lote: suelen ser pocas.
+        QHash<QString, std::optional<QString>> carpetas;
+        CarpetasAbiertas abiertas;
+        // Mientras otro hilo lista una carpeta, lo que necesita ese listado espera al
+        // final del lote y lo demás sigue.
+        std::vector<std::pair<Entrada*, QString>> aplazadas;
+        for (Entrada& entrada : *lote) {
+            auto carpeta = carpetas.find(entrada.archivo.path);
+            if (carpeta == carpetas.end()) {
+                QString motivo;
+                carpeta = carpetas.insert(
+                    entrada.archivo.path,
+                    CarpetaLocal(entrada.archivo.path, motivo, nombres_.get(), carpeta_));
+            }
+            if (!*carpeta) continue;
+            auto comparado = Comparar(entrada.archivo, **carpeta, abiertas.Abrir(**carpeta), false);
+            if (comparado)
+                entrada.comparado = *comparado;
+            else
+                aplazadas.emplace_back(&entrada, **carpeta);
+        }
+        for (const auto& [entrada, carpeta] : aplazadas)
+            entrada->comparado =
+                *Comparar(entrada->archivo, carpeta, abiertas.Abrir(carpeta), true);
     });
 }
 
@@ -88,23 +142,33 @@ void ComparacionArchivos::Esperar(const std::function<void()>& atender) {
     while (!hilos_.waitForDone(static_cast<int>(kIntervaloAtencionMs))) atender();
 }
 
-ArchivoComparado ComparacionArchivos::Comparar(const DatosArchivoXML& archivo) const {
+// El nombre se prueba primero tal como está listado; solo si no está se busca entre
+// los de la carpeta sin distinguir mayúsculas.
+std::optional<ArchivoComparado> ComparacionArchivos::Comparar(const DatosArchivoXML& archivo,
+                                                              const QString& carpeta, int abierta,
+                                                              bool puedeEsperar) const {
     ArchivoComparado comparado;
-    QString motivo;  // una ruta rechazada da su motivo al intentar bajarla
-    const auto local = RutaLocal(archivo.path, NombreDeUrl(archivo.nombre.trimmed()).trimmed(),
-                                 motivo, nombres_.get(), carpeta_);
-    if (!local) return comparado;
-    comparado.ruta = *local;
-    comparado.esBase = local->mid(carpeta_.size()).contains(QLatin1String("datos.db"));
-    if (comparado.esBase) {
-        comparado.estado = EstadoDeArchivo(*local, {});
-        return comparado;
-    }
+    const QString nombre = NombreDeUrl(archivo.nombre.trimmed()).trimmed();
+    // Una ruta rechazada da su motivo al intentar bajarla.
+    if (!NombreDeArchivoValido(nombre)) return comparado;
     const QByteArray md5 = Md5Crudo(archivo.valor_MD5.trimmed());
-    comparado.estado = EstadoDeArchivo(*local, md5);
-    // Sin un MD5 válido solo se miró si está, y nada coincide con él.
-    if (md5.isEmpty() && comparado.estado == EstadoLocal::Presente)
-        comparado.estado = EstadoLocal::Distinto;
+    const auto mirar = [&](const QString& presente) {
+        comparado.ruta = carpeta + presente;
+        comparado.esBase = comparado.ruta.mid(carpeta_.size()).contains(QLatin1String("datos.db"));
+        // La base nunca se pisa: basta con saber si está. Sin un MD5 válido, nada
+        // coincide con él: también basta con eso.
+        comparado.estado =
+            EstadoDeArchivo(abierta, presente, comparado.esBase ? QByteArray() : md5);
+        if (!comparado.esBase && md5.isEmpty() && comparado.estado == EstadoLocal::Presente)
+            comparado.estado = EstadoLocal::Distinto;
+    };
+    mirar(nombre);
+    if (comparado.estado != EstadoLocal::Falta) return comparado;
+    const std::optional<QString> presente = puedeEsperar
+                                                ? nombres_->Buscar(carpeta, nombre)
+                                                : nombres_->BuscarSinEsperar(carpeta, nombre);
+    if (!presente) return std::nullopt;
+    if (!presente->isEmpty() && *presente != nombre) mirar(*presente);
     return comparado;
 }
 

@@ -4,6 +4,7 @@
 #include <QThreadPool>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "logica/actualizacion/mapping_xml.h"
@@ -12,8 +13,9 @@ class NombresDeCarpetas;
 
 // Cómo está en la carpeta un archivo listado.
 enum class EstadoLocal {
-    Falta,     // no hay un archivo común con esa ruta
-    Ilegible,  // lo hay, pero no se pudo leer
+    Falta,     // no hay nada con esa ruta
+    Otro,      // hay algo, pero no es un archivo común
+    Ilegible,  // hay un archivo común, pero no se pudo leer
     Presente,  // lo hay, y no se pidió su MD5
     Distinto,  // lo hay, con otro MD5 que el listado
     Igual,     // lo hay, con el MD5 listado
@@ -57,7 +59,10 @@ class ComparacionArchivos {
     using Lote = std::vector<Entrada>;
 
     void EnviarLote();
-    ArchivoComparado Comparar(const DatosArchivoXML& archivo) const;
+    // En los hilos; la carpeta es la de "path", ya buscada, y `abierta` su descriptor.
+    // Sin poder esperar, nada cuando hace falta un listado que otro hilo está haciendo.
+    std::optional<ArchivoComparado> Comparar(const DatosArchivoXML& archivo, const QString& carpeta,
+                                             int abierta, bool puedeEsperar) const;
     const Entrada& EnPosicion(qsizetype posicion) const;
 
     QString carpeta_;
@@ -68,6 +73,7 @@ class ComparacionArchivos {
     QThreadPool hilos_;
 };
 
-// El estado de un archivo; md5 son los 16 bytes listados, o vacío para solo mirar
-// si está.
-EstadoLocal EstadoDeArchivo(const QString& ruta, const QByteArray& md5);
+// El estado del archivo `nombre` de una carpeta abierta (su descriptor; negativo si
+// la carpeta no se pudo abrir); md5 son los 16 bytes listados, o vacío para solo
+// mirar si está.
+EstadoLocal EstadoDeArchivo(int carpeta, const QString& nombre, const QByteArray& md5);

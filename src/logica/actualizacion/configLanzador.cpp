@@ -103,17 +103,21 @@ QString Md5Texto(const QByteArray& bytes) {
         QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper());
 }
 
-QByteArray Md5DeDescriptor(int descriptor) {
+QByteArray Md5DeDescriptor(int descriptor, int64_t largo) {
     QCryptographicHash md5(QCryptographicHash::Md5);
     char bufer[64 * 1024];
-    for (;;) {
+    int64_t leidosEnTotal = 0;
+    while (largo < 0 || leidosEnTotal < largo) {
         const ssize_t leidos = read(descriptor, bufer, sizeof bufer);
-        if (leidos == 0) return md5.result();
-        if (leidos > 0)
-            md5.addData(QByteArrayView(bufer, leidos));
-        else if (errno != EINTR)
+        if (leidos == 0) break;
+        if (leidos < 0) {
+            if (errno == EINTR) continue;
             return {};
+        }
+        md5.addData(QByteArrayView(bufer, leidos));
+        leidosEnTotal += leidos;
     }
+    return md5.result();
 }
 
 QString Md5Archivo(const QString& archivo) {

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <cstdint>
 
 // Rutinas de "config.xml" sobre bytes: los saltos de línea, el lector de líneas
 // que busca etiquetas y la regla del MD5 del encabezado.
@@ -30,8 +31,10 @@ bool Md5CubreCuerpo(const QByteArray& cuerpo, const QString& md5);
 
 // MD5 en 32 dígitos hexadecimales en mayúsculas.
 QString Md5Texto(const QByteArray& bytes);
-// MD5 (los 16 bytes) de lo que queda por leer del descriptor; vacío si la lectura falla.
-QByteArray Md5DeDescriptor(int descriptor);
+// MD5 (los 16 bytes) de lo que queda por leer del descriptor; vacío si la lectura
+// falla. Con un largo conocido (el del archivo) no hace falta leer hasta el final
+// para saber que terminó.
+QByteArray Md5DeDescriptor(int descriptor, int64_t largo = -1);
 // MD5 de un archivo; lanza ErrorAplicacion si no se puede leer.
 QString Md5Archivo(const QString& archivo);
 // El MD5 del archivo es el texto dado, sin distinguir mayúsculas.
