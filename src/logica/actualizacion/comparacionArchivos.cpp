@@ -23,13 +23,22 @@ constexpr size_t kArchivosPorLote = 256;
 constexpr int kHilosMaximos = 4;
 
 // Los 16 bytes de 32 dígitos hexadecimales; vacío si no lo son.
-QByteArray Md5Crudo(const QString& texto) {
-    const auto esHexadecimal = [](char16_t c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+QByteArray Md5Crudo(QStringView texto) {
+    const auto valor = [](char16_t c) {
+        if (c >= u'0' && c <= u'9') return c - u'0';
+        if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+        if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+        return -1;
     };
-    if (texto.size() != 32 || !std::all_of(texto.utf16(), texto.utf16() + 32, esHexadecimal))
-        return {};
-    return QByteArray::fromHex(texto.toLatin1());
+    if (texto.size() != 32) return {};
+    QByteArray md5(16, Qt::Uninitialized);
+    for (qsizetype i = 0; i < 16; ++i) {
+        const int alto = valor(texto[2 * i].unicode());
+        const int bajo = valor(texto[2 * i + 1].unicode());
+        if (alto < 0 || bajo < 0) return {};
+        md5[i] = static_cast<char>(alto * 16 + bajo);
+    }
+    return md5;
 }
 
 bool EsArchivoComun(int carpeta, const QByteArray& nombre) {
@@ -116,24 +125,33 @@ void ComparacionArchivos::EnviarLote() {
         // Mientras otro hilo lista una carpeta, lo que necesita ese listado espera al
         // final del lote y lo demás sigue.
         std::vector<std::pair<Entrada*, QString>> aplazadas;
+        // La de la entrada anterior, que casi siempre es la misma.
+        const QString* ultimoPath = nullptr;
+        const std::optional<QString>* carpeta = nullptr;
+        int abierta = -1;
         for (Entrada& entrada : *lote) {
-            auto carpeta = carpetas.find(entrada.archivo.path);
-            if (carpeta == carpetas.end()) {
-                QString motivo;
-                carpeta = carpetas.insert(
-                    entrada.archivo.path,
-                    CarpetaLocal(entrada.archivo.path, motivo, nombres_.get(), carpeta_));
+            if (!ultimoPath || entrada.archivo.path != *ultimoPath) {
+                auto buscada = carpetas.find(entrada.archivo.path);
+                if (buscada == carpetas.end()) {
+                    QString motivo;
+                    buscada = carpetas.insert(
+                        entrada.archivo.path,
+                        CarpetaLocal(entrada.archivo.path, motivo, nombres_.get(), carpeta_));
+                }
+                ultimoPath = &entrada.archivo.path;
+                carpeta = &*buscada;
+                abierta = *carpeta ? abiertas.Abrir(**carpeta) : -1;
             }
             if (!*carpeta) continue;
-            auto comparado = Comparar(entrada.archivo, **carpeta, abiertas.Abrir(**carpeta), false);
+            auto comparado = Comparar(entrada.archivo, **carpeta, abierta, false);
             if (comparado)
                 entrada.comparado = *comparado;
             else
                 aplazadas.emplace_back(&entrada, **carpeta);
         }
-        for (const auto& [entrada, carpeta] : aplazadas)
+        for (const auto& [entrada, suCarpeta] : aplazadas)
             entrada->comparado =
-                *Comparar(entrada->archivo, carpeta, abiertas.Abrir(carpeta), true);
+                *Comparar(entrada->archivo, suCarpeta, abiertas.Abrir(suCarpeta), true);
     });
 }
 
@@ -148,13 +166,16 @@ std::optional<ArchivoComparado> ComparacionArchivos::Comparar(const DatosArchivo
                                                               const QString& carpeta, int abierta,
                                                               bool puedeEsperar) const {
     ArchivoComparado comparado;
-    const QString nombre = NombreDeUrl(archivo.nombre.trimmed()).trimmed();
+    const QStringView url = QStringView(archivo.nombre).trimmed();
+    const QString nombre = url.sliced(url.lastIndexOf(u'/') + 1).trimmed().toString();
     // Una ruta rechazada da su motivo al intentar bajarla.
     if (!NombreDeArchivoValido(nombre)) return comparado;
-    const QByteArray md5 = Md5Crudo(archivo.valor_MD5.trimmed());
+    const QByteArray md5 = Md5Crudo(QStringView(archivo.valor_MD5).trimmed());
+    // "datos.db" no lleva "/": no puede quedar entre la carpeta y el nombre.
+    const bool carpetaDeBase = QStringView(carpeta).sliced(carpeta_.size()).contains(u"datos.db");
     const auto mirar = [&](const QString& presente) {
         comparado.ruta = carpeta + presente;
-        comparado.esBase = comparado.ruta.mid(carpeta_.size()).contains(QLatin1String("datos.db"));
+        comparado.esBase = carpetaDeBase || presente.contains(QLatin1String("datos.db"));
         // La base nunca se pisa: basta con saber si está. Sin un MD5 válido, nada
         // coincide con él: también basta con eso.
         comparado.estado =
