@@ -119,6 +119,14 @@ TEST_F(MappingXml, RecorrerLeeLaListaComoElEnlace) {
               {QStringLiteral("https://h/\xF1.db"), QStringLiteral(""), QStringLiteral("2"),
                QStringLiteral("")}}),
          2},
+        {"documentoDelServidorEnAscii",
+         DocumentoConfig(
+             QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+             {{QStringLiteral("https://h/a b.txt"), QStringLiteral("sub\\"), QStringLiteral("10"),
+               QStringLiteral("0123456789abcdef0123456789ABCDEF")},
+              {QStringLiteral("https://h/b.db"), QStringLiteral(""), QStringLiteral(""),
+               QStringLiteral("")}}),
+         2},
         {"faltanRepitenYSobranCampos",
          "<datos><lanzador><archivos>"
          "<archivo><nombre>u1</nombre><otro>x</otro><nombre>u2</nombre></archivo>"
@@ -136,6 +144,14 @@ TEST_F(MappingXml, RecorrerLeeLaListaComoElEnlace) {
          "<datos><lanzador><archivos><archivo><nombre>https://h/a?x=1&amp;y=&#50;</nombre>"
          "<path><![CDATA[ a<b ]]></path><tamanio>\n  \n</tamanio></archivo>"
          "</archivos></lanzador></datos>",
+         1},
+        {"saltosSueltos",
+         "<datos>\r<lanzador>\n<archivos><archivo><nombre>\rhttps://h/a\rb\r\n\nc</nombre>"
+         "<path>\r\n</path></archivo></archivos></lanzador></datos>\r\n",
+         1},
+        {"corchetes",
+         "<datos><lanzador><archivos><archivo><nombre>https://h/a[1].txt</nombre>"
+         "</archivo></archivos></lanzador></datos>",
          1},
         {"sinLista", "<datos version=\"2\"><lanzador/></datos>", 0},
     };
@@ -155,8 +171,8 @@ TEST_F(MappingXml, RecorrerLeeLaListaComoElEnlace) {
             EXPECT_EQ(recorrido.valor_MD5, archivo.valor_MD5());
         }
     }
-    EXPECT_EQ(Recorridos(casos[1].documento)[0].nombre, QStringLiteral("u1"));
-    EXPECT_EQ(Recorridos(casos[3].documento)[0].nombre, QStringLiteral("https://h/a?x=1&y=2"));
+    EXPECT_EQ(Recorridos(casos[2].documento)[0].nombre, QStringLiteral("u1"));
+    EXPECT_EQ(Recorridos(casos[4].documento)[0].nombre, QStringLiteral("https://h/a?x=1&y=2"));
 }
 
 TEST_F(MappingXml, RecorrerFallaConXmlMalFormadoAunDespuesDeLaListaOtraRaizOUnValorQueNoEsTexto) {
@@ -165,6 +181,8 @@ TEST_F(MappingXml, RecorrerFallaConXmlMalFormadoAunDespuesDeLaListaOtraRaizOUnVa
           QByteArray("<datos><lanzador><archivos><archivo><nombre>u</nombre></archivo>"
                      "</archivos></lanzador><subidor></datos>"),
           QByteArray("<datos><lanzador><archivos><archivo><nombre><b/></nombre></archivo>"
+                     "</archivos></lanzador></datos>"),
+          QByteArray("<datos><lanzador><archivos><archivo><nombre>a]]>b</nombre></archivo>"
                      "</archivos></lanzador></datos>")}) {
         SCOPED_TRACE(documento.toStdString());
         EXPECT_THROW(Recorridos(documento), ErrorAplicacion);

@@ -202,19 +202,29 @@ bool EsDeNombre(char c) {
            c == '-' || c == '.';
 }
 
-// Un byte que el documento simple puede llevar en un texto.
-bool EsDeTexto(char c) {
+// Un byte que el documento simple puede llevar en un texto. Sin "]": así ningún
+// texto puede llevar "]]>", que XML no admite fuera de CDATA.
+inline bool EsDeTexto(char c) {
     const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x80 && c != '&' && (byte >= 0x20 || c == '\t' || c == '\n' || c == '\r');
+    return byte < 0x80 && c != '&' && c != ']' &&
+           (byte >= 0x20 || c == '\t' || c == '\n' || c == '\r');
 }
 
 // El texto de un valor como lo da el lector general: vacío si es solo espacios, y
-// cada salto de línea como LF.
+// cada salto de línea (CR LF, CR o LF) como LF.
 QString TextoDeValor(QByteArrayView texto) {
-    if (std::all_of(texto.begin(), texto.end(), EsEspacio)) return {};
-    QString valor = QString::fromLatin1(texto);
-    if (texto.contains('\r'))
-        valor.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    if (std::all_of(texto.begin(), texto.end(), [](char c) { return EsEspacio(c); })) return {};
+    QString valor(texto.size(), Qt::Uninitialized);
+    qsizetype largo = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (texto[i] == '\r') {
+            if (i + 1 < texto.size() && texto[i + 1] == '\n') continue;
+            valor[largo++] = u'\n';
+        } else {
+            valor[largo++] = QLatin1Char(texto[i]);
+        }
+    }
+    valor.truncate(largo);
     return valor;
 }
 
@@ -276,13 +286,15 @@ void LectorSimple::GuardarCampo(QByteArrayView texto) {
 }
 
 std::optional<std::vector<DatosArchivoXML>> LectorSimple::Leer() {
-    if (texto_.indexOf("]]>") >= 0 || !SaltarDeclaracion()) return std::nullopt;
+    if (!SaltarDeclaracion()) return std::nullopt;
     while (pos_ < texto_.size()) {
         qsizetype menor = texto_.indexOf('<', pos_);
         if (menor < 0) menor = texto_.size();
         const QByteArrayView texto = texto_.sliced(pos_, menor - pos_);
-        if (!std::all_of(texto.begin(), texto.end(), EsDeTexto)) return std::nullopt;
-        if (pila_.empty() && !std::all_of(texto.begin(), texto.end(), EsEspacio))
+        if (!std::all_of(texto.begin(), texto.end(), [](char c) { return EsDeTexto(c); }))
+            return std::nullopt;
+        if (pila_.empty() &&
+            !std::all_of(texto.begin(), texto.end(), [](char c) { return EsEspacio(c); }))
             return std::nullopt;
         if (!pila_.empty() && pila_.back().papel == Papel::Campo) GuardarCampo(texto);
         if (menor == texto_.size()) break;
