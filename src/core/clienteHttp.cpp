@@ -128,7 +128,7 @@ Transferencia::Transferencia(const QString& url, const ProgresoHttp& progreso, E
     IniciarCurl();
     curl_ = curl_easy_init();
     if (!curl_) throw ErrorAplicacion(QStringLiteral("No se pudo crear la conexión HTTP"));
-    Configurar(ACp1252(url), plazoMs);
+    Configurar(UrlParaPedir(ACp1252(url)), plazoMs);
 }
 
 Transferencia::~Transferencia() {
@@ -322,6 +322,33 @@ void ExigirRedireccionPermitida(const QString& desde, const QString& hacia) {
 }
 
 }  // namespace
+
+QByteArray UrlParaPedir(const QByteArray& url) {
+    // Sin las funciones de <cctype>: dependen del idioma del proceso.
+    const auto esHexadecimal = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
+    const auto queda = [&](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               QByteArrayView("-._~/?#[]@:!$&'()*+,;=").contains(c);
+    };
+    QByteArray pedida;
+    pedida.reserve(url.size());
+    for (qsizetype i = 0; i < url.size(); ++i) {
+        const char c = url[i];
+        const bool yaCodificado = c == '%' && i + 2 < url.size() && esHexadecimal(url[i + 1]) &&
+                                  esHexadecimal(url[i + 2]);
+        if (queda(c) || yaCodificado) {
+            pedida += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            pedida += '%';
+            pedida += "0123456789ABCDEF"[byte >> 4];
+            pedida += "0123456789ABCDEF"[byte & 0x0F];
+        }
+    }
+    return pedida;
+}
 
 QByteArray ClienteHttp::Get(const QString& url, PlazoTotal plazo) {
     const long segundos = plazo == PlazoTotal::Arranque ? PlazosHttpActuales().arranqueSegundos : 0;

@@ -64,6 +64,13 @@ class PeticionCancelada : public ErrorAplicacion {
     PeticionCancelada() : ErrorAplicacion(QStringLiteral("Se canceló la petición.")) {}
 };
 
+// La dirección como se pide: cada byte que una URL no puede llevar tal como está
+// (espacios, controles, bytes que no son ASCII y los demás fuera de su juego de
+// caracteres) pasa a "%XX". Los reservados, que dan forma a la dirección
+// ("/?#[]@:!$&'()*+,;="), quedan, y un "%" que ya empieza un "%XX" también: una
+// dirección ya codificada no se codifica dos veces.
+QByteArray UrlParaPedir(const QByteArray& url);
+
 struct ParteMultipart {
     QString nombre;         // name="..."
     QByteArray contenido;   // el valor, o el contenido del archivo

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include "logica/actualizacion/configLanzador.h"
 #include "support/limiteArchivo.h"
 #include "support/pruebasLanzador.h"
 
@@ -152,18 +153,61 @@ TEST_F(Actualizacion, UnaDescargaFallidaDejaElArchivoViejoPreguntaUnaVezYSigue) 
     EXPECT_EQ(LeerPrograma(QStringLiteral("dos.txt")), kNuevo);
 }
 
-TEST_F(Actualizacion, SinMd5ListadoElArchivoSeBajaSiempreYNoSeAcepta) {
-    Escribir(QStringLiteral("sin_md5.txt"), kNuevo);
-    Servir("/f/sin_md5.txt", kNuevo);
-    ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
-                           {{Url(QStringLiteral("/f/sin_md5.txt")), QStringLiteral(""),
-                             QStringLiteral("17"), QStringLiteral("")}}));
+// Un tamaño que desborda al principio de la lista, un archivo sin "valor_MD5", otro
+// con el MD5 vacío y una dirección con espacios: solo el del tamaño queda fuera; los
+// que no tienen MD5 se bajan, se guardan y se vuelven a bajar en cada arranque.
+TEST_F(Actualizacion, UnaListaConEntradasRarasBajaTodosLosArchivosComunes) {
+    const QByteArray manual = "%PDF manual\r\n";
+    const QByteArray sinMd5 = "sin md5\r\n";
+    Escribir(QStringLiteral("sin_md5.txt"), sinMd5);  // igual al servido: se baja igual
+    Servir("/f/sin_md5.txt", sinMd5);
+    Servir("/f/md5_vacio.txt", kNuevo);
+    Servir("/cd_manual/Manual del usuario.pdf", manual);
+    Servir("/f/a.txt", kNuevo);
+    Servir("/f/b.txt", kViejo);
+    const QString desbordado = QStringLiteral("9223372036854775807");
+    QByteArray documento = DocumentoConfig(
+        QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+        {{Url(QStringLiteral("/f/enorme.bin")), QStringLiteral(""), desbordado, Md5De(kNuevo)},
+         {Url(QStringLiteral("/f/sin_md5.txt")), QStringLiteral(""), QString::number(sinMd5.size()),
+          QStringLiteral("QUITAR")},
+         {Url(QStringLiteral("/f/md5_vacio.txt")), QStringLiteral(""),
+          QString::number(kNuevo.size()), QStringLiteral("")},
+         Listado(Url(QStringLiteral("/cd_manual/Manual del usuario.pdf")), manual,
+                 QStringLiteral("manual")),
+         Listado(Url(QStringLiteral("/f/a.txt")), kNuevo),
+         Listado(Url(QStringLiteral("/f/b.txt")), kViejo)});
+    documento.replace("<valor_MD5>\r\nQUITAR\r\n</valor_MD5>\r\n", "");  // sin el elemento
+    ASSERT_FALSE(documento.contains("QUITAR"));
+    ServirConfig(ConEncabezadoMD5(documento));
+
     PantallaGrabada pantalla;
     EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
-    // Sin MD5 el archivo se pide siempre, aunque esté igual, y nada lo puede reemplazar.
-    EXPECT_EQ(Descargas(), std::vector<QByteArray>{"/f/sin_md5.txt"});
-    EXPECT_EQ(pantalla.preguntas, 1);
-    EXPECT_EQ(LeerPrograma(QStringLiteral("sin_md5.txt")), kNuevo);
+    EXPECT_EQ(Descargas(), (std::vector<QByteArray>{"/f/sin_md5.txt", "/f/md5_vacio.txt",
+                                                    "/cd_manual/Manual%20del%20usuario.pdf",
+                                                    "/f/a.txt", "/f/b.txt"}));
+    EXPECT_EQ(pantalla.preguntas, 0);
+    EXPECT_EQ(pantalla.estados.last(), QStringLiteral("Descargando actualización: 5 de 5."));
+    EXPECT_EQ(LeerPrograma(QStringLiteral("sin_md5.txt")), sinMd5);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("md5_vacio.txt")), kNuevo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("manual/Manual del usuario.pdf")), manual);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("a.txt")), kNuevo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("b.txt")), kViejo);
+    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("enorme.bin"))));
+    const QStringList errores = Errores();
+    ASSERT_EQ(errores.size(), 1);
+    EXPECT_TRUE(
+        errores[0].endsWith(QStringLiteral(" - El archivo %1 tiene un tamaño no válido: \"%2\"")
+                                .arg(Url(QStringLiteral("/f/enorme.bin")), desbordado)))
+        << errores[0].toStdString();
+
+    // El arranque siguiente vuelve a pedir solo los que no tienen MD5.
+    const size_t antes = Descargas().size();
+    EXPECT_EQ(Correr(), FinLanzador::Exito);
+    const std::vector<QByteArray> todas = Descargas();
+    EXPECT_EQ(
+        std::vector<QByteArray>(todas.begin() + static_cast<std::ptrdiff_t>(antes), todas.end()),
+        (std::vector<QByteArray>{"/f/sin_md5.txt", "/f/md5_vacio.txt"}));
 }
 
 // Lo bajado que no da el MD5 listado es una descarga fallida, como un 404: el archivo
@@ -282,7 +326,7 @@ TEST_F(Actualizacion, UnTamanioAbsurdoFallaSoloSuArchivo) {
             << errores.join(u'\n').toStdString();
 }
 
-// Una lista grande se compara en una pasada y atiende la ventana por cada archivo.
+// Una lista grande se compara en una pasada y atiende la ventana mientras tanto.
 // La mitad de los archivos está en la carpeta con otras mayúsculas que en la lista:
 // se encuentran igual, sin listar la carpeta por cada uno.
 TEST_F(Actualizacion, UnaListaDeVeinteMilArchivosSeComparaEntera) {
@@ -305,7 +349,7 @@ TEST_F(Actualizacion, UnaListaDeVeinteMilArchivosSeComparaEntera) {
     EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
     EXPECT_EQ(Descargas(), std::vector<QByteArray>{"/f/" + ultimo.toUtf8()});
     EXPECT_EQ(LeerPrograma(QStringLiteral("lista/") + ultimo), QByteArray::number(kCantidad - 1));
-    EXPECT_GE(pantalla.pendientesProcesados, kCantidad);
+    EXPECT_GE(pantalla.pendientesProcesados, 1);
 }
 
 struct CasoRechazado {
@@ -395,10 +439,11 @@ std::vector<CasoConfigQueNoVerifica> ConfigsQueNoVerifican() {
     alterado.replace("Nuevo", "Nuev0");
     QByteArray conOtroCuerpo = ConEncabezadoMD5(documento);
     conOtroCuerpo.replace("Nuevo", "Nuev0");
+    QByteArray soloCr = documento;
+    soloCr.replace("\r\n", "\r");
     return {
-        // El MD5 se calculó sobre los saltos LF; la respuesta se lee con CR LF.
-        {"md5ConSaltosLf", ConEncabezadoMD5(SoloLf(documento)), Md5De(SoloLf(documento)),
-         Md5De(documento)},
+        // Ni el MD5 del texto con saltos CR LF ni el del texto con saltos LF.
+        {"md5ConSaltosCr", ConEncabezadoMD5(soloCr), Md5De(soloCr), Md5De(documento)},
         {"saltoDeMasAlFinal", ConEncabezadoMD5(documento) + "\r\n", Md5De(documento),
          Md5De(documento + "\r\n")},
         {"cuerpoCambiado", conOtroCuerpo, Md5De(documento), Md5De(alterado)},
@@ -447,6 +492,29 @@ TEST_P(ConfigQueNoVerifica, SinConfigLocalVerificadoTerminaYRegistraQueFalta) {
 
 INSTANTIATE_TEST_SUITE_P(Casos, ConfigQueNoVerifica, ::testing::ValuesIn(ConfigsQueNoVerifican()),
                          [](const auto& ejemplo) { return std::string(ejemplo.param.nombre); });
+
+// El servidor calcula el MD5 sobre el texto con saltos LF que envía: verifica, se
+// guarda con saltos CR LF, y la copia guardada sigue verificando sin servidor.
+TEST_F(Actualizacion, UnConfigConElMd5DeSusSaltosLfVerifica) {
+    const QByteArray documento =
+        SoloLf(DocumentoConfig(QStringLiteral("Tienda LF"), QStringLiteral("Tarvinex_CD"),
+                               {Listado(Url(QStringLiteral("/f/a.txt")), kNuevo)}));
+    const QByteArray respuesta =
+        "<MD5XML>\n" + Md5De(documento).toLatin1() + "\n</MD5XML>\n" + documento;
+    Servir("/f/a.txt", kNuevo);
+    ServirConfig(respuesta);
+    EXPECT_EQ(Correr(), FinLanzador::Exito);
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Tienda LF"));
+    EXPECT_EQ(LeerPrograma(QStringLiteral("config.xml")), ConFinesCrLf(respuesta));
+    EXPECT_EQ(LeerPrograma(QStringLiteral("a.txt")), kNuevo);
+    EXPECT_TRUE(Errores().isEmpty());
+
+    servidor.Manejar("GET", "/sync_cd/lanzador.php", Respuesta::Texto("", 404));
+    QCoreApplication::setApplicationName(QString());
+    EXPECT_EQ(Correr(), FinLanzador::Exito);
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Tienda LF"));
+    EXPECT_TRUE(Errores().isEmpty());
+}
 
 TEST_F(Actualizacion, SinServidorNiConfigLocalRegistraElTextoDelCliente) {
     carpeta.FijarServidor(QStringLiteral("https://127.0.0.1:1"));

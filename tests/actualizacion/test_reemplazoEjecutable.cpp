@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLockFile>
@@ -52,6 +54,30 @@ TEST_F(ReemplazoListado, ElNuevoSeBajaConNombreTemporalSeIniciaYTomaElNombreEnEl
     EXPECT_EQ(Descargas(), std::vector<QByteArray>{"/bin/tarvinex_cd"});
     EXPECT_TRUE(sistema->iniciados.empty());
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
+mode_t Modo(const QString& ruta) {
+    struct stat datos {};
+    return stat(QFile::encodeName(ruta).constData(), &datos) == 0 ? datos.st_mode & 07777 : 0;
+}
+
+// El ejecutable nuevo toma los permisos del viejo, también los que la máscara del
+// proceso no daría a un archivo nuevo, y los conserva al tomar su nombre.
+TEST_F(ReemplazoListado, ElNuevoConservaLosPermisosDelViejo) {
+    const QString viejo = carpeta.Ruta(QStringLiteral("Tarvinex_CD"));
+    for (const mode_t modo : {mode_t{0750}, mode_t{0700}, mode_t{0775}}) {
+        SCOPED_TRACE(modo);
+        Escribir(QStringLiteral("Tarvinex_CD"), kViejo);
+        ASSERT_EQ(chmod(QFile::encodeName(viejo).constData(), modo), 0);
+        sistema->enCurso = viejo;
+        EXPECT_EQ(Correr(), FinLanzador::Reinicio);
+        EXPECT_EQ(Modo(Temporal()), modo);
+
+        sistema->enCurso = Temporal();
+        EXPECT_EQ(Correr(), FinLanzador::Exito);
+        EXPECT_EQ(LeerPrograma(QStringLiteral("Tarvinex_CD")), kNuevo);
+        EXPECT_EQ(Modo(viejo), modo);
+    }
 }
 
 TEST_F(ReemplazoListado, UnInicioFallidoSeMuestraYSeRegistra) {

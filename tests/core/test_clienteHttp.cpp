@@ -105,6 +105,42 @@ TEST_F(ClienteHttpTest, GetDevuelveLosBytesYEnviaLosAjustesDelPrograma) {
     EXPECT_EQ(peticion.Cabecera("Content-Type"), "text/html");
 }
 
+struct CasoUrl {
+    const char* nombre;
+    QByteArray url;
+    QByteArray pedida;
+};
+
+TEST(UrlParaPedir, CodificaSoloLoQueUnaUrlNoPuedeLlevar) {
+    const std::vector<CasoUrl> casos{
+        {"espacios", "https://h/cd_manual/Manual del usuario.pdf",
+         "https://h/cd_manual/Manual%20del%20usuario.pdf"},
+        {"yaCodificada", "https://h/a%20b/%C3%B1%e1.pdf?q=%2F",
+         "https://h/a%20b/%C3%B1%e1.pdf?q=%2F"},
+        {"reservadosYNoReservados", "https://u:p@h:8443/a-b_c.d~e/f.php?x=1&y=[2];z=(3)*+,!$'#fr",
+         "https://u:p@h:8443/a-b_c.d~e/f.php?x=1&y=[2];z=(3)*+,!$'#fr"},
+        {"porcientoSuelto", "https://h/100%.txt?a=%2&b=%zz&c=%",
+         "https://h/100%25.txt?a=%252&b=%25zz&c=%25"},
+        {"bytesNoAscii", "https://h/a\xF1o/\xC3\xB1\x81\xFF", "https://h/a%F1o/%C3%B1%81%FF"},
+        {"fueraDelJuego", "https://h/\"<>\\^`{|}\x7F", "https://h/%22%3C%3E%5C%5E%60%7B%7C%7D%7F"},
+        {"controles", QByteArray("https://h/a\tb\r\nc\0d", 18), "https://h/a%09b%0D%0Ac%00d"},
+        {"vacia", "", ""},
+    };
+    for (const CasoUrl& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        EXPECT_EQ(UrlParaPedir(caso.url), caso.pedida);
+        // Codificar lo ya codificado no cambia nada.
+        EXPECT_EQ(UrlParaPedir(caso.pedida), caso.pedida);
+    }
+}
+
+TEST_F(ClienteHttpTest, UnaDireccionConEspaciosYLetrasAcentuadasSePideCodificada) {
+    servidor.Manejar("GET", "/cd_manual/Manual del a\xF1o.pdf", Respuesta::Texto("manual"));
+    EXPECT_EQ(cliente.Get(servidor.Origen() + QStringLiteral("/cd_manual/Manual del año.pdf")),
+              "manual");
+    EXPECT_EQ(Objetivos(), QList<QByteArray>{"/cd_manual/Manual%20del%20a%F1o.pdf"});
+}
+
 TEST_F(ClienteHttpTest, GetArchivoReemplazaSoloConUnaDescargaCompleta) {
     const QByteArray grande = Relleno(300000);
     servidor.Manejar("GET", "/lista.gz", Respuesta::Texto(grande));

@@ -1,10 +1,15 @@
 #include "logica/actualizacion/actualizador.h"
 
+#include <dirent.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "core/archivoSeguro.h"
@@ -14,6 +19,7 @@
 #include "core/mensajes.h"
 #include "core/registros.h"
 #include "core/respuestaServidor.h"
+#include "logica/actualizacion/comparacionArchivos.h"
 #include "logica/actualizacion/configLanzador.h"
 #include "logica/actualizacion/mapping_xml.h"
 #include "logica/actualizacion/programaAbierto.h"
@@ -27,24 +33,6 @@ namespace {
 
 const QString kTituloPorOmision = QStringLiteral("Tarvinex E-Commerce");
 
-// Borra el archivo al salir del alcance, pase lo que pase.
-class BorrarAlSalir {
-  public:
-    explicit BorrarAlSalir(QString archivo) : archivo_(std::move(archivo)) {}
-    ~BorrarAlSalir() { QFile::remove(archivo_); }
-    BorrarAlSalir(const BorrarAlSalir&) = delete;
-    BorrarAlSalir& operator=(const BorrarAlSalir&) = delete;
-
-  private:
-    QString archivo_;
-};
-
-QByteArray LeerBytes(const QString& archivo) { return LeerArchivoEntero(archivo); }
-
-void GuardarBytes(const QString& archivo, const QByteArray& contenido) {
-    EscribirArchivoSeguro(archivo, contenido);
-}
-
 // El motivo de una respuesta de error: lo que está entre "<p>" y "</p>"; sin ese
 // par, la respuesta entera.
 QString MotivoDeError(const QByteArray& respuesta) {
@@ -54,13 +42,19 @@ QString MotivoDeError(const QByteArray& respuesta) {
     return DesdeCp1252(respuesta.mid(inicio + 3, fin - inicio - 3));
 }
 
-// El tamaño listado, si es un entero no negativo que el total todavía admite.
-std::optional<int64_t> Tamanio(const QString& texto, int64_t total) {
+// El tamaño listado, si es un entero entre 0 y el máximo.
+std::optional<int64_t> Tamanio(const QString& texto, int64_t maximo) {
     bool correcto = false;
     const qint64 valor = texto.trimmed().toLongLong(&correcto);
-    if (!correcto || valor < 0 || valor > std::numeric_limits<int64_t>::max() - total)
-        return std::nullopt;
+    if (!correcto || valor < 0 || valor > maximo) return std::nullopt;
     return valor;
+}
+
+// El tamaño más grande que se admite para cada archivo de una lista: la suma de
+// todos cabe siempre en el total, sea cual sea el orden, así que un tamaño enorme
+// no puede llenar el total y dejar fuera a los que le siguen.
+int64_t TamanioMaximo(qsizetype cantidad) {
+    return std::numeric_limits<int64_t>::max() / std::max<qsizetype>(cantidad, 1);
 }
 
 bool EsHttp(const QString& url) {
@@ -68,15 +62,15 @@ bool EsHttp(const QString& url) {
     return esquema == QLatin1String("http") || esquema == QLatin1String("https");
 }
 
+QString Kbytes(int64_t bytes) { return QString::number(bytes / 1024); }
+
+}  // namespace
+
 bool NombreDeArchivoValido(const QString& nombre) {
     return !nombre.isEmpty() && nombre != QLatin1String(".") && nombre != QLatin1String("..") &&
            !nombre.contains(QLatin1Char('/')) && !nombre.contains(QLatin1Char('\\')) &&
            !nombre.contains(QChar(0));
 }
-
-QString Kbytes(int64_t bytes) { return QString::number(bytes / 1024); }
-
-}  // namespace
 
 QString NombreTemporal(const QString& nombre) {
     const qsizetype punto = nombre.lastIndexOf(QLatin1Char('.'));
@@ -88,19 +82,81 @@ QString NombreDeUrl(const QString& texto) {
     return texto.mid(texto.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString NombresDeCarpetas::Buscar(const QString& carpeta, const QString& nombre) {
-    auto listada = carpetas_.find(carpeta);
-    if (listada == carpetas_.end()) {
-        QHash<QString, QString> presentes;
-        const QStringList nombres = QDir(carpeta).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QString& presente : nombres) {
-            const QString clave = presente.toCaseFolded();
-            if (!presentes.contains(clave)) presentes.insert(clave, presente);
-        }
-        listada = carpetas_.insert(carpeta, presentes);
+namespace {
+// La forma sin mayúsculas de un nombre; los ASCII, los más, sin las tablas de Unicode.
+QString SinMayusculas(const QString& nombre) {
+    if (std::any_of(nombre.cbegin(), nombre.cend(), [](QChar c) { return c.unicode() >= 0x80; }))
+        return nombre.toCaseFolded();
+    QString resultado = nombre;
+    for (QChar& c : resultado)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+    return resultado;
+}
+}  // namespace
+
+NombresDeCarpetas::Listado NombresDeCarpetas::Listar(const QString& carpeta) {
+    // readdir y no QDirIterator: con decenas de miles de nombres, este no pregunta
+    // nada más por cada uno.
+    QStringList nombres;
+    if (DIR* directorio = opendir(QFile::encodeName(carpeta).constData())) {
+        while (const dirent* entrada = readdir(directorio))
+            if (std::strcmp(entrada->d_name, ".") != 0 && std::strcmp(entrada->d_name, "..") != 0)
+                nombres.append(QFile::decodeName(entrada->d_name));
+        closedir(directorio);
     }
-    return listada->value(nombre.toCaseFolded());
+    Listado listado;
+    listado.porClave.reserve(nombres.size());
+    for (const QString& presente : nombres) {
+        // De los que coinciden sin mayúsculas queda el primero en orden de nombre.
+        QString& primero = listado.porClave[SinMayusculas(presente)];
+        if (primero.isEmpty() || presente < primero) primero = presente;
+    }
+    return listado;
+}
+
+template <typename Consulta>
+auto NombresDeCarpetas::Consultar(const QString& carpeta, Consulta consulta) {
+    {
+        QReadLocker lectura(&candado_);
+        const auto listada = carpetas_.constFind(carpeta);
+        if (listada != carpetas_.constEnd()) return consulta(*listada);
+    }
+    // Se lista con el candado tomado: los demás hilos esperan ese listado en lugar
+    // de hacer cada uno el suyo.
+    QWriteLocker escritura(&candado_);
+    auto listada = carpetas_.constFind(carpeta);
+    if (listada == carpetas_.constEnd()) listada = carpetas_.insert(carpeta, Listar(carpeta));
+    return consulta(*listada);
+}
+
+QString NombresDeCarpetas::Buscar(const QString& carpeta, const QString& nombre) {
+    const QString clave = SinMayusculas(nombre);
+    return Consultar(carpeta,
+                     [&](const Listado& listado) { return listado.porClave.value(clave); });
+}
+
+std::optional<QString> NombresDeCarpetas::BuscarSinEsperar(const QString& carpeta,
+                                                           const QString& nombre) {
+    const QString clave = SinMayusculas(nombre);
+    if (!candado_.tryLockForRead()) return std::nullopt;
+    auto listada = carpetas_.constFind(carpeta);
+    const bool listadaYa = listada != carpetas_.constEnd();
+    const QString presente = listadaYa ? listada->porClave.value(clave) : QString();
+    candado_.unlock();
+    if (listadaYa) return presente;
+    // Sin listar todavía: la lista este hilo, si nadie más lo está haciendo.
+    if (!candado_.tryLockForWrite()) return std::nullopt;
+    listada = carpetas_.constFind(carpeta);
+    if (listada == carpetas_.constEnd()) listada = carpetas_.insert(carpeta, Listar(carpeta));
+    const QString encontrado = listada->porClave.value(clave);
+    candado_.unlock();
+    return encontrado;
+}
+
+QString NombresDeCarpetas::Resolver(const QString& carpeta, const QString& nombre) {
+    if (QFileInfo::exists(carpeta + nombre)) return nombre;
+    const QString presente = Buscar(carpeta, nombre);
+    return presente.isEmpty() ? nombre : presente;
 }
 
 QString ResolverSinMayusculas(const QString& base, const QString& relativa,
@@ -110,19 +166,14 @@ QString ResolverSinMayusculas(const QString& base, const QString& relativa,
     QString ruta = base;
     const QStringList partes = relativa.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < partes.size(); ++i) {
-        QString parte = partes.at(i);
-        if (!QFileInfo::exists(ruta + parte)) {
-            const QString presente = listados.Buscar(ruta, parte);
-            if (!presente.isEmpty()) parte = presente;
-        }
-        ruta += parte;
+        ruta += listados.Resolver(ruta, partes.at(i));
         if (i + 1 < partes.size()) ruta += QLatin1Char('/');
     }
     return ruta;
 }
 
-std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QString& motivo,
-                                 NombresDeCarpetas* nombres) {
+std::optional<QString> CarpetaLocal(const QString& path, QString& motivo,
+                                    NombresDeCarpetas* nombres, const QString& programa) {
     QString carpeta = path.trimmed();
     carpeta.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QStringList partes;
@@ -134,12 +185,25 @@ std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QSt
         }
         if (parte != QLatin1String(".")) partes.append(parte);
     }
+    const QString base = programa.isEmpty() ? DirectorioAplicacion() : programa;
+    if (partes.isEmpty()) return base;
+    return ResolverSinMayusculas(base, partes.join(QLatin1Char('/')), nombres) + QLatin1Char('/');
+}
+
+std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QString& motivo,
+                                 NombresDeCarpetas* nombres, const QString& programa) {
+    const std::optional<QString> carpeta = CarpetaLocal(path, motivo, nombres, programa);
+    if (!carpeta) return std::nullopt;
+    return RutaEnCarpeta(*carpeta, nombre, motivo, nombres);
+}
+
+std::optional<QString> RutaEnCarpeta(const QString& carpeta, const QString& nombre, QString& motivo,
+                                     NombresDeCarpetas* nombres) {
     if (!NombreDeArchivoValido(nombre)) {
         motivo = QStringLiteral("\"%1\" no es un nombre de archivo válido").arg(nombre);
         return std::nullopt;
     }
-    partes.append(nombre);
-    return ResolverSinMayusculas(DirectorioAplicacion(), partes.join(QLatin1Char('/')), nombres);
+    return ResolverSinMayusculas(carpeta, nombre, nombres);
 }
 
 QString NombreAccesoEscritorio(const QString& titulo) {
@@ -200,7 +264,7 @@ void Actualizador::MostrarEstado(const QString& texto, bool soloDetalle) {
 
 QString Actualizador::LeerValorXML(const QString& ruta, const QString& archivo) {
     if (!QFileInfo::exists(archivo)) return {};
-    LineasConfig = LineasDeTexto(LeerBytes(archivo));
+    LineasConfig = LineasDeTexto(LeerArchivoEntero(archivo));
     return LeerValorLineas(ruta, LineasConfig);
 }
 
@@ -339,7 +403,7 @@ Actualizador::ResultadoConfig Actualizador::DescargarConfig(QString& error) {
                         .arg(md5, Md5Texto(cuerpo));
             return ResultadoConfig::Rechazada;
         }
-        GuardarBytes(ArchivoConfig(), texto);
+        EscribirArchivoSeguro(ArchivoConfig(), texto);
         DerivarNombres();
         return ResultadoConfig::Guardada;
     } catch (const std::exception& e) {
@@ -350,15 +414,11 @@ Actualizador::ResultadoConfig Actualizador::DescargarConfig(QString& error) {
 
 bool Actualizador::VerificarConfig(const QString& archivo, const QString& md5) {
     if (LineasConfig.isEmpty()) return false;
-    return VerificarCuerpo(CuerpoConfig(LeerBytes(archivo)), md5);
+    return VerificarCuerpo(CuerpoConfig(LeerArchivoEntero(archivo)), md5);
 }
 
-// El cuerpo pasa por una copia breve en la carpeta temporal propia del usuario.
 bool Actualizador::VerificarCuerpo(const QByteArray& cuerpo, const QString& md5) {
-    const QString copia = SistemaLanzadorActual().CarpetaTemporal() + QStringLiteral("config.xml");
-    BorrarAlSalir borrar(copia);
-    GuardarBytes(copia, cuerpo);
-    return VerificarMD5(copia, md5);
+    return Md5CubreCuerpo(cuerpo, md5);
 }
 
 int64_t Actualizador::CompararArchivos() {
@@ -366,50 +426,54 @@ int64_t Actualizador::CompararArchivos() {
     CarpetasDescarga.clear();
     Md5Descarga.clear();
     CantidadArchivos = 0;
-    int64_t total = 0;
     pantalla_.OcultarBarra();
-    const QString temporal = ArchivoConfig() + QStringLiteral(".temp");
-    BorrarAlSalir borrar(temporal);
-    LineasConfig = LineasDeTexto(LeerBytes(ArchivoConfig())).mid(3);
-    QByteArray documento;
-    for (const QByteArray& linea : LineasConfig) documento += linea + "\r\n";
     LineasConfig.clear();
-    GuardarBytes(temporal, documento);
-    const QList<TXMLArchivoType> archivos = CargarXMLDatos(temporal).lanzador().archivos().Todos();
-    NombresDeCarpetas nombres;  // nada se escribe en la carpeta durante la comparación
-    for (const TXMLArchivoType& archivo : archivos) {
-        pantalla_.ProcesarPendientes();
-        AgregarDescarga(archivo, total, nombres);
-    }
+    // La lista se lee en memoria, de una pasada, y cada archivo se compara en otros
+    // hilos mientras tanto. La ventana se atiende cada tanto y no por archivo: en una
+    // lista larga atenderla costaría más que comparar.
+    ComparacionArchivos comparacion(DirectorioAplicacion());
+    QElapsedTimer desdeAtencion;
+    desdeAtencion.start();
+    pantalla_.ProcesarPendientes();
+    RecorrerArchivosXML(SinEncabezado(LeerArchivoEntero(ArchivoConfig())), ArchivoConfig(),
+                        [&](DatosArchivoXML&& archivo) {
+                            comparacion.Agregar(std::move(archivo));
+                            if (!desdeAtencion.hasExpired(comparacion.kIntervaloAtencionMs)) return;
+                            pantalla_.ProcesarPendientes();
+                            desdeAtencion.restart();
+                        });
+    comparacion.Esperar([this] { pantalla_.ProcesarPendientes(); });
+    const int64_t maximo = TamanioMaximo(comparacion.Cantidad());
+    int64_t total = 0;
+    for (qsizetype i = 0; i < comparacion.Cantidad(); ++i)
+        AgregarDescarga(comparacion.Archivo(i), comparacion.Resultado(i), maximo, total);
     pantalla_.TerminarEspera();
     return total;
 }
 
-void Actualizador::AgregarDescarga(const TXMLArchivoType& archivo, int64_t& total,
-                                   NombresDeCarpetas& nombres) {
-    const QString url = archivo.nombre().trimmed();
-    const QString md5 = archivo.valor_MD5().trimmed();
-    QString motivo;
-    // Una ruta rechazada se lista igual: su descarga falla con el motivo.
-    const auto local = RutaLocal(archivo.path(), NombreDeUrl(url).trimmed(), motivo, &nombres);
-    if (local && QFileInfo(*local).isFile()) {
-        if (VerificarMD5(*local, md5)) return;
-        // La base local nunca se pisa; una que falta sí se descarga.
-        if (local->mid(DirectorioAplicacion().size()).contains(QLatin1String("datos.db"))) return;
-    }
-    // Un tamaño que no es un tamaño deja fuera solo a su archivo: sumado, podría
-    // dar vuelta el total y saltear todas las descargas.
-    const std::optional<int64_t> tamanio = Tamanio(archivo.tamanio(), total);
+void Actualizador::AgregarDescarga(const DatosArchivoXML& archivo,
+                                   const ArchivoComparado& comparado, int64_t maximo,
+                                   int64_t& total) {
+    if (comparado.estado == EstadoLocal::Ilegible)
+        throw ErrorAplicacion(
+            QStringLiteral("No se pudo leer el archivo \"%1\"").arg(comparado.ruta));
+    if (comparado.estado == EstadoLocal::Igual) return;
+    if (comparado.esBase && comparado.estado != EstadoLocal::Falta &&
+        comparado.estado != EstadoLocal::Otro)
+        return;
+    const QString url = archivo.nombre.trimmed();
+    // Un tamaño que no es un tamaño deja fuera solo a su archivo.
+    const std::optional<int64_t> tamanio = Tamanio(archivo.tamanio, maximo);
     if (!tamanio) {
         const QString texto = QStringLiteral("El archivo %1 tiene un tamaño no válido: \"%2\"")
-                                  .arg(url, archivo.tamanio().trimmed());
+                                  .arg(url, archivo.tamanio.trimmed());
         MostrarEstado(texto, true);
         RegistrarError(texto);
         return;
     }
     UrlsDescarga.append(url);
-    CarpetasDescarga.append(archivo.path());
-    Md5Descarga.append(md5);
+    CarpetasDescarga.append(archivo.path);
+    Md5Descarga.append(archivo.valor_MD5.trimmed());
     ++CantidadArchivos;
     total += *tamanio;
 }
@@ -432,7 +496,9 @@ bool Actualizador::BajarArchivos(QString& error) {
             break;  // los demás esperan al próximo arranque
         }
         if (esEjecutable) {
-            DarPermisoEjecucion(*destino);
+            // El nuevo toma los permisos del que va a reemplazar.
+            DarPermisosDeEjecutable(
+                *destino, ResolverSinMayusculas(DirectorioAplicacion(), NombreEjecutable));
             temporalBajado_ = *destino;
             NuevoEjecutable = true;
         }
@@ -464,9 +530,11 @@ std::optional<QString> Actualizador::BajarArchivo(int indice, const QString& nom
 }
 
 // Unos bytes que no dan el MD5 listado son una descarga fallida, como un 404; el
-// motivo queda también en el registro, con las dos sumas.
+// motivo queda también en el registro, con las dos sumas. Sin MD5 listado no hay con
+// qué comparar: lo bajado se guarda (y se vuelve a bajar en cada arranque).
 void Actualizador::ControlarMD5(const QByteArray& cuerpo, const QString& archivo, int indice) {
     const QString& md5 = Md5Descarga.at(indice);
+    if (md5.isEmpty()) return;
     const QString recibido = Md5Texto(cuerpo);
     if (recibido == md5.toUpper()) return;
     const QString texto =
@@ -488,8 +556,9 @@ void Actualizador::CrearAccesoEscritorio() {
         const QString escritorio = SistemaLanzadorActual().CarpetaEscritorio();
         QDir().mkpath(escritorio);
         const QString archivo = escritorio + nombre + QStringLiteral(".desktop");
-        GuardarBytes(archivo, ContenidoAccesoEscritorio(nombre, ejecutable,
-                                                        carpeta + QStringLiteral("icono.ico")));
+        EscribirArchivoSeguro(
+            archivo,
+            ContenidoAccesoEscritorio(nombre, ejecutable, carpeta + QStringLiteral("icono.ico")));
         DarPermisoEjecucion(archivo);
     } catch (const std::exception& e) {
         // Sin acceso en el escritorio el programa funciona igual.

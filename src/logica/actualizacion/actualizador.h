@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QReadWriteLock>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -27,7 +28,7 @@ class PantallaLanzador {
     virtual void MostrarTitulo(const QString& titulo) = 0;
     // La pregunta tras una descarga fallida; true termina la corrida con fallo.
     virtual bool Preguntar() = 0;
-    // Atiende lo pendiente de la ventana; la comparación lo pide por cada archivo.
+    // Atiende lo pendiente de la ventana; la comparación lo pide cada tanto.
     virtual void ProcesarPendientes() = 0;
 };
 
@@ -80,8 +81,8 @@ class Actualizador {
     bool ConfigLocalVerificada();
     ResultadoConfig DescargarConfig(QString& error);
     bool VerificarCuerpo(const QByteArray& cuerpo, const QString& md5);
-    void AgregarDescarga(const class TXMLArchivoType& archivo, int64_t& total,
-                         NombresDeCarpetas& nombres);
+    void AgregarDescarga(const struct DatosArchivoXML& archivo,
+                         const struct ArchivoComparado& comparado, int64_t maximo, int64_t& total);
     bool BajarArchivos(QString& error);
     std::optional<QString> BajarArchivo(int indice, const QString& nombre, QString& error);
     void ControlarMD5(const QByteArray& cuerpo, const QString& archivo, int indice);
@@ -109,25 +110,50 @@ extern const QString kConfigNoVerificada;
 QString NombreTemporal(const QString& nombre);
 // La parte después de la última "/", o todo el texto si no tiene.
 QString NombreDeUrl(const QString& texto);
+// Un nombre de archivo, sin carpeta: no vacío, ni "." ni "..", sin "/", "\" ni NUL.
+bool NombreDeArchivoValido(const QString& nombre);
 // Los nombres de las carpetas ya listadas, por su forma sin mayúsculas, para que
 // una lista larga de archivos liste cada carpeta una sola vez. Sirve mientras no
-// se escriba en esas carpetas.
+// se escriba en esas carpetas. Se puede usar desde varios hilos a la vez.
 class NombresDeCarpetas {
   public:
     // El primero (en orden de nombre) de la carpeta que coincide sin distinguir
     // mayúsculas; vacío si no hay ninguno.
     QString Buscar(const QString& carpeta, const QString& nombre);
+    // Lo mismo sin esperar a otro hilo: nada si otro está listando.
+    std::optional<QString> BuscarSinEsperar(const QString& carpeta, const QString& nombre);
+    // El nombre como está en la carpeta: el mismo si está, si no el primero que
+    // coincide sin mayúsculas, y si no hay ninguno, el mismo.
+    QString Resolver(const QString& carpeta, const QString& nombre);
 
   private:
-    QHash<QString, QHash<QString, QString>> carpetas_;
+    struct Listado {
+        QHash<QString, QString> porClave;  // forma sin mayúsculas -> primer nombre
+    };
+    static Listado Listar(const QString& carpeta);
+    // La consulta sobre el listado de la carpeta, que se lista si hace falta.
+    template <typename Consulta>
+    auto Consultar(const QString& carpeta, Consulta consulta);
+
+    QReadWriteLock candado_;
+    QHash<QString, Listado> carpetas_;
 };
 
 // Ruta dentro de la carpeta del programa de un archivo listado: "path" con "\" como
 // "/", sin separador inicial; cada parte y el nombre se buscan sin distinguir
 // mayúsculas entre los que ya existen. Sin valor (con el motivo) si saldría de la
-// carpeta o el nombre no es un nombre de archivo.
+// carpeta o el nombre no es un nombre de archivo. Sin `programa`, la carpeta del
+// programa es DirectorioAplicacion().
 std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QString& motivo,
-                                 NombresDeCarpetas* nombres = nullptr);
+                                 NombresDeCarpetas* nombres = nullptr,
+                                 const QString& programa = QString());
+// Las dos mitades de RutaLocal: la carpeta de "path" (terminada en "/") y la ruta de
+// un nombre dentro de ella.
+std::optional<QString> CarpetaLocal(const QString& path, QString& motivo,
+                                    NombresDeCarpetas* nombres = nullptr,
+                                    const QString& programa = QString());
+std::optional<QString> RutaEnCarpeta(const QString& carpeta, const QString& nombre, QString& motivo,
+                                     NombresDeCarpetas* nombres = nullptr);
 // Busca cada parte de la ruta relativa sin distinguir mayúsculas dentro de la base
 // (terminada en "/"); las partes que no existen quedan como vienen. Sin `nombres`,
 // cada carpeta se lista de nuevo.

@@ -3,6 +3,7 @@
 #include <QDomElement>
 #include <QList>
 #include <QString>
+#include <functional>
 
 // Enlace XML del documento de "config.xml" (sin su encabezado). Cada clase envuelve
 // un elemento del documento cargado; el documento vive mientras viva alguna de
@@ -95,3 +96,21 @@ using IXMLSubidorType = TXMLSubidorType;
 // ninguna) y devuelve su raíz "datos". Lanza ErrorAplicacion si el archivo no se
 // puede leer, no es XML bien formado o su raíz no es "datos".
 IXMLDatosType CargarXMLDatos(const QString& archivo);
+
+// Los cuatro valores de un "archivo" de la lista.
+struct DatosArchivoXML {
+    QString nombre;
+    QString path;
+    QString tamanio;
+    QString valor_MD5;
+};
+
+// La lista de "datos/lanzador/archivos" en una sola pasada y sin armar el árbol,
+// para listas largas: entrega cada "archivo", en su orden, a `entregar`. Lee lo
+// mismo que el enlace: el primer "lanzador" y su primer "archivos", cada valor del
+// primer hijo con su nombre (vacío si falta) y el texto sin los nodos de solo
+// espacios. Lanza ErrorAplicacion, nombrando el origen, si el documento no es XML
+// bien formado (aunque lo mal formado venga después de la lista), su raíz no es
+// "datos" o un valor contiene elementos.
+void RecorrerArchivosXML(const QByteArray& documento, const QString& origen,
+                         const std::function<void(DatosArchivoXML&&)>& entregar);

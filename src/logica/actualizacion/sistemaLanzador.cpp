@@ -1,5 +1,7 @@
 #include "logica/actualizacion/sistemaLanzador.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -51,4 +53,14 @@ void DarPermisoEjecucion(const QString& archivo) {
     if (!destino.setPermissions(permisos))
         throw ErrorAplicacion(
             QStringLiteral("No se pudo hacer ejecutable el archivo \"%1\"").arg(archivo));
+}
+
+void DarPermisosDeEjecutable(const QString& archivo, const QString& modelo) {
+    struct stat datos {};
+    if (stat(QFile::encodeName(modelo).constData(), &datos) == 0 && S_ISREG(datos.st_mode) &&
+        chmod(QFile::encodeName(archivo).constData(), datos.st_mode & 0777) != 0)
+        throw ErrorAplicacion(
+            QStringLiteral("No se pudieron copiar los permisos de \"%1\" a \"%2\"")
+                .arg(modelo, archivo));
+    DarPermisoEjecucion(archivo);
 }

@@ -26,3 +26,6 @@ SistemaLanzador& SistemaLanzadorActual();
 
 // Agrega el permiso de ejecución al archivo; lanza ErrorAplicacion si no puede.
 void DarPermisoEjecucion(const QString& archivo);
+// Da al archivo los permisos de lectura, escritura y ejecución del modelo (si
+// existe) y después el de ejecución; lanza ErrorAplicacion si no puede.
+void DarPermisosDeEjecutable(const QString& archivo, const QString& modelo);
