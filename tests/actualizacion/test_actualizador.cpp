@@ -521,6 +521,10 @@ TEST_F(Actualizacion, SinServidorNiConfigLocalRegistraElTextoDelCliente) {
     EXPECT_EQ(Correr(), FinLanzador::Fallo);
     ASSERT_FALSE(Errores().isEmpty());
     EXPECT_FALSE(Errores()[0].endsWith(QStringLiteral(" - "))) << Errores()[0].toStdString();
+    // La frase del usuario y, entre paréntesis, el texto de libcurl que la causó.
+    EXPECT_TRUE(Errores()[0].contains(QStringLiteral(" - No se pudo conectar con el servidor. (")))
+        << Errores()[0].toStdString();
+    EXPECT_TRUE(Errores()[0].endsWith(QLatin1Char(')'))) << Errores()[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("config.xml"))));
 }
 

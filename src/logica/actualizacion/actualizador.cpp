@@ -172,17 +172,13 @@ QString ResolverSinMayusculas(const QString& base, const QString& relativa,
     return ruta;
 }
 
-std::optional<QString> CarpetaLocal(const QString& path, QString& motivo,
-                                    NombresDeCarpetas* nombres, const QString& programa) {
+std::optional<QString> CarpetaLocal(const QString& path, NombresDeCarpetas* nombres,
+                                    const QString& programa) {
     QString carpeta = path.trimmed();
     carpeta.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QStringList partes;
     for (const QString& parte : carpeta.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (parte == QLatin1String("..") || parte.contains(QChar(0))) {
-            motivo = QStringLiteral("La carpeta \"%1\" no está dentro de la del programa")
-                         .arg(path.trimmed());
-            return std::nullopt;
-        }
+        if (parte == QLatin1String("..") || parte.contains(QChar(0))) return std::nullopt;
         if (parte != QLatin1String(".")) partes.append(parte);
     }
     const QString base = programa.isEmpty() ? DirectorioAplicacion() : programa;
@@ -190,19 +186,19 @@ std::optional<QString> CarpetaLocal(const QString& path, QString& motivo,
     return ResolverSinMayusculas(base, partes.join(QLatin1Char('/')), nombres) + QLatin1Char('/');
 }
 
-std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QString& motivo,
-                                 NombresDeCarpetas* nombres, const QString& programa) {
-    const std::optional<QString> carpeta = CarpetaLocal(path, motivo, nombres, programa);
-    if (!carpeta) return std::nullopt;
-    return RutaEnCarpeta(*carpeta, nombre, motivo, nombres);
+QString RutaLocal(const QString& path, const QString& nombre, NombresDeCarpetas* nombres,
+                  const QString& programa) {
+    const std::optional<QString> carpeta = CarpetaLocal(path, nombres, programa);
+    if (!carpeta)
+        throw ErrorAplicacion(QStringLiteral("La carpeta \"%1\" no está dentro de la del programa")
+                                  .arg(path.trimmed()));
+    return RutaEnCarpeta(*carpeta, nombre, nombres);
 }
 
-std::optional<QString> RutaEnCarpeta(const QString& carpeta, const QString& nombre, QString& motivo,
-                                     NombresDeCarpetas* nombres) {
-    if (!NombreDeArchivoValido(nombre)) {
-        motivo = QStringLiteral("\"%1\" no es un nombre de archivo válido").arg(nombre);
-        return std::nullopt;
-    }
+QString RutaEnCarpeta(const QString& carpeta, const QString& nombre, NombresDeCarpetas* nombres) {
+    if (!NombreDeArchivoValido(nombre))
+        throw ErrorAplicacion(
+            QStringLiteral("\"%1\" no es un nombre de archivo válido").arg(nombre));
     return ResolverSinMayusculas(carpeta, nombre, nombres);
 }
 
@@ -291,7 +287,7 @@ bool Actualizador::Crear() {
         PonerTitulo();
         return true;
     } catch (const std::exception& e) {
-        InformarFallo(TextoExcepcion(e));
+        InformarFallo(e);
         return false;
     }
 }
@@ -317,19 +313,12 @@ bool Actualizador::ReemplazarEjecutable() {
 }
 
 FinLanzador Actualizador::ActualizarArchivos() {
-    QString error;
     try {
-        bool bien = PrepararConfig(error);
-        if (bien) {
-            TotalBytes = CompararArchivos();
-            if (TotalBytes > 0) bien = BajarArchivos(error);
-        }
-        if (!bien) {
-            InformarFallo(error);
-            return FinLanzador::Fallo;
-        }
+        PrepararConfig();
+        TotalBytes = CompararArchivos();
+        if (TotalBytes > 0) BajarArchivos();
     } catch (const std::exception& e) {
-        InformarFallo(TextoExcepcion(e));
+        InformarFallo(e);
         return FinLanzador::Fallo;
     }
     CrearAccesoEscritorio();
@@ -343,36 +332,43 @@ FinLanzador Actualizador::ActualizarArchivos() {
 
 // El arranque termina con este fallo: el motivo queda en "Errores.log" y el usuario ve
 // por qué no se abre el programa.
-void Actualizador::InformarFallo(const QString& error) {
+void Actualizador::InformarFallo(const std::exception& error) {
     RegistrarError(error);
-    if (error == kConfigNoVerificada) {
-        MensajeError(error);
+    if (TextoExcepcion(error) == kConfigNoVerificada) {
+        MensajeError(kConfigNoVerificada);
         return;
     }
     MensajeError(QStringLiteral("No se pudo actualizar el programa.\r") +
-                 CausaError(error).ParaCaja());
+                 CausaError::DeExcepcion(error).ParaCaja());
 }
 
-bool Actualizador::PrepararConfig(QString& error) {
+namespace {
+// Una respuesta a config.xml que no pasa la regla de su MD5.
+class ConfigRechazada : public ErrorAplicacion {
+    using ErrorAplicacion::ErrorAplicacion;
+};
+}  // namespace
+
+// Sin respuesta o con una que no verifica, la copia local verificada alcanza; del
+// motivo solo queda registro cuando la respuesta no verificó. Sin copia verificada,
+// lanza.
+void Actualizador::PrepararConfig() {
     MostrarEstado(QStringLiteral("Descargando archivo de configuración"));
     pantalla_.MoverBarra(0);
-    const ResultadoConfig resultado = DescargarConfig(error);
+    try {
+        DescargarConfig();
+    } catch (const ConfigRechazada& rechazo) {
+        pantalla_.MostrarRecibido(QString());
+        if (!ConfigLocalVerificada()) throw ErrorAplicacion(kConfigNoVerificada);
+        RegistrarError(rechazo);
+        return;
+    } catch (const std::exception&) {
+        pantalla_.MostrarRecibido(QString());
+        if (!ConfigLocalVerificada()) throw;
+        return;
+    }
     pantalla_.MostrarRecibido(QString());
-    if (resultado != ResultadoConfig::Guardada) {
-        // Sin respuesta o con una que no verifica, la copia local verificada alcanza;
-        // del motivo solo queda registro cuando la respuesta no verificó.
-        if (ConfigLocalVerificada()) {
-            if (resultado == ResultadoConfig::Rechazada) RegistrarError(error);
-            return true;
-        }
-        if (resultado == ResultadoConfig::Rechazada) error = kConfigNoVerificada;
-        return false;
-    }
-    if (!ConfigLocalVerificada()) {
-        error = kConfigNoVerificada;
-        return false;
-    }
-    return true;
+    if (!ConfigLocalVerificada()) throw ErrorAplicacion(kConfigNoVerificada);
 }
 
 bool Actualizador::ConfigLocalVerificada() {
@@ -382,34 +378,23 @@ bool Actualizador::ConfigLocalVerificada() {
 }
 
 // La respuesta se verifica antes de tocar "config.xml": una que no pasa la regla
-// del MD5 deja el archivo anterior como estaba.
-Actualizador::ResultadoConfig Actualizador::DescargarConfig(QString& error) {
-    try {
-        // Lo que un servidor PHP escribe antes (marca de orden, líneas vacías, sus
-        // avisos) correría las líneas del encabezado; el final cuenta para el MD5.
-        const QByteArray respuesta = DatosRespuesta(cliente_.Get(UrlLanzador()));
-        if (respuesta.toLower().contains("error|")) {
-            error = MotivoDeError(respuesta);
-            return ResultadoConfig::SinRespuesta;
-        }
-        const QByteArray texto = ConFinesCrLf(respuesta);
-        LineasConfig = LineasDeTexto(texto);
-        const QString md5 = LeerValorLineas(QStringLiteral("MD5XML"), LineasConfig);
-        const QByteArray cuerpo = CuerpoConfig(texto);
-        if (LineasConfig.isEmpty() || !VerificarCuerpo(cuerpo, md5)) {
-            error = QStringLiteral(
-                        "La configuración recibida no coincide con su MD5 %1 (la "
-                        "recibida tiene %2)")
-                        .arg(md5, Md5Texto(cuerpo));
-            return ResultadoConfig::Rechazada;
-        }
-        EscribirArchivoSeguro(ArchivoConfig(), texto);
-        DerivarNombres();
-        return ResultadoConfig::Guardada;
-    } catch (const std::exception& e) {
-        error = TextoExcepcion(e);
-        return ResultadoConfig::SinRespuesta;
-    }
+// del MD5 deja el archivo anterior como estaba y lanza ConfigRechazada. Sin respuesta
+// (o con una de error, o si no se pudo guardar) lanza el error con su motivo.
+void Actualizador::DescargarConfig() {
+    // Lo que un servidor PHP escribe antes (marca de orden, líneas vacías, sus
+    // avisos) correría las líneas del encabezado; el final cuenta para el MD5.
+    const QByteArray respuesta = DatosRespuesta(cliente_.Get(UrlLanzador()));
+    if (respuesta.toLower().contains("error|")) throw ErrorAplicacion(MotivoDeError(respuesta));
+    const QByteArray texto = ConFinesCrLf(respuesta);
+    LineasConfig = LineasDeTexto(texto);
+    const QString md5 = LeerValorLineas(QStringLiteral("MD5XML"), LineasConfig);
+    const QByteArray cuerpo = CuerpoConfig(texto);
+    if (LineasConfig.isEmpty() || !VerificarCuerpo(cuerpo, md5))
+        throw ConfigRechazada(QStringLiteral("La configuración recibida no coincide con su MD5 %1 "
+                                             "(la recibida tiene %2)")
+                                  .arg(md5, Md5Texto(cuerpo)));
+    EscribirArchivoSeguro(ArchivoConfig(), texto);
+    DerivarNombres();
 }
 
 bool Actualizador::VerificarConfig(const QString& archivo, const QString& md5) {
@@ -478,7 +463,9 @@ void Actualizador::AgregarDescarga(const DatosArchivoXML& archivo,
     total += *tamanio;
 }
 
-bool Actualizador::BajarArchivos(QString& error) {
+// Una descarga que falla se muestra en el estado y se pregunta: terminar la corrida
+// (lanza el error de la descarga) o seguir sin los archivos que faltan.
+void Actualizador::BajarArchivos() {
     pantalla_.MoverBarra(0);
     for (int i = 0; i < UrlsDescarga.size(); ++i) {
         QString nombre = NombreDeUrl(UrlsDescarga.at(i));
@@ -487,46 +474,39 @@ bool Actualizador::BajarArchivos(QString& error) {
         MostrarEstado(QStringLiteral("Descargando actualización: %1 de %2.")
                           .arg(i + 1)
                           .arg(CantidadArchivos));
-        error.clear();
         BytesArchivoActual = 0;
-        const std::optional<QString> destino = BajarArchivo(i, nombre, error);
-        if (!destino) {
-            MostrarEstado(error);
-            if (pantalla_.Preguntar()) return false;
+        QString destino;
+        try {
+            destino = BajarArchivo(i, nombre);
+        } catch (const std::exception& e) {
+            MostrarEstado(TextoExcepcion(e));
+            if (pantalla_.Preguntar()) throw;
             break;  // los demás esperan al próximo arranque
         }
         if (esEjecutable) {
             // El nuevo toma los permisos del que va a reemplazar.
             DarPermisosDeEjecutable(
-                *destino, ResolverSinMayusculas(DirectorioAplicacion(), NombreEjecutable));
-            temporalBajado_ = *destino;
+                destino, ResolverSinMayusculas(DirectorioAplicacion(), NombreEjecutable));
+            temporalBajado_ = destino;
             NuevoEjecutable = true;
         }
     }
     pantalla_.MostrarRecibido(QString());
-    return true;
 }
 
-std::optional<QString> Actualizador::BajarArchivo(int indice, const QString& nombre,
-                                                  QString& error) {
+// Devuelve dónde quedó el archivo; lanza si la ruta o la dirección no se aceptan, o si
+// la descarga o la escritura fallan.
+QString Actualizador::BajarArchivo(int indice, const QString& nombre) {
     const QString& url = UrlsDescarga.at(indice);
-    const auto destino = RutaLocal(CarpetasDescarga.at(indice), nombre, error);
-    if (!destino) return std::nullopt;
-    if (!EsHttp(url)) {
-        error = QStringLiteral("La dirección \"%1\" no es http ni https").arg(url);
-        return std::nullopt;
-    }
-    try {
-        // Lo bajado se comprueba antes de tocar el archivo de la carpeta.
-        const QByteArray cuerpo = cliente_.Get(url);
-        ControlarMD5(cuerpo, *destino, indice);
-        QDir().mkpath(QFileInfo(*destino).absolutePath());
-        EscribirArchivoSeguro(*destino, cuerpo);
-        return destino;
-    } catch (const std::exception& e) {
-        error = TextoExcepcion(e);
-        return std::nullopt;
-    }
+    const QString destino = RutaLocal(CarpetasDescarga.at(indice), nombre);
+    if (!EsHttp(url))
+        throw ErrorAplicacion(QStringLiteral("La dirección \"%1\" no es http ni https").arg(url));
+    // Lo bajado se comprueba antes de tocar el archivo de la carpeta.
+    const QByteArray cuerpo = cliente_.Get(url);
+    ControlarMD5(cuerpo, destino, indice);
+    QDir().mkpath(QFileInfo(destino).absolutePath());
+    EscribirArchivoSeguro(destino, cuerpo);
+    return destino;
 }
 
 // Unos bytes que no dan el MD5 listado son una descarga fallida, como un 404; el
@@ -562,7 +542,7 @@ void Actualizador::CrearAccesoEscritorio() {
         DarPermisoEjecucion(archivo);
     } catch (const std::exception& e) {
         // Sin acceso en el escritorio el programa funciona igual.
-        RegistrarError(TextoExcepcion(e));
+        RegistrarError(e);
     }
 }
 
@@ -573,9 +553,8 @@ void Actualizador::Reiniciar() {
     // El candado del programa se suelta antes: el nuevo lo toma al arrancar.
     SoltarProgramaAbierto();
     if (SistemaLanzadorActual().Iniciar(temporalBajado_, {})) return;
-    const QString texto = QStringLiteral("No se pudo iniciar el programa %1").arg(temporalBajado_);
-    RegistrarError(texto);
-    MostrarMensaje(TipoMensaje::Error, texto);
+    InformarError(QStringLiteral("No se pudo iniciar el programa %1").arg(temporalBajado_),
+                  QString());
 }
 
 void Actualizador::AlIniciarTransferencia(int64_t total) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <exception>
 #include <optional>
 
 #include "core/clienteHttp.h"
@@ -73,25 +74,23 @@ class Actualizador {
     QString NombreEjecutable;    // en minúsculas
 
   private:
-    enum class ResultadoConfig { Guardada, Rechazada, SinRespuesta };
-
     void DerivarNombres();
     bool ReemplazarEjecutable();
-    bool PrepararConfig(QString& error);
+    void PrepararConfig();
     bool ConfigLocalVerificada();
-    ResultadoConfig DescargarConfig(QString& error);
+    void DescargarConfig();
     bool VerificarCuerpo(const QByteArray& cuerpo, const QString& md5);
     void AgregarDescarga(const struct DatosArchivoXML& archivo,
                          const struct ArchivoComparado& comparado, int64_t maximo, int64_t& total);
-    bool BajarArchivos(QString& error);
-    std::optional<QString> BajarArchivo(int indice, const QString& nombre, QString& error);
+    void BajarArchivos();
+    QString BajarArchivo(int indice, const QString& nombre);
     void ControlarMD5(const QByteArray& cuerpo, const QString& archivo, int indice);
     void CrearAccesoEscritorio();
     void Reiniciar();
     void AlIniciarTransferencia(int64_t total);
     void AlAvanzar(int64_t cuenta);
     void MostrarEstado(const QString& texto, bool soloDetalle = false);
-    void InformarFallo(const QString& error);
+    void InformarFallo(const std::exception& error);
     QString ArchivoConfig() const;
 
     PantallaLanzador& pantalla_;
@@ -141,19 +140,18 @@ class NombresDeCarpetas {
 
 // Ruta dentro de la carpeta del programa de un archivo listado: "path" con "\" como
 // "/", sin separador inicial; cada parte y el nombre se buscan sin distinguir
-// mayúsculas entre los que ya existen. Sin valor (con el motivo) si saldría de la
-// carpeta o el nombre no es un nombre de archivo. Sin `programa`, la carpeta del
+// mayúsculas entre los que ya existen. Lanza ErrorAplicacion con el motivo si saldría
+// de la carpeta o el nombre no es un nombre de archivo. Sin `programa`, la carpeta del
 // programa es DirectorioAplicacion().
-std::optional<QString> RutaLocal(const QString& path, const QString& nombre, QString& motivo,
-                                 NombresDeCarpetas* nombres = nullptr,
-                                 const QString& programa = QString());
-// Las dos mitades de RutaLocal: la carpeta de "path" (terminada en "/") y la ruta de
-// un nombre dentro de ella.
-std::optional<QString> CarpetaLocal(const QString& path, QString& motivo,
-                                    NombresDeCarpetas* nombres = nullptr,
+QString RutaLocal(const QString& path, const QString& nombre, NombresDeCarpetas* nombres = nullptr,
+                  const QString& programa = QString());
+// Las dos mitades de RutaLocal: la carpeta de "path" (terminada en "/"; sin valor si
+// saldría de la carpeta del programa) y la ruta de un nombre dentro de ella (lanza si
+// no es un nombre de archivo).
+std::optional<QString> CarpetaLocal(const QString& path, NombresDeCarpetas* nombres = nullptr,
                                     const QString& programa = QString());
-std::optional<QString> RutaEnCarpeta(const QString& carpeta, const QString& nombre, QString& motivo,
-                                     NombresDeCarpetas* nombres = nullptr);
+QString RutaEnCarpeta(const QString& carpeta, const QString& nombre,
+                      NombresDeCarpetas* nombres = nullptr);
 // Busca cada parte de la ruta relativa sin distinguir mayúsculas dentro de la base
 // (terminada en "/"); las partes que no existen quedan como vienen. Sin `nombres`,
 // cada carpeta se lista de nuevo.

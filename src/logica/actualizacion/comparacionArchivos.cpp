@@ -133,10 +133,9 @@ void ComparacionArchivos::EnviarLote() {
             if (!ultimoPath || entrada.archivo.path != *ultimoPath) {
                 auto buscada = carpetas.find(entrada.archivo.path);
                 if (buscada == carpetas.end()) {
-                    QString motivo;
                     buscada = carpetas.insert(
                         entrada.archivo.path,
-                        CarpetaLocal(entrada.archivo.path, motivo, nombres_.get(), carpeta_));
+                        CarpetaLocal(entrada.archivo.path, nombres_.get(), carpeta_));
                 }
                 ultimoPath = &entrada.archivo.path;
                 carpeta = &*buscada;
