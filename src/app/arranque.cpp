@@ -10,6 +10,7 @@
 #include "core/funciones.h"
 #include "core/generalIni.h"
 #include "core/mensajes.h"
+#include "core/registros.h"
 #include "logica/actualizacion/programaAbierto.h"
 #include "ventanas/lanzador/FormDirectorioInstalacion.h"
 #include "ventanas/lanzador/vistaInicio.h"
@@ -126,7 +127,7 @@ int Arrancar(const QStringList& parametros, VentanasArranque& ventanas) {
     try {
         return Recorrer(parametros, ventanas);
     } catch (const std::exception& e) {
-        MensajeError(TextoExcepcion(e));
+        InformarError(e);
         return 1;
     }
 }

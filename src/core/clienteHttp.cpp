@@ -259,6 +259,8 @@ size_t Transferencia::AlRecibirDatos(char* datos, size_t, size_t largo, void* pr
         yo->cuenta_ += static_cast<int64_t>(largo);
         return largo;
     } catch (...) {
+        // Nada cruza libcurl: la excepción se guarda y se relanza cuando la
+        // transferencia vuelve.
         yo->excepcion_ = std::current_exception();
         return 0;
     }

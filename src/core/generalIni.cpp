@@ -107,6 +107,8 @@ QString LeerIni(const QString& archivo, const QString& seccion, const QString& c
     try {
         lineas = LeerLineas(archivo);
     } catch (const ErrorAplicacion&) {
+        // Un archivo de perfil que falta o no se lee da el valor por omisión, como en
+        // Windows; quien lo escribe después sí informa su fallo.
         return porOmision;
     }
     const Ubicacion ubicacion = Ubicar(lineas, seccion, clave);

@@ -20,6 +20,7 @@
 #include "componentes/plataforma/estiloVentanas.h"
 #include "core/errores.h"
 #include "core/mensajes.h"
+#include "core/registros.h"
 
 TfmDirectorioInstalacion::TfmDirectorioInstalacion(QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("fmDirectorioInstalacion"));
@@ -109,7 +110,7 @@ void TfmDirectorioInstalacion::acAceptarExecute() {
     try {
         instalado = instalador_.Instalar(edConfig->text());
     } catch (const std::exception& e) {
-        MensajeError(TextoExcepcion(e));
+        InformarError(e);
     }
     instalando_ = false;
     acAceptarUpdate();

@@ -425,6 +425,7 @@ void TfmMain::acManualExecute() {
     try {
         manual = ArchivoManual();
     } catch (const std::exception&) {
+        // Sin config.xml legible el manual cuenta como no encontrado, y eso se dice abajo.
     }
     if (!manual.isEmpty() && QFileInfo(manual).isFile()) {
         EscritorioActual().Abrir(manual);
