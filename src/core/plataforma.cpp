@@ -9,14 +9,6 @@
 
 namespace {
 
-// Lo que xdg-email dice de su fallo, para el registro.
-QString DetalleCorreo(QProcess& proceso, int codigo) {
-    const QString salida = QString::fromLocal8Bit(proceso.readAllStandardError()).trimmed();
-    QString detalle = QStringLiteral("xdg-email terminó con el código %1").arg(codigo);
-    if (!salida.isEmpty()) detalle += QStringLiteral(": ") + salida;
-    return detalle;
-}
-
 class EscritorioXdg : public Escritorio {
   public:
     bool Abrir(const QString& archivoOUrl) override {
@@ -32,19 +24,24 @@ class EscritorioXdg : public Escritorio {
         if (!adjunto.isEmpty()) argumentos << QStringLiteral("--attach") << adjunto;
         auto* proceso = new QProcess(QCoreApplication::instance());
         proceso->setObjectName(QStringLiteral("xdg-email"));
+        // Sin tuberías propias: el editor que xdg-email deja abierto las heredaría y
+        // podría escribir en ellas cuando ya no hay quien las lea.
+        proceso->setStandardInputFile(QProcess::nullDevice());
         proceso->setStandardOutputFile(QProcess::nullDevice());
-        QObject::connect(proceso, &QProcess::finished, proceso,
-                         [proceso](int codigo, QProcess::ExitStatus estado) {
-                             proceso->deleteLater();
-                             const QString frase =
-                                 estado == QProcess::NormalExit
-                                     ? FraseSalidaCorreo(codigo)
-                                     : QStringLiteral(
-                                           "El programa de correo se cerró por un "
-                                           "error.");
-                             if (!frase.isEmpty())
-                                 InformarError(frase, DetalleCorreo(*proceso, codigo));
-                         });
+        proceso->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(
+            proceso, &QProcess::finished, proceso,
+            [proceso](int codigo, QProcess::ExitStatus estado) {
+                proceso->deleteLater();
+                const QString frase = estado == QProcess::NormalExit
+                                          ? FraseSalidaCorreo(codigo)
+                                          : QStringLiteral(
+                                                "El programa de correo se cerró por un "
+                                                "error.");
+                if (!frase.isEmpty())
+                    InformarError(frase,
+                                  QStringLiteral("xdg-email terminó con el código %1").arg(codigo));
+            });
         proceso->start(QStringLiteral("xdg-email"), argumentos);
         if (proceso->waitForStarted()) return;
         const QString detalle = QStringLiteral("xdg-email: ") + proceso->errorString();

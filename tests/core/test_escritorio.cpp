@@ -29,8 +29,7 @@ class CorreoDelEscritorio : public ConCarpetaPrograma {
         const QString guion = programas.filePath(QStringLiteral("xdg-email"));
         QFile archivo(guion);
         ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        archivo.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n"
-                                     "echo 'sin editor configurado' >&2\nexit %2\n")
+        archivo.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\nexit %2\n")
                           .arg(programas.filePath(QStringLiteral("argumentos")))
                           .arg(codigo)
                           .toUtf8());
@@ -87,9 +86,7 @@ TEST_F(CorreoDelEscritorio, SoloUnFalloDeXdgEmailSeMuestraYSeRegistra) {
         EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
         EXPECT_EQ(mensajes->Mensajes()[0].texto, caso.frase);
         EXPECT_TRUE(registro.contains(
-            caso.frase + QStringLiteral(" (xdg-email terminó con el código %1: sin editor "
-                                        "configurado)")
-                             .arg(caso.codigo)))
+            caso.frase + QStringLiteral(" (xdg-email terminó con el código %1)").arg(caso.codigo)))
             << registro.toStdString();
     }
 }
