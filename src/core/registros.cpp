@@ -55,12 +55,12 @@ void RegistrarError(const QString& que, const std::exception& e) {
     RegistrarError(que + TextoRegistro(e));
 }
 
-void InformarError(const QString& que, const std::exception& e) {
+void InformarError(const QString& que, const std::exception& e, TipoMensaje tipo) {
     RegistrarError(que, e);
-    MensajeError(que + TextoExcepcion(e));
+    MostrarMensaje(tipo, que + TextoExcepcion(e));
 }
 
-void InformarError(const std::exception& e) { InformarError(QString(), e); }
+void InformarError(const std::exception& e, TipoMensaje tipo) { InformarError(QString(), e, tipo); }
 
 void InformarError(const QString& texto, const QString& detalle) {
     RegistrarError(detalle.isEmpty() ? texto

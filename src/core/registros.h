@@ -2,6 +2,8 @@
 #include <QString>
 #include <exception>
 
+#include "core/mensajes.h"
+
 // "Errores.log": entradas nuevas primero. Nunca lanza a quien la llama.
 void RegistrarError(const QString& mensaje);
 // La excepción con su detalle técnico (TextoRegistro), detrás de `que` si lo hay.
@@ -10,9 +12,11 @@ void RegistrarError(const QString& que, const std::exception& e);
 
 // La única salida de un error que el usuario tiene que ver: un cuadro de error con
 // `que` seguido del mensaje de la excepción, y la misma entrada con el detalle técnico
-// en "Errores.log".
-void InformarError(const QString& que, const std::exception& e);
-void InformarError(const std::exception& e);
+// en "Errores.log". `tipo` es el del cuadro donde una ventana muestra sus fallos sin
+// título (el instalador).
+void InformarError(const QString& que, const std::exception& e,
+                   TipoMensaje tipo = TipoMensaje::Error);
+void InformarError(const std::exception& e, TipoMensaje tipo = TipoMensaje::Error);
 // Para un fallo sin excepción: `texto` en el cuadro; `texto` y `detalle` (entre
 // paréntesis, si lo hay) en el registro.
 void InformarError(const QString& texto, const QString& detalle);

@@ -99,7 +99,9 @@ TEST_F(Instalacion, SeDetieneEnLaPrimeraDescargaFallidaSinTocarElArchivoAnterior
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Simple);
     EXPECT_EQ(mensajes->Mensajes()[0].texto, QStringLiteral("HTTP/1.1 404 Not Found"));
+    EXPECT_TRUE(LeerPrograma(QStringLiteral("Errores.log")).contains("HTTP/1.1 404 Not Found"));
     QStringList presentes = kBibliotecasInstalacion.mid(0, 4);
+    presentes << QStringLiteral("Errores.log");
     presentes.sort();
     EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden, QDir::Name), presentes);
     EXPECT_EQ(LeerPrograma(kBibliotecasInstalacion[3]), "anterior");
@@ -157,13 +159,18 @@ TEST_F(Instalacion, UnFalloDeEscrituraDejaElArchivoAnterior) {
     Instalador instalador;
     {
         LimiteTamanioArchivo limite(2000);
-        EXPECT_FALSE(instalador.DescargarArchivo(Url(QStringLiteral("/_ssl_app_cd/grande.dll")),
-                                                 carpeta.Ruta(QStringLiteral("grande.dll"))));
+        try {
+            instalador.DescargarArchivo(Url(QStringLiteral("/_ssl_app_cd/grande.dll")),
+                                        carpeta.Ruta(QStringLiteral("grande.dll")));
+            ADD_FAILURE() << "la descarga tenía que fallar";
+        } catch (const Instalador::ErrorDescarga& e) {
+            EXPECT_TRUE(e.Mensaje().contains(carpeta.Ruta(QStringLiteral("grande.dll"))))
+                << e.Mensaje().toStdString();
+        }
         EXPECT_THROW(Instalador::CopiarArchivo(origen.fileName(), copia), ErrorAplicacion);
     }
-    ASSERT_EQ(mensajes->Mensajes().size(), 1);
-    EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Simple);
-    EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(carpeta.Ruta(QStringLiteral("grande.dll"))));
+    // Quien muestra el fallo es la ventana.
+    EXPECT_TRUE(mensajes->Mensajes().isEmpty());
     EXPECT_EQ(LeerPrograma(QStringLiteral("grande.dll")), "anterior");
     EXPECT_EQ(Leer(copia), "copia anterior");
     EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden),
@@ -173,8 +180,8 @@ TEST_F(Instalacion, UnFalloDeEscrituraDejaElArchivoAnterior) {
               (QStringList{QStringLiteral("copia.dll"), QStringLiteral("origen.dll")}));
 
     // Sin el límite las dos se completan.
-    EXPECT_TRUE(instalador.DescargarArchivo(Url(QStringLiteral("/_ssl_app_cd/grande.dll")),
-                                            carpeta.Ruta(QStringLiteral("grande.dll"))));
+    instalador.DescargarArchivo(Url(QStringLiteral("/_ssl_app_cd/grande.dll")),
+                                carpeta.Ruta(QStringLiteral("grande.dll")));
     Instalador::CopiarArchivo(origen.fileName(), copia);
     EXPECT_EQ(LeerPrograma(QStringLiteral("grande.dll")), grande);
     EXPECT_EQ(Leer(copia), grande);

@@ -280,7 +280,7 @@ void Actualizador::PonerTitulo() {
 bool Actualizador::Crear() {
     try {
         DerivarNombres();
-        if (!ReemplazarEjecutable()) return false;
+        ReemplazarEjecutable();
         BytesRecibidos = 0;
         TotalBytes = 0;
         NuevoEjecutable = false;
@@ -295,21 +295,22 @@ bool Actualizador::Crear() {
 // Corriendo como el ejecutable temporal: el viejo se borra y el temporal toma su
 // nombre (el del archivo que coincide sin distinguir mayúsculas; si no hay ninguno,
 // el de "Ejecutable" tal como está escrito).
-bool Actualizador::ReemplazarEjecutable() {
+void Actualizador::ReemplazarEjecutable() {
     const QString enCurso = SistemaLanzadorActual().EjecutableEnCurso();
-    if (QFileInfo(enCurso).fileName().toLower() != EjecutableTemporal) return true;
+    if (QFileInfo(enCurso).fileName().toLower() != EjecutableTemporal) return;
     const QString carpeta = DirectorioAplicacion();
     QString destino = ResolverSinMayusculas(carpeta, NombreEjecutable);
     if (!QFileInfo::exists(destino))
         destino = carpeta + ejecutableEscrito_;
     else if (!QFile::remove(destino))
-        return true;  // sigue con el nombre temporal
-    if (QFile::rename(enCurso, destino)) return true;
-    MostrarMensaje(TipoMensaje::Error,
-                   QStringLiteral("Se registraron problemas al intentar renombrar el archivo %1. "
-                                  "Por favor reinicie la aplicación")
-                       .arg(enCurso));
-    return false;
+        return;  // sigue con el nombre temporal
+    QFile temporal(enCurso);
+    if (temporal.rename(destino)) return;
+    throw ErrorConTextoPropio(
+        QStringLiteral("Se registraron problemas al intentar renombrar el archivo %1. "
+                       "Por favor reinicie la aplicación")
+            .arg(enCurso),
+        temporal.errorString());
 }
 
 FinLanzador Actualizador::ActualizarArchivos() {
@@ -334,8 +335,9 @@ FinLanzador Actualizador::ActualizarArchivos() {
 // por qué no se abre el programa.
 void Actualizador::InformarFallo(const std::exception& error) {
     RegistrarError(error);
-    if (TextoExcepcion(error) == kConfigNoVerificada) {
-        MensajeError(kConfigNoVerificada);
+    if (dynamic_cast<const ErrorConTextoPropio*>(&error) ||
+        TextoExcepcion(error) == kConfigNoVerificada) {
+        MensajeError(TextoExcepcion(error));
         return;
     }
     MensajeError(QStringLiteral("No se pudo actualizar el programa.\r") +

@@ -43,13 +43,21 @@ enum class FinLanzador {
 
 // La corrida del lanzador sin ventanas: "config.xml", la comparación de archivos,
 // las descargas, el reemplazo del ejecutable y el acceso del escritorio.
+// Un fallo cuyo texto ya le dice al usuario qué hacer: se muestra tal cual, sin "No se
+// pudo actualizar el programa." delante.
+class ErrorConTextoPropio : public ErrorAplicacion {
+  public:
+    using ErrorAplicacion::ErrorAplicacion;
+};
+
 class Actualizador {
   public:
     explicit Actualizador(PantallaLanzador& pantalla);
 
     // Lo que se hace al crear la ventana: nombres del ejecutable, reemplazo del
     // ejecutable viejo por el temporal que corre y título. False cuando el
-    // renombre falló o la creación no pudo terminar (su mensaje ya se mostró).
+    // renombre falló o la creación no pudo terminar: el fallo pasó por InformarFallo,
+    // que lo registra y lo muestra, y el lanzador no corre.
     bool Crear();
     FinLanzador ActualizarArchivos();
 
@@ -75,7 +83,7 @@ class Actualizador {
 
   private:
     void DerivarNombres();
-    bool ReemplazarEjecutable();
+    void ReemplazarEjecutable();
     void PrepararConfig();
     bool ConfigLocalVerificada();
     void DescargarConfig();

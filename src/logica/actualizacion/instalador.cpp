@@ -21,13 +21,11 @@ namespace {
 const QString kEjecutable = QStringLiteral("Tarvinex_CD");
 }
 
-bool Instalador::DescargarArchivo(const QString& url, const QString& archivo) {
+void Instalador::DescargarArchivo(const QString& url, const QString& archivo) {
     try {
         EscribirArchivoSeguro(archivo, cliente_.Get(url));
-        return true;
-    } catch (const std::exception& e) {
-        MostrarMensaje(TipoMensaje::Simple, TextoExcepcion(e));
-        return false;
+    } catch (const ErrorAplicacion& e) {
+        throw ErrorDescarga(e.Mensaje(), e.Detalle());
     }
 }
 
@@ -55,13 +53,13 @@ void Instalador::CopiarArchivo(const QString& origen, const QString& destino) {
     salida.Confirmar();
 }
 
-bool Instalador::Instalar(const QString& destino) {
+void Instalador::Instalar(const QString& destino) {
     const QDir carpeta(destino);
     QDir().mkpath(destino);
     const QString programa = DirectorioAplicacion();
     for (const QString& biblioteca : kBibliotecasInstalacion) {
         const QString url = UrlDescargas() + QStringLiteral("/_ssl_app_cd/") + biblioteca;
-        if (!DescargarArchivo(url, programa + biblioteca)) return false;
+        DescargarArchivo(url, programa + biblioteca);
     }
     for (const QString& biblioteca : kBibliotecasInstalacion)
         CopiarArchivo(programa + biblioteca, carpeta.filePath(biblioteca));
@@ -71,5 +69,4 @@ bool Instalador::Instalar(const QString& destino) {
     if (!SistemaLanzadorActual().Iniciar(copia, {QStringLiteral("install")})) {
         InformarError(QStringLiteral("No se pudo iniciar el programa %1").arg(copia), QString());
     }
-    return true;
 }

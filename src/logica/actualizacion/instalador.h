@@ -13,12 +13,18 @@ class Instalador {
   public:
     void FijarProgreso(ProgresoHttp progreso) { cliente_.FijarProgreso(std::move(progreso)); }
 
-    // Baja un archivo; si falla muestra el texto del error y devuelve false. El
-    // archivo anterior queda intacto y no queda ninguno a medias.
-    bool DescargarArchivo(const QString& url, const QString& archivo);
-    // False cuando una descarga falló (su mensaje ya se mostró): lo demás no se
-    // hace. Una copia que falla lanza ErrorAplicacion.
-    bool Instalar(const QString& destino);
+    // Una descarga que falló; la ventana la muestra en un cuadro sin título.
+    class ErrorDescarga : public ErrorAplicacion {
+      public:
+        using ErrorAplicacion::ErrorAplicacion;
+    };
+
+    // Baja un archivo; si falla lanza ErrorDescarga. El archivo anterior queda
+    // intacto y no queda ninguno a medias.
+    void DescargarArchivo(const QString& url, const QString& archivo);
+    // La primera descarga que falla detiene todo lo demás; una copia que falla lanza
+    // ErrorAplicacion.
+    void Instalar(const QString& destino);
     // Copia el archivo (reemplaza el destino y crea su carpeta); lanza si falla.
     static void CopiarArchivo(const QString& origen, const QString& destino);
 

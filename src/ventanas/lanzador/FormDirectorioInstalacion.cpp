@@ -88,7 +88,13 @@ void TfmDirectorioInstalacion::CrearComponentes() {
 bool TfmDirectorioInstalacion::Mostrar() { return exec() == QDialog::Accepted; }
 
 bool TfmDirectorioInstalacion::DescargarArchivo(const QString& url, const QString& archivo) {
-    return instalador_.DescargarArchivo(url, archivo);
+    try {
+        instalador_.DescargarArchivo(url, archivo);
+        return true;
+    } catch (const Instalador::ErrorDescarga& e) {
+        InformarError(e, TipoMensaje::Simple);
+        return false;
+    }
 }
 
 void TfmDirectorioInstalacion::acAceptarUpdate() {
@@ -108,7 +114,10 @@ void TfmDirectorioInstalacion::acAceptarExecute() {
     acAceptarUpdate();
     bool instalado = false;
     try {
-        instalado = instalador_.Instalar(edConfig->text());
+        instalador_.Instalar(edConfig->text());
+        instalado = true;
+    } catch (const Instalador::ErrorDescarga& e) {
+        InformarError(e, TipoMensaje::Simple);
     } catch (const std::exception& e) {
         InformarError(e);
     }
