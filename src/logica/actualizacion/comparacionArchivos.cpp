@@ -12,8 +12,8 @@
 #include <optional>
 #include <utility>
 
-#include "logica/actualizacion/actualizador.h"
 #include "logica/actualizacion/configLanzador.h"
+#include "logica/actualizacion/rutasLocales.h"
 
 namespace {
 
