@@ -1,6 +1,23 @@
 #include "core/candadoArchivo.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QSysInfo>
+
+namespace {
+
+// Quien toma el candado crea el archivo antes de bloquearlo y escribirlo: uno vacío o
+// ilegible recién hecho puede ser el de otro que está por escribirlo. Solo pasado este
+// tiempo es lo que dejó una caída.
+constexpr qint64 kSegundosHastaAbandonado = 5;
+
+bool Abandonado(const QString& archivo) {
+    const QDateTime modificado = QFileInfo(archivo).lastModified();
+    return modificado.isValid() &&
+           qAbs(modificado.secsTo(QDateTime::currentDateTime())) >= kSegundosHastaAbandonado;
+}
+
+}  // namespace
 
 CandadoArchivo::CandadoArchivo(const QString& archivo) : candado_(archivo) {
     // Un proceso puede tenerlo días: vence cuando su proceso ya no existe, nunca por edad.
@@ -16,6 +33,7 @@ CandadoArchivo::Estado CandadoArchivo::Tomar(std::chrono::milliseconds espera) {
     if (!candado_.getLockInfo(&proceso, &equipo, &aplicacion)) {
         // Vacío o ilegible. Quitarlo respeta el bloqueo del sistema que guarda su
         // dueño vivo mientras lo escribe, así que a ese no se le quita.
+        if (!Abandonado(candado_.fileName())) return Estado::Ocupado;
         candado_.removeStaleLockFile();
         return candado_.tryLock(0) ? Estado::Tomado : Estado::Ocupado;
     }

@@ -5,9 +5,9 @@
 
 // Un candado entre procesos sobre un archivo (QLockFile, sin vencimiento por
 // antigüedad) que no sobrevive a una caída: el que dejó un proceso de este equipo que
-// ya no existe, y el archivo vacío o ilegible (la máquina se apagó apenas creado), se
-// toman. El de un proceso vivo de este equipo nunca se toma. El que figura a nombre
-// de otro equipo no se puede comprobar desde aquí: se informa con su nombre y solo
+// ya no existe, y el archivo vacío o ilegible de hace más de unos segundos (la máquina
+// se apagó apenas creado), se toman. El de un proceso vivo de este equipo nunca se toma. El que
+// figura a nombre de otro equipo no se puede comprobar desde aquí: se informa con su nombre y solo
 // quien llama decide tomarlo.
 class CandadoArchivo {
   public:

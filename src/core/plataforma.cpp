@@ -33,6 +33,9 @@ class EscritorioXdg : public Escritorio {
             proceso, &QProcess::finished, proceso,
             [proceso](int codigo, QProcess::ExitStatus estado) {
                 proceso->deleteLater();
+                // Al cerrarse el programa se corta el editor que xdg-email esperaba:
+                // no es un fallo que mostrar, y ya no habría dónde.
+                if (QCoreApplication::closingDown()) return;
                 const QString frase = estado == QProcess::NormalExit
                                           ? FraseSalidaCorreo(codigo)
                                           : QStringLiteral(

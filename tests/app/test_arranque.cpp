@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -340,6 +341,10 @@ class CandadoDelPrograma : public ::testing::Test {
         QFile archivo(carpeta.Ruta(kArchivoProgramaAbierto));
         ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
         ASSERT_EQ(archivo.write(contenido), contenido.size());
+        // Lo que dejó una caída: de hace un rato.
+        ASSERT_TRUE(archivo.flush());
+        ASSERT_TRUE(archivo.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                        QFileDevice::FileModificationTime));
     }
     QByteArray LeerCandado() const {
         QFile archivo(carpeta.Ruta(kArchivoProgramaAbierto));

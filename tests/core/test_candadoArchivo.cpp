@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QLockFile>
 #include <QSysInfo>
@@ -20,6 +21,10 @@ class Candado : public ::testing::Test {
         QFile archivo(Archivo());
         ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
         ASSERT_EQ(archivo.write(contenido), contenido.size());
+        // Lo que dejó una caída: de hace un rato.
+        ASSERT_TRUE(archivo.flush());
+        ASSERT_TRUE(archivo.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                        QFileDevice::FileModificationTime));
     }
     QByteArray Leer() const {
         QFile archivo(Archivo());
@@ -48,6 +53,20 @@ TEST_F(Candado, UnArchivoVacioOIlegibleSeToma) {
         candado.Soltar();
         EXPECT_EQ(Leer(), "(ausente)");
     }
+}
+
+// Un archivo vacío recién hecho puede ser el de otro que está por bloquearlo y
+// escribirlo: no se quita hasta que pasan unos segundos.
+TEST_F(Candado, UnArchivoVacioRecienHechoNoSeToma) {
+    {
+        QFile recien(Archivo());
+        ASSERT_TRUE(recien.open(QIODevice::WriteOnly));
+    }
+    CandadoArchivo candado(Archivo());
+    EXPECT_EQ(candado.Tomar(), CandadoArchivo::Estado::Ocupado);
+    EXPECT_EQ(Leer(), QByteArray());
+    Escribir(QByteArray());  // el mismo archivo, ya viejo
+    EXPECT_EQ(candado.Tomar(), CandadoArchivo::Estado::Tomado);
 }
 
 TEST_F(Candado, ElDeOtroEquipoSeNombraYSoloSeTomaAlPedirlo) {

@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -26,6 +27,10 @@ class InicioDeCorrida : public PruebaSincro {
         QFile archivo(MotorSincro::ArchivoBloqueo());
         ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
         ASSERT_EQ(archivo.write(contenido), contenido.size());
+        // Lo que dejó una caída: de hace un rato.
+        ASSERT_TRUE(archivo.flush());
+        ASSERT_TRUE(archivo.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                        QFileDevice::FileModificationTime));
     }
 };
 

@@ -101,7 +101,12 @@ ComparacionArchivos::ComparacionArchivos(QString carpetaPrograma)
     hilos_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kHilosMaximos));
 }
 
-ComparacionArchivos::~ComparacionArchivos() { hilos_.waitForDone(); }
+// Si la lista falla a medio leer, los lotes que no empezaron se descartan: esperar a
+// que se lea toda la carpeta dejaría la ventana sin atender.
+ComparacionArchivos::~ComparacionArchivos() {
+    hilos_.clear();
+    hilos_.waitForDone();
+}
 
 void ComparacionArchivos::Agregar(DatosArchivoXML archivo) {
     if (lotes_.size() == enviados_ || lotes_.back()->size() == kArchivosPorLote) {
