@@ -245,6 +245,21 @@ bool TdmBase::LeerIndicadorServidor(const PlazoCompartido& plazo) {
     return true;
 }
 
+TdmBase::DatosCliente TdmBase::ClienteActual() const {
+    return {CodigoCliente, NombreCliente,           CuitCliente, Descuento1, Descuento2,
+            Descuento3,    PercepcionIngresosBrutos};
+}
+
+void TdmBase::FijarCliente(const DatosCliente& cliente) {
+    CodigoCliente = cliente.codigo;
+    NombreCliente = cliente.nombre;
+    CuitCliente = cliente.cuit;
+    Descuento1 = cliente.descuento1;
+    Descuento2 = cliente.descuento2;
+    Descuento3 = cliente.descuento3;
+    PercepcionIngresosBrutos = cliente.percepcion;
+}
+
 void TdmBase::BorrarPedido(int pedido) {
     Transaccion transaccion(zcBase);
     EjecutarSentencia(zcBase,

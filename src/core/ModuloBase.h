@@ -51,6 +51,14 @@ class TdmBase {
     // Marca borrados la cabecera y sus líneas, juntas o nada; un fallo lanza.
     void BorrarPedido(int pedido);
 
+    // Los campos del cliente actual, juntos: para elegir otro y para volver al anterior.
+    struct DatosCliente {
+        QString codigo, nombre, cuit;
+        double descuento1 = 0, descuento2 = 0, descuento3 = 0, percepcion = 0;
+    };
+    DatosCliente ClienteActual() const;
+    void FijarCliente(const DatosCliente& cliente);
+
     BaseDatos zcBase;
     ClienteHttp IdHTTP1;
 

@@ -211,13 +211,9 @@ void TfmSeleccionCliente::edBuscadorChange() { quClientes->Filtrar(edBuscador->t
 void TfmSeleccionCliente::AsignarCliente() {
     const int fila = grilla->currentIndex().isValid() ? grilla->currentIndex().row() : 0;
     const FilaSelectorCliente& cliente = quClientes->Fila(fila);
-    modulo_.CodigoCliente = cliente.codigo;
-    modulo_.NombreCliente = cliente.nombre;
-    modulo_.CuitCliente = cliente.cuit;
-    modulo_.Descuento1 = cliente.descuento;
-    modulo_.Descuento2 = cliente.descuento_2;
-    modulo_.Descuento3 = cliente.descuento_3;
-    modulo_.PercepcionIngresosBrutos = cliente.percepcion_ingresos_brutos;
+    modulo_.FijarCliente({cliente.codigo, cliente.nombre, cliente.cuit, cliente.descuento,
+                          cliente.descuento_2, cliente.descuento_3,
+                          cliente.percepcion_ingresos_brutos});
 }
 
 void TfmSeleccionCliente::BitBtn1Click() {

@@ -56,32 +56,6 @@ const QString kDocumentosPorEnviar =
 
 int Contar(BaseDatos& base, const QString& sql) { return ConsultaEscalar(base, sql).toInt(); }
 
-// El cliente actual del módulo de datos, para devolverlo si el cambio de cliente no sigue.
-struct ClienteActual {
-    QString codigo, nombre, cuit;
-    double descuento1, descuento2, descuento3, percepcion;
-};
-
-ClienteActual TomarCliente(const TdmBase& modulo) {
-    return {modulo.CodigoCliente,
-            modulo.NombreCliente,
-            modulo.CuitCliente,
-            modulo.Descuento1,
-            modulo.Descuento2,
-            modulo.Descuento3,
-            modulo.PercepcionIngresosBrutos};
-}
-
-void DevolverCliente(TdmBase& modulo, const ClienteActual& cliente) {
-    modulo.CodigoCliente = cliente.codigo;
-    modulo.NombreCliente = cliente.nombre;
-    modulo.CuitCliente = cliente.cuit;
-    modulo.Descuento1 = cliente.descuento1;
-    modulo.Descuento2 = cliente.descuento2;
-    modulo.Descuento3 = cliente.descuento3;
-    modulo.PercepcionIngresosBrutos = cliente.percepcion;
-}
-
 }  // namespace
 
 TfmMain::TfmMain(TdmBase& modulo, QWidget* padre) : QMainWindow(padre), modulo_(modulo) {
@@ -397,10 +371,11 @@ void TfmMain::acClientesExecute() {
         acSincronizar->trigger();
         return;
     }
-    const ClienteActual anterior = TomarCliente(modulo_);
+    // Si el cambio de cliente no sigue, vuelve el anterior.
+    const TdmBase::DatosCliente anterior = modulo_.ClienteActual();
     if (!dialogos.Seleccionar()) return;
     // Las ventanas abiertas son del cliente anterior: si una se queda abierta, él sigue.
-    if (!CerrarVentanas()) DevolverCliente(modulo_, anterior);
+    if (!CerrarVentanas()) modulo_.FijarCliente(anterior);
 }
 
 bool TfmMain::CerrarVentanas() { return CerrarSubventanas(mdi_); }
