@@ -145,6 +145,7 @@ void TdmBase::DesconectarBase() { zcBase.Cerrar(); }
 ResultadoValidacion TdmBase::ValidarUsuario(const QString& usuario, const QString& clave,
                                             int tipoLogin) {
     ResultadoValidacion resultado = ResultadoValidacion::SinValidar;
+    QString sinValidar = QStringLiteral("Verifique que tenga Internet e intente nuevamente.");
     try {
         const QString url = LlenarFormato(
             UrlLogin(),
@@ -183,6 +184,10 @@ ResultadoValidacion TdmBase::ValidarUsuario(const QString& usuario, const QStrin
     } catch (const PeticionCancelada&) {
         // Quien canceló ya no espera nada: ni cuadro ni registro.
         return ResultadoValidacion::SinValidar;
+    } catch (const RespuestaSoloAvisos& e) {
+        // Internet anda: el servidor contestó, pero sin respuesta.
+        RegistrarError(CausaError::DeExcepcion(e).ParaRegistro());
+        sinValidar = e.Mensaje();
     } catch (const std::exception& e) {
         RegistrarError(CausaError::DeExcepcion(e).ParaRegistro());
         resultado = ResultadoValidacion::SinValidar;
@@ -190,9 +195,7 @@ ResultadoValidacion TdmBase::ValidarUsuario(const QString& usuario, const QStrin
     if (resultado == ResultadoValidacion::Rechazado) {
         MensajeError(QStringLiteral("Usuario o Contraseña incorrectos."));
     } else if (resultado == ResultadoValidacion::SinValidar) {
-        MensajeError(QStringLiteral(
-            "No se pudieron validar los datos.\rVerifique que tenga Internet e intente "
-            "nuevamente."));
+        MensajeError(QStringLiteral("No se pudieron validar los datos.\r") + sinValidar);
     }
     return resultado;
 }

@@ -151,6 +151,9 @@ void Transferencia::Configurar(const QByteArray& url, long plazoMs) {
     curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl_, CURLOPT_USERAGENT, kAgente);
+    // Se pide el cuerpo sin codificar, pero lo que el servidor declare en
+    // Content-Encoding (un PHP que comprime siempre) se decodifica igual.
+    curl_easy_setopt(curl_, CURLOPT_ACCEPT_ENCODING, "identity");
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 0L);
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 0L);
     curl_easy_setopt(curl_, CURLOPT_PROXY, "");
@@ -301,20 +304,9 @@ void Transferencia::InformarProgreso() {
     if (progreso_.avance) progreso_.avance(cuenta_);
 }
 
-// Un envío se repite solo en el mismo servidor: el mismo host, con el mismo esquema
-// o de http a https. A otro host, o de https a http, los datos del cliente irían a
-// una dirección que nadie eligió (o sin cifrar).
 void ExigirRedireccionPermitida(const QString& desde, const QString& hacia) {
-    const QUrl origen(desde);
+    if (RedireccionDelEnvioPermitida(desde, hacia)) return;
     const QUrl destino(hacia);
-    const QString esquemaOrigen = origen.scheme().toLower();
-    const QString esquemaDestino = destino.scheme().toLower();
-    const bool mismoHost = !destino.host().isEmpty() &&
-                           destino.host().compare(origen.host(), Qt::CaseInsensitive) == 0;
-    const bool esquemaPermitido =
-        esquemaDestino == esquemaOrigen ||
-        (esquemaOrigen == QLatin1String("http") && esquemaDestino == QLatin1String("https"));
-    if (mismoHost && esquemaPermitido) return;
     throw ErrorAplicacion(
         QStringLiteral("El servidor pidió enviar los datos a otra dirección (%1). Por seguridad "
                        "no se enviaron.")
@@ -324,6 +316,29 @@ void ExigirRedireccionPermitida(const QString& desde, const QString& hacia) {
 }
 
 }  // namespace
+
+// Otro puerto del mismo host es otro servidor (otro programa, quizá de otro dueño), y
+// de https a http los datos irían sin cifrar: solo el mismo origen, o el paso de http
+// a https en el mismo host, del puerto 80 al 443 o en el mismo puerto escrito.
+bool RedireccionDelEnvioPermitida(const QString& desde, const QString& hacia) {
+    const QUrl origen(desde);
+    const QUrl destino(hacia);
+    const QString esquemaOrigen = origen.scheme().toLower();
+    const QString esquemaDestino = destino.scheme().toLower();
+    const bool mismoHost = !destino.host().isEmpty() &&
+                           destino.host().compare(origen.host(), Qt::CaseInsensitive) == 0;
+    if (!mismoHost) return false;
+    const auto puerto = [](const QUrl& url, const QString& esquema) {
+        return url.port(esquema == QLatin1String("https") ? 443 : 80);
+    };
+    const int puertoOrigen = puerto(origen, esquemaOrigen);
+    const int puertoDestino = puerto(destino, esquemaDestino);
+    if (esquemaOrigen == esquemaDestino) return puertoOrigen == puertoDestino;
+    if (esquemaOrigen != QLatin1String("http") || esquemaDestino != QLatin1String("https"))
+        return false;
+    return (puertoOrigen == 80 && puertoDestino == 443) ||
+           (origen.port() != -1 && origen.port() == destino.port());
+}
 
 QByteArray UrlParaPedir(const QByteArray& url) {
     // Sin las funciones de <cctype>: dependen del idioma del proceso.

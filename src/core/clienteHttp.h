@@ -71,6 +71,11 @@ class PeticionCancelada : public ErrorAplicacion {
 // dirección ya codificada no se codifica dos veces.
 QByteArray UrlParaPedir(const QByteArray& url);
 
+// Si un envío redirigido de `desde` se puede repetir en `hacia`: el mismo esquema,
+// host y puerto, o de http a https en el mismo host con el puerto de 80 a 443 (dichos
+// o implícitos) o el mismo puerto escrito en las dos.
+bool RedireccionDelEnvioPermitida(const QString& desde, const QString& hacia);
+
 struct ParteMultipart {
     QString nombre;         // name="..."
     QByteArray contenido;   // el valor, o el contenido del archivo
@@ -103,8 +108,8 @@ class ClienteHttp {
     void GetArchivo(const QString& url, const QString& archivo);
     // Una redirección repite el mismo POST con sus partes en la nueva dirección (también
     // en 301, 302 y 303): la respuesta que cuenta es la de una petición que las llevó.
-    // Solo en el mismo host, con el mismo esquema o de http a https; cualquier otra
-    // redirección hace fallar el envío.
+    // Solo adonde lo permite RedireccionDelEnvioPermitida; cualquier otra redirección
+    // hace fallar el envío.
     QByteArray PostMultipart(const QString& url, const QList<ParteMultipart>& partes);
 
   private:

@@ -19,13 +19,32 @@ std::shared_ptr<PresentadorMensajes>& PresentadorActual() {
     return actual;
 }
 
-QString NormalizarSaltos(QString texto) {
-    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return texto;
-}
-
 }  // namespace
+
+QString TextoImprimible(const QString& texto) {
+    QString resultado;
+    resultado.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < texto.size() && texto.at(i + 1) == QLatin1Char('\n')) ++i;
+            resultado += QLatin1Char('\n');
+        } else if (c == QLatin1Char('\n')) {
+            resultado += c;
+        } else if (c == QLatin1Char('\t')) {
+            resultado += QLatin1Char(' ');
+        } else if (c.isHighSurrogate() && i + 1 < texto.size() &&
+                   texto.at(i + 1).isLowSurrogate() &&
+                   QChar::isPrint(QChar::surrogateToUcs4(c, texto.at(i + 1)))) {
+            resultado += c;
+            resultado += texto.at(++i);
+        } else {
+            const bool legible = c.isPrint() && c != QChar::ReplacementCharacter;
+            resultado += legible ? c : QLatin1Char('?');
+        }
+    }
+    return resultado;
+}
 
 std::shared_ptr<PresentadorMensajes> InstalarPresentadorMensajes(
     std::shared_ptr<PresentadorMensajes> presentador) {
@@ -64,7 +83,7 @@ RespuestaMensaje MostrarMensaje(TipoMensaje tipo, const QString& texto) {
 RespuestaMensaje MostrarMensaje(TipoMensaje tipo, const QString& titulo, const QString& texto) {
     auto presentador =
         PresentadorActual();  // copia: el presentador puede cambiar mientras se muestra
-    return presentador->Presentar(Mensaje{tipo, titulo, NormalizarSaltos(texto)});
+    return presentador->Presentar(Mensaje{tipo, titulo, TextoImprimible(texto)});
 }
 
 void MensajeInformacion(const QString& texto) { MostrarMensaje(TipoMensaje::Informacion, texto); }

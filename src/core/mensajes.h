@@ -35,6 +35,12 @@ QString TituloMensaje(TipoMensaje tipo);
 // Los tipos que se contestan con "Sí" o "No" (y "Cancelar" la cancelable).
 bool EsPregunta(TipoMensaje tipo);
 
+// Solo texto que se puede mostrar: los caracteres de control y los que no se pueden
+// imprimir (también los bytes que no se pudieron decodificar) pasan a "?", el
+// tabulador a un blanco, y los saltos de línea (CR LF, CR o LF) quedan como "\n".
+// Todo cuadro pasa su texto por aquí, venga de donde venga.
+QString TextoImprimible(const QString& texto);
+
 // Muestra el mensaje con el título propio de su tipo. "\r" y "\r\n" se muestran como salto de
 // línea.
 RespuestaMensaje MostrarMensaje(TipoMensaje tipo, const QString& texto);

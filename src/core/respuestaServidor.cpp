@@ -7,6 +7,7 @@
 #include "core/cp1252.h"
 #include "core/errores.h"
 #include "core/gzip.h"
+#include "core/mensajes.h"
 #include "core/registros.h"
 
 namespace {
@@ -107,31 +108,6 @@ qsizetype AvisoEn(QByteArrayView respuesta, qsizetype posicion, QStringList& avi
     return aviso.capturedLength();
 }
 
-// Solo texto imprimible; los saltos de línea (CR LF, CR o LF) quedan como "\n".
-QString Legible(const QString& texto) {
-    QString resultado;
-    resultado.reserve(texto.size());
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto.at(i);
-        if (c == QLatin1Char('\r')) {
-            if (i + 1 < texto.size() && texto.at(i + 1) == QLatin1Char('\n')) ++i;
-            resultado += QLatin1Char('\n');
-        } else if (c == QLatin1Char('\n')) {
-            resultado += c;
-        } else if (c == QLatin1Char('\t')) {
-            resultado += QLatin1Char(' ');
-        } else if (c.isHighSurrogate() && i + 1 < texto.size() &&
-                   texto.at(i + 1).isLowSurrogate() &&
-                   QChar::isPrint(QChar::surrogateToUcs4(c, texto.at(i + 1)))) {
-            resultado += c;
-            resultado += texto.at(++i);
-        } else {
-            resultado += c.isPrint() ? c : QLatin1Char('?');
-        }
-    }
-    return resultado;
-}
-
 // Hasta `caracteres` caracteres y `lineas` líneas; si algo sobra, "… (N bytes)".
 QString Acotar(const QString& texto, qsizetype bytes, qsizetype caracteres, qsizetype lineas) {
     qsizetype corte = std::min(texto.size(), caracteres);
@@ -160,10 +136,16 @@ QString Extracto(QByteArrayView datos, qsizetype bytes) {
     return extracto;
 }
 
-void RegistrarAvisos(const QStringList& avisos) {
-    if (avisos.isEmpty()) return;
-    RegistrarError(QStringLiteral("Avisos de PHP antes de la respuesta del servidor: ") +
-                   CausaError(avisos.join(QLatin1Char('\n'))).ParaRegistro());
+const QString kSoloAvisos = QStringLiteral("El servidor respondió solo con avisos de PHP");
+
+// Los avisos van a "Errores.log"; si no había nada más, la respuesta no sirve.
+void RegistrarAvisosYExigirRespuesta(const RespuestaLeida& leida) {
+    if (leida.avisos.isEmpty()) return;
+    const QString prefijo =
+        leida.SoloAvisos() ? kSoloAvisos + QStringLiteral(": ")
+                           : QStringLiteral("Avisos de PHP antes de la respuesta del servidor: ");
+    RegistrarError(prefijo + CausaError(leida.avisos.join(QLatin1Char('\n'))).ParaRegistro());
+    if (leida.SoloAvisos()) throw RespuestaSoloAvisos();
 }
 
 }  // namespace
@@ -191,15 +173,18 @@ RespuestaLeida LeerRespuesta(QByteArrayView respuesta) {
     return leida;
 }
 
+RespuestaSoloAvisos::RespuestaSoloAvisos()
+    : ErrorAplicacion(kSoloAvisos + QStringLiteral(" (anotados en Errores.log).")) {}
+
 QByteArray TextoRespuesta(const QByteArray& respuesta) {
     const RespuestaLeida leida = LeerRespuesta(respuesta);
-    RegistrarAvisos(leida.avisos);
+    RegistrarAvisosYExigirRespuesta(leida);
     return respuesta.mid(leida.inicio, leida.fin - leida.inicio);
 }
 
 QByteArray DatosRespuesta(const QByteArray& respuesta) {
     const RespuestaLeida leida = LeerRespuesta(respuesta);
-    RegistrarAvisos(leida.avisos);
+    RegistrarAvisosYExigirRespuesta(leida);
     return respuesta.mid(leida.inicio);
 }
 
@@ -221,13 +206,19 @@ bool EsTexto(QByteArrayView datos) {
 }
 
 CausaError::CausaError(const QString& texto)
-    : CausaError(Legible(texto.trimmed()), texto.toUtf8().size()) {}
+    : CausaError(TextoImprimible(texto.trimmed()), texto.toUtf8().size()) {}
 
 CausaError::CausaError(QString texto, qsizetype bytes, QString registro)
     : texto_(std::move(texto)), registro_(std::move(registro)), bytes_(bytes) {}
 
 CausaError CausaError::DeRespuesta(const QByteArray& respuesta) {
     const RespuestaLeida leida = LeerRespuesta(respuesta);
+    if (leida.SoloAvisos()) {
+        const QString causa = RespuestaSoloAvisos().Mensaje();
+        return CausaError(causa, respuesta.size(),
+                          kSoloAvisos + QStringLiteral(": ") +
+                              TextoImprimible(leida.avisos.join(QLatin1Char('\n'))));
+    }
     const QByteArrayView datos =
         QByteArrayView(respuesta).sliced(leida.inicio, leida.fin - leida.inicio);
     if (!EsTexto(datos)) {
@@ -239,7 +230,7 @@ CausaError CausaError::DeRespuesta(const QByteArray& respuesta) {
     }
     QString texto = DesdeCp1252(datos.data(), datos.size());
     if (EsHtml(texto)) texto = SinEtiquetas(texto);
-    return CausaError(Legible(texto.trimmed()), respuesta.size());
+    return CausaError(TextoImprimible(texto.trimmed()), respuesta.size());
 }
 
 QString CausaError::ParaCaja() const {
@@ -248,8 +239,8 @@ QString CausaError::ParaCaja() const {
 
 CausaError CausaError::DeExcepcion(const std::exception& e) {
     const QString texto = TextoExcepcion(e);
-    return CausaError(Legible(texto.trimmed()), texto.toUtf8().size(),
-                      Legible(TextoRegistro(e).trimmed()));
+    return CausaError(TextoImprimible(texto.trimmed()), texto.toUtf8().size(),
+                      TextoImprimible(TextoRegistro(e).trimmed()));
 }
 
 QString CausaError::ParaRegistro() const {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <exception>
 
+#include "core/errores.h"
+
 // Una respuesta del servidor tal como se juzga. Lo que un servidor PHP suele
 // escribir antes de la respuesta se deja de lado: una marca de orden de bytes
 // UTF-8, blancos, CR y LF en cualquier orden con ella (un archivo incluido que
@@ -13,14 +15,26 @@
 // <b>…</b> on line <b>49</b><br />\n") o en la de texto ("\nNotice: … in … on
 // line 49\n"). Al final se quitan blancos, CR y LF. Nada más cambia: "ok", "OK."
 // y "OKAY" siguen sin ser "OK", y una segunda marca de orden no se quita.
+// Una respuesta que solo traía avisos no es una respuesta vacía: el script se
+// detuvo o falló sin contestar (SoloAvisos).
 struct RespuestaLeida {
     qsizetype inicio = 0;  // donde empieza la respuesta propiamente dicha
     qsizetype fin = 0;     // donde termina, sin los blancos finales
     QStringList avisos;    // los avisos de PHP dejados de lado, legibles y sin etiquetas
+
+    bool SoloAvisos() const { return !avisos.isEmpty() && fin <= inicio; }
 };
 RespuestaLeida LeerRespuesta(QByteArrayView respuesta);
 
-// El texto que se juzga. Los avisos de PHP que había antes van a "Errores.log".
+// Lo que lanzan TextoRespuesta y DatosRespuesta cuando la respuesta eran solo
+// avisos de PHP; los avisos ya están en "Errores.log".
+class RespuestaSoloAvisos : public ErrorAplicacion {
+  public:
+    RespuestaSoloAvisos();
+};
+
+// El texto que se juzga. Los avisos de PHP que había antes van a "Errores.log"; si
+// no había nada más, lanza RespuestaSoloAvisos.
 QByteArray TextoRespuesta(const QByteArray& respuesta);
 // Lo mismo sin tocar el final, para un cuerpo que puede traer datos comprimidos.
 QByteArray DatosRespuesta(const QByteArray& respuesta);
@@ -48,8 +62,8 @@ class CausaError {
     CausaError() = default;
     explicit CausaError(const QString& texto);
     // Los bytes de la respuesta, en Windows-1252, juzgados como TextoRespuesta (sin
-    // registrar de nuevo los avisos). Una página HTML se lee sin sus etiquetas. Una
-    // respuesta que no es texto nunca se muestra: la causa dice cuántos bytes trajo
+    // registrar de nuevo los avisos); la de solo avisos dice eso. Una página HTML se lee sin sus
+    // etiquetas. Una respuesta que no es texto nunca se muestra: la causa dice cuántos bytes trajo
     // y el registro lleva además el comienzo de los datos, escapado.
     static CausaError DeRespuesta(const QByteArray& respuesta);
     // El mensaje de la excepción; el registro lleva además su detalle técnico.

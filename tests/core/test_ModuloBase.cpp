@@ -198,6 +198,20 @@ INSTANTIATE_TEST_SUITE_P(
             ResultadoValidacion::Rechazado, "Usuario o Contraseña incorrectos.",
             " - Avisos de PHP antes de la respuesta del servidor: Notice: x in /a.php on "
             "line 2\r\n"},
+        // Solo un aviso: el servidor no contestó, ni que sí ni que no.
+        CasoFallido{
+            "soloUnAviso",
+            "<br />\n<b>Warning</b>:  mysqli_connect(): (HY000/2002): Connection refused "
+            "in <b>/var/www/sync_cd/conexion.php</b> on line <b>12</b><br />\n",
+            200, ResultadoValidacion::SinValidar,
+            "No se pudieron validar los datos.\nEl servidor respondió solo con avisos de "
+            "PHP (anotados en Errores.log).",
+            " - El servidor respondi\xF3 solo con avisos de PHP: Warning: mysqli_connect(): "
+            "(HY000/2002): Connection refused in /var/www/sync_cd/conexion.php on line "
+            "12\r\n"},
+        // Al lado: la vacía de por sí sigue siendo un rechazo.
+        CasoFallido{"vacia", "", 200, ResultadoValidacion::Rechazado,
+                    "Usuario o Contraseña incorrectos.", kNoAceptada + "\r\n"},
         CasoFallido{"paginaHtml", "\r\n<html><body><h1>Mantenimiento</h1></body></html>", 200,
                     ResultadoValidacion::Rechazado, "Usuario o Contraseña incorrectos.",
                     kNoAceptada + "Mantenimiento\r\n"},

@@ -103,6 +103,8 @@ TEST_F(ClienteHttpTest, GetDevuelveLosBytesYEnviaLosAjustesDelPrograma) {
     EXPECT_EQ(peticion.Cabecera("User-Agent"), "Mozilla/3.0 (compatible; Indy Library)");
     EXPECT_EQ(peticion.Cabecera("Accept"), "text/html, */*");
     EXPECT_EQ(peticion.Cabecera("Content-Type"), "text/html");
+    // Sin codificar se pide; una codificación declarada igual se decodifica.
+    EXPECT_EQ(peticion.Cabecera("Accept-Encoding"), "identity");
 }
 
 struct CasoUrl {
@@ -232,6 +234,42 @@ TEST_F(ClienteHttpTest, UnEnvioRedirigidoLlevaSusPartesHastaElDestino) {
         EXPECT_EQ(destino.partes[0].contenido, TodosLosBytes());
         EXPECT_EQ(destino.partes[1].contenido, "pedido,usuario_cd,fecha");
     }
+}
+
+// Un envío se repite solo en su mismo origen, o al pasar de http a https en el mismo
+// host con el puerto de 80 a 443 (dichos o no) o el mismo puerto escrito.
+TEST(RedireccionDelEnvio, SoloElMismoOrigenOElPasoAHttps) {
+    const struct {
+        const char* desde;
+        const char* hacia;
+        bool permitida;
+    } casos[] = {
+        {"https://tienda.com.ar/a.php", "https://tienda.com.ar/b.php?x=1", true},
+        {"https://tienda.com.ar/a.php", "https://TIENDA.com.ar:443/b.php", true},
+        {"http://tienda.com.ar:8080/a.php", "http://tienda.com.ar:8080/b.php", true},
+        {"http://tienda.com.ar/a.php", "https://tienda.com.ar/a.php", true},
+        {"http://tienda.com.ar:80/a.php", "https://tienda.com.ar/a.php", true},
+        {"http://tienda.com.ar/a.php", "https://tienda.com.ar:443/a.php", true},
+        {"http://tienda.com.ar:8080/a.php", "https://tienda.com.ar:8080/a.php", true},
+        // Al lado: otro puerto, otro host, o hacia http.
+        {"https://tienda.com.ar/a.php", "https://tienda.com.ar:8443/a.php", false},
+        {"http://127.0.0.1:8080/a.php", "http://127.0.0.1:8081/a.php", false},
+        {"http://tienda.com.ar/a.php", "http://tienda.com.ar:8080/a.php", false},
+        {"http://tienda.com.ar/a.php", "https://tienda.com.ar:8443/a.php", false},
+        {"http://tienda.com.ar:8080/a.php", "https://tienda.com.ar/a.php", false},
+        {"http://tienda.com.ar:8080/a.php", "https://tienda.com.ar:8443/a.php", false},
+        {"http://tienda.com.ar:443/a.php", "https://tienda.com.ar/a.php", false},
+        {"https://tienda.com.ar/a.php", "http://tienda.com.ar/a.php", false},
+        {"https://tienda.com.ar:8080/a.php", "http://tienda.com.ar:8080/a.php", false},
+        {"https://tienda.com.ar/a.php", "https://otra.com.ar/a.php", false},
+        {"https://tienda.com.ar/a.php", "https://tienda.com.ar.otra.com/a.php", false},
+        {"https://tienda.com.ar/a.php", "/relativa.php", false},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(RedireccionDelEnvioPermitida(QString::fromLatin1(caso.desde),
+                                               QString::fromLatin1(caso.hacia)),
+                  caso.permitida)
+            << caso.desde << " -> " << caso.hacia;
 }
 
 TEST_F(ClienteHttpTest, UnEnvioEnUnCicloDeRedireccionesFalla) {

@@ -16,6 +16,27 @@ TEST(Mensajes, TitulosYSaltosDeLinea) {
     EXPECT_EQ(grabador->Mensajes()[1].texto, QString(QStringLiteral("uno\ndos")));
 }
 
+// Lo que no se puede mostrar no llega crudo a un cuadro, venga de una respuesta, de
+// un archivo o del texto de una excepción; las letras, símbolos y saltos quedan.
+TEST(Mensajes, UnCuadroSoloMuestraTextoImprimible) {
+    GrabadorInstalado grabador;
+    const struct {
+        QString texto, mostrado;
+    } casos[] = {
+        {QStringLiteral("columna pedido: \"") + QString::fromLatin1("\x1F\x8B\x08\x00", 4) +
+             QStringLiteral("\""),
+         QStringLiteral("columna pedido: \"????\"")},
+        {QString::fromUtf8("dato \xFF\xFE inválido"), QStringLiteral("dato ?? inválido")},
+        {QStringLiteral("a\tb\u200Bc\u0007"), QStringLiteral("a b?c?")},
+        // Al lado: lo imprimible queda tal cual.
+        {QStringLiteral("Año ‹2026› € ñ 😀\r\nfin"), QStringLiteral("Año ‹2026› € ñ 😀\nfin")},
+    };
+    for (const auto& caso : casos) {
+        MensajeError(caso.texto);
+        EXPECT_EQ(grabador->Mensajes().last().texto, caso.mostrado) << caso.texto.toStdString();
+    }
+}
+
 TEST(Mensajes, PreguntasRespondidasPorLaPrueba) {
     GrabadorInstalado grabador;
     grabador->Responder(RespuestaMensaje::Si);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -99,6 +100,50 @@ TEST_F(TextoRespuestaRegistrado, LosAvisosDePhpVanAlRegistroDeErrores) {
     const QByteArray gzip("\x1F\x8B\x08\x00 \r\n", 7);
     EXPECT_EQ(DatosRespuesta("\xEF\xBB\xBF\r\n" + kDeprecated + gzip), gzip);
     EXPECT_TRUE(Leer(QStringLiteral("Errores.log")).contains("Deprecated: Creation"));
+}
+
+// Una respuesta que solo traía avisos no es una vacía: el servidor no contestó. La
+// vacía de por sí, o con solo blancos y la marca de orden, sigue siendo vacía.
+TEST_F(TextoRespuestaRegistrado, SoloAvisosDePhpNoEsUnaRespuestaVacia) {
+    const QString anotados = QStringLiteral(
+        " - El servidor respondió solo con avisos de PHP: Warning: Undefined array "
+        "key \"tipo\" in /var/www/sync_cd/get_login.php on line 7");
+    const QString causa =
+        QStringLiteral("El servidor respondió solo con avisos de PHP (anotados en Errores.log).");
+    for (const QByteArray& soloAvisos :
+         {kWarning, "\xEF\xBB\xBF\r\n" + kWarning + "\r\n\r\n", kWarning + kDeprecated + "\n"}) {
+        SCOPED_TRACE(soloAvisos.toStdString());
+        QFile::remove(Ruta(QStringLiteral("Errores.log")));
+        EXPECT_TRUE(LeerRespuesta(soloAvisos).SoloAvisos());
+        EXPECT_THROW(TextoRespuesta(soloAvisos), RespuestaSoloAvisos);
+        EXPECT_THROW(DatosRespuesta(soloAvisos), RespuestaSoloAvisos);
+        const QString registro = QString::fromLatin1(Leer(QStringLiteral("Errores.log")));
+        EXPECT_EQ(registro.count(QStringLiteral("solo con avisos de PHP: Warning:")), 2)
+            << registro.toStdString();
+
+        const CausaError deRespuesta = CausaError::DeRespuesta(soloAvisos);
+        EXPECT_EQ(deRespuesta.ParaCaja(), causa);
+        EXPECT_TRUE(deRespuesta.ParaRegistro().startsWith(anotados.mid(3)))
+            << deRespuesta.ParaRegistro().toStdString();
+    }
+    try {
+        TextoRespuesta(kWarning);
+        ADD_FAILURE() << "sin excepción";
+    } catch (const RespuestaSoloAvisos& e) {
+        EXPECT_EQ(e.Mensaje(), causa);
+    }
+
+    // Al lado: vacía de por sí, y un aviso seguido de una respuesta.
+    QFile::remove(Ruta(QStringLiteral("Errores.log")));
+    for (const QByteArray& vacia : {QByteArray(), QByteArray("\xEF\xBB\xBF\r\n \n")}) {
+        EXPECT_FALSE(LeerRespuesta(vacia).SoloAvisos());
+        EXPECT_EQ(TextoRespuesta(vacia), "");
+        EXPECT_EQ(DatosRespuesta(vacia), "");
+    }
+    EXPECT_TRUE(Leer(QStringLiteral("Errores.log")).isEmpty());
+    EXPECT_FALSE(LeerRespuesta(kWarning + "OK").SoloAvisos());
+    EXPECT_EQ(TextoRespuesta(kWarning + "OK"), "OK");
+    EXPECT_EQ(DatosRespuesta(kWarning + "\x1F\x8B"), "\x1F\x8B");
 }
 
 TEST(EsTexto, DatosComprimidosNulosOMuchosControlesNoSonTexto) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <string_view>
 
 #include "core/cp1252.h"
 #include "support/pruebasSincro.h"
@@ -365,6 +366,10 @@ TEST_F(Bajada, UnaRespuestaRechazadaONoExtraibleNoTocaLaTabla) {
          QStringLiteral("está dañado: incorrect data check")},
         {"marca y gzip cortado", Respuesta::Texto(kMarca + "\r\n" + gzip.left(gzip.size() / 2)),
          QStringLiteral("está incompleto")},
+        {"solo un aviso",
+         Respuesta::Texto("\nWarning: mysqli_connect(): (HY000/1045): Access denied for user "
+                          "'sync'@'localhost' in /var/www/sync_cd/conexion.php on line 12\n"),
+         QStringLiteral("El servidor respondió solo con avisos de PHP (anotados en Errores.log).")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
@@ -379,10 +384,18 @@ TEST_F(Bajada, UnaRespuestaRechazadaONoExtraibleNoTocaLaTabla) {
         EXPECT_TRUE(sucesos.Cajas()[0].startsWith(prefijo));
         EXPECT_TRUE(sucesos.Cajas()[0].contains(caso.causa)) << sucesos.Cajas()[0].toStdString();
         const QString causa = sucesos.Cajas()[0].mid(prefijo.size());
-        EXPECT_EQ(sucesos.Orden(causa),
-                  (QStringList{QStringLiteral("caja"), QStringLiteral("registro")}));
+        // Los avisos se anotan al leer la respuesta, antes del cuadro.
+        const QString anotado =
+            caso.caso == std::string_view("solo un aviso") ? QStringLiteral("+E") : QString();
+        EXPECT_EQ(sucesos.Orden(causa), (QStringList{QStringLiteral("caja") + anotado,
+                                                     QStringLiteral("registro") + anotado}));
         EXPECT_TRUE(Errores().contains(causa));
     }
+    EXPECT_TRUE(Errores().contains(QStringLiteral(
+        " - El servidor respondió solo con avisos de PHP: Warning: mysqli_connect(): "
+        "(HY000/1045): Access denied for user 'sync'@'localhost' in "
+        "/var/www/sync_cd/conexion.php on line 12\r\n")))
+        << Errores().toStdString();
 }
 
 // Lo que un servidor PHP escribe antes de los datos comprimidos (una marca de orden,
@@ -441,6 +454,41 @@ TEST_F(Bajada, LosDatosSeLeenDetrasDeLoQueEscribePhpYEnGzipOZlib) {
             "in /var/www/sync_cd/conexion.php on line 49");
         EXPECT_EQ(Errores().count(avisos), caso.aviso ? 2 : 0) << Errores().toStdString();
         EXPECT_EQ(Errores().isEmpty(), !caso.aviso);
+    }
+}
+
+// Una codificación que el servidor declara (un PHP que comprime toda salida) se
+// decodifica antes de leer los datos; un gzip sin esa cabecera es el de los datos.
+TEST_F(Bajada, UnaCodificacionDeclaradaSeDecodificaAntesDeLeerLosDatos) {
+    const QByteArray clientes =
+        Comprimir(Linea(QStringLiteral("clientes"),
+                        {{QStringLiteral("codigo"), "C1"}, {QStringLiteral("nombre"), "Nuevo"}}) +
+                  "\r\n");
+    const auto codificada = [](const QByteArray& cuerpo, const QByteArray& codificacion) {
+        Respuesta respuesta = Respuesta::Texto(cuerpo);
+        respuesta.cabeceras.push_back({"Content-Encoding", codificacion});
+        return respuesta;
+    };
+    const struct {
+        const char* caso;
+        Respuesta respuesta;
+    } casos[] = {
+        {"gzip declarado sobre gzip", codificada(Comprimir(clientes), "gzip")},
+        {"x-gzip declarado sobre gzip", codificada(Comprimir(clientes), "x-gzip")},
+        {"gzip declarado sobre aviso y gzip",
+         codificada(Comprimir("\nNotice: n in /a.php on line 1\n" + clientes), "gzip")},
+        {"gzip sin cabecera", Respuesta::Texto(clientes)},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        Sql(
+            QStringLiteral("delete from clientes; "
+                           "insert into clientes (codigo, nombre) values ('V1', 'Viejo')"));
+        servidor.Bajada(QStringLiteral("clientes"), caso.respuesta);
+
+        EXPECT_TRUE(Bajar(QStringLiteral("clientes")));
+        EXPECT_EQ(Clientes(), QStringList{QStringLiteral("C1|Nuevo")});
+        EXPECT_TRUE(sucesos.Cajas().isEmpty()) << sucesos.Cajas().join(u'\n').toStdString();
     }
 }
 

@@ -228,6 +228,54 @@ TEST_F(Corrida, UnaBajadaFallidaDetieneLaCorridaAntesDeLosDocumentos) {
               QStringList{QStringLiteral("N")});
 }
 
+// Una tabla contestada solo con avisos de PHP no es una tabla sin cambios: la corrida
+// falla sin guardar su fecha ni la de la lista, y los documentos esperan. Al lado, la
+// contestada vacía de por sí (sin cambios) termina y guarda las dos.
+TEST_F(Corrida, UnaBajadaDeSoloAvisosFallaSinGuardarLaFecha) {
+    const QByteArray aviso =
+        "<br />\n<b>Warning</b>:  mysqli_connect(): (HY000/2002): Connection refused in "
+        "<b>/var/www/sync_cd/conexion.php</b> on line <b>12</b><br />\n";
+    const struct {
+        const char* caso;
+        QByteArray cuerpo;
+        bool exito;
+    } casos[] = {
+        {"solo un aviso", aviso, false},
+        {"vacía", "", true},
+        {"un aviso y nada comprimido", aviso + Comprimir(""), true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        QFile::remove(carpeta.Ruta(QStringLiteral("Config/General.ini")));
+        Sql(QStringLiteral("delete from cd_pedidos; delete from cd_detalle_pedidos"));
+        DatosDelUsuario();
+        DocumentosCambiados();
+        sucesos.Limpiar();
+        servidor.Bajada(QStringLiteral("productos"), Respuesta::Texto(caso.cuerpo));
+
+        EXPECT_EQ(Correr(TipoSincro::EnvioPedidos), caso.exito);
+        if (caso.exito) {
+            EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("2024-03-05 10:20:30"));
+            EXPECT_EQ(Ini(QStringLiteral("dia")), QStringLiteral("29"));
+            continue;
+        }
+        EXPECT_EQ(servidor.Objetivos().last(), Bajada(0));
+        EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("2024-01-02 03:04:05"));
+        EXPECT_EQ(Ini(QStringLiteral("dia")), QStringLiteral("(ausente)"));
+        EXPECT_EQ(Filas(QStringLiteral("select distinct dirty from cd_pedidos")),
+                  QStringList{QStringLiteral("S")});
+        EXPECT_EQ(sucesos.Cajas(),
+                  QStringList{QStringLiteral("No se pudo obtener los datos a actualizar por la "
+                                             "siguiente causa:\nEl servidor respondió solo con "
+                                             "avisos de PHP (anotados en Errores.log).")});
+        EXPECT_TRUE(Errores().contains(
+            QStringLiteral(" - El servidor respondió solo con avisos de PHP: Warning: "
+                           "mysqli_connect(): (HY000/2002): Connection refused in "
+                           "/var/www/sync_cd/conexion.php on line 12\r\n")))
+            << Errores().toStdString();
+    }
+}
+
 TEST_F(Corrida, UnaSubidaRechazadaDejaLosDocumentosYLaFecha) {
     DatosDelUsuario();
     DocumentosCambiados();
@@ -308,15 +356,29 @@ TEST_F(Corrida, RespuestasDelInicio) {
         QString sello;  // o la causa del fallo
     } casos[] = {
         {"OK|2024-03-05 10:20:30", 200, true, QStringLiteral("2024-03-05 10:20:30")},
-        {"x|OK|sello", 200, true, QStringLiteral("OK")},
+        {"x|2024-03-05|OK", 200, true, QStringLiteral("2024-03-05")},
         {"\xEF\xBB\xBFOK|2024-03-05 10:20:30", 200, true, QStringLiteral("2024-03-05 10:20:30")},
-        {"OK|t \n\n", 200, true, QStringLiteral("t")},
-        {"\xEF\xBB\xBFOK\r\n", 200, true, QStringLiteral("")},
+        {"OK|2024-03-05 10:20 \n\n", 200, true, QStringLiteral("2024-03-05 10:20")},
         {"\n\nOK|2026-12-12 16:08:27", 200, true, QStringLiteral("2026-12-12 16:08:27")},
-        {"\r\n\xEF\xBB\xBF\r\n\tOK|b\r\n", 200, true, QStringLiteral("b")},
-        {"<br />\n<b>Warning</b>:  w in <b>/a.php</b> on line <b>9</b><br />\n\nOK|w", 200, true,
-         QStringLiteral("w")},
-        {"||OK||s\r\n", 200, true, QStringLiteral("s")},
+        {"\r\n\xEF\xBB\xBF\r\n\tOK|2026-12-12\r\n", 200, true, QStringLiteral("2026-12-12")},
+        {"<br />\n<b>Warning</b>:  w in <b>/a.php</b> on line <b>9</b><br />\n\nOK|2026-12-13", 200,
+         true, QStringLiteral("2026-12-13")},
+        {"||OK||2026-12-12 20:16:00\r\n", 200, true, QStringLiteral("2026-12-12 20:16:00")},
+        // Un sello que no es una fecha y hora no se guarda.
+        {"OK|2026-12-1", 200, false,
+         QStringLiteral("la fecha de inicio \"2026-12-1\" no es una fecha y hora válida")},
+        {"OK|12/12/2026 20:16:00", 200, false,
+         QStringLiteral(
+             "la fecha de inicio \"12/12/2026 20:16:00\" no es una fecha y hora válida")},
+        {"OK|2026-02-30 10:00:00", 200, false,
+         QStringLiteral(
+             "la fecha de inicio \"2026-02-30 10:00:00\" no es una fecha y hora válida")},
+        {"x|OK|2026-12-12", 200, false,
+         QStringLiteral("la fecha de inicio \"OK\" no es una fecha y hora válida")},
+        {"\xEF\xBB\xBFOK\r\n", 200, false,
+         QStringLiteral("la fecha de inicio \"\" no es una fecha y hora válida")},
+        {"<br />\n<b>Warning</b>:  w in <b>/a.php</b> on line <b>9</b><br />\n", 200, false,
+         QStringLiteral("El servidor respondió solo con avisos de PHP (anotados en Errores.log).")},
         {"ok|2024", 200, false, QStringLiteral("ok|2024")},
         {"\xEF\xBB\xBFok\r\n", 200, false, QStringLiteral("ok")},
         {"OK.\n", 200, false, QStringLiteral("OK.")},
@@ -340,6 +402,7 @@ TEST_F(Corrida, RespuestasDelInicio) {
                                                         "del servidor: Warning: w in /a.php on "
                                                         "line 9")),
                       QByteArray(caso.respuesta).startsWith("<br"));
+            EXPECT_EQ(Ini(QStringLiteral("last_sincro")), caso.sello);
             continue;
         }
         const QString texto =
@@ -348,8 +411,10 @@ TEST_F(Corrida, RespuestasDelInicio) {
         EXPECT_EQ(sucesos.Orden(texto),
                   (QStringList{QStringLiteral("registro+E"), QStringLiteral("caja+E")}));
         EXPECT_TRUE(Errores().contains(QStringLiteral(" - ") + texto));
-        EXPECT_EQ(Ini(QStringLiteral("last_sincro")),
-                  QStringLiteral("s"));  // el del último inicio aceptado
+        // El del último inicio aceptado; la corrida no pidió nada más.
+        EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("2026-12-12 20:16:00"));
+        EXPECT_EQ(motor.FechaInicio, QStringLiteral("2026-12-12 20:16:00"));
+        EXPECT_EQ(servidor.Objetivos().last(), kInicio);
     }
 }
 

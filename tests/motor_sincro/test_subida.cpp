@@ -108,6 +108,12 @@ TEST_F(Subida, ElArchivoLlevaCadaValorEnSuFormaYElPedidoSusPartes) {
 }
 
 TEST_F(Subida, LasRespuestasAceptadasLimpianYLasRechazadasDejanTodo) {
+    // Comprimida por el servidor con Content-Encoding: se lee decodificada.
+    const auto codificada = [](const QByteArray& texto) {
+        Respuesta respuesta = Respuesta::Texto(Comprimir(texto));
+        respuesta.cabeceras.push_back({"Content-Encoding", "gzip"});
+        return respuesta;
+    };
     const struct {
         const char* caso;
         Respuesta respuesta;
@@ -149,6 +155,18 @@ TEST_F(Subida, LasRespuestasAceptadasLimpianYLasRechazadasDejanTodo) {
          Respuesta::Texto("<br />\n<b>Warning</b>:  w in <b>/a.php</b> on line <b>1</b><br />\n"
                           "ERROR: tabla"),
          false, QStringLiteral("ERROR: tabla")},
+        {"solo un aviso",
+         Respuesta::Texto("<br />\n<b>Warning</b>:  move_uploaded_file(/srv/sync_cd/up/x.gz): "
+                          "Failed to open stream: Permission denied in <b>/srv/sync_cd/"
+                          "sync.server.php</b> on line <b>88</b><br />\n"),
+         false,
+         QStringLiteral("El servidor respondió solo con avisos de PHP (anotados en Errores.log)."),
+         QStringLiteral("El servidor respondió solo con avisos de PHP: Warning: "
+                        "move_uploaded_file(/srv/sync_cd/up/x.gz): Failed to open stream: "
+                        "Permission denied in /srv/sync_cd/sync.server.php on line 88")},
+        {"OK codificado", codificada("OK\n"), true, {}},
+        {"ERROR codificado", codificada("ERROR: columna pedido"), false,
+         QStringLiteral("ERROR: columna pedido")},
         {"binaria",
          Respuesta::Texto(QByteArray("\x01\x00\xFF"
                                      "ERROR",
@@ -206,33 +224,49 @@ TEST_F(Subida, LasRespuestasAceptadasLimpianYLasRechazadasDejanTodo) {
     EXPECT_EQ(Descomprimir(envios.back().partes.at(0).contenido).count("|\r\n"), 2);
 }
 
-// Un envío redirigido se repite solo en el mismo host, y de http a https; a otro
-// host o de https a http falla sin mandar nada allí y sin marcar nada enviado.
-TEST_F(Subida, UnEnvioRedirigidoSoloSeRepiteEnElMismoServidor) {
+// Un envío redirigido se repite solo en el mismo origen (esquema, host y puerto); a
+// otro host, a otro puerto del mismo host, de https a http o de http a https en otro
+// puerto falla sin mandar nada allí y sin marcar nada enviado. El paso de http a
+// https del puerto 80 al 443 lo prueba la regla misma (ClienteHttp).
+TEST_F(Subida, UnEnvioRedirigidoSoloSeRepiteEnElMismoOrigen) {
     const QByteArray objetivo = "/sync_cd/sync.server.php?version=1&mode=2&table=cd_pedidos";
     ServidorFalso otroHttps;
     ServidorFalso otroHttp(ServidorFalso::Protocolo::Http);
     for (ServidorFalso* otro : {&otroHttps, &otroHttp})
         otro->Manejar("POST", "/sync_cd/sync.server.php", Respuesta::Texto("OK"));
+    ServidorFalso entradaHttp(ServidorFalso::Protocolo::Http);
+    entradaHttp.Manejar("POST", "/sync_cd/sync.server.php", [&](const PeticionRegistrada& p) {
+        return Respuesta::Redireccion(servidor.Origen().toLatin1() + p.objetivo, 301);
+    });
     const QString aOtroHost = QStringLiteral("https://localhost:%1").arg(otroHttps.Puerto());
+    const QString aOtroPuerto = QStringLiteral("https://127.0.0.1:%1").arg(otroHttps.Puerto());
     const QString aHttp = QStringLiteral("http://127.0.0.1:%1").arg(otroHttp.Puerto());
     const struct {
         const char* caso;
+        QString entrada;  // vacía: el servidor de la subida redirige a `destino`
         QString destino;
         ServidorFalso* otro;
     } rechazos[] = {
-        {"a otro host", aOtroHost, &otroHttps},
-        {"de https a http", aHttp, &otroHttp},
+        {"a otro host", {}, aOtroHost, &otroHttps},
+        {"a otro puerto del mismo host", {}, aOtroPuerto, &otroHttps},
+        {"de https a http", {}, aHttp, &otroHttp},
+        {"de http a https en otro puerto", entradaHttp.Origen(), servidor.Origen(), nullptr},
     };
     for (const auto& caso : rechazos) {
         SCOPED_TRACE(caso.caso);
         PedidosDePrueba();
         sucesos.Limpiar();
+        const size_t enviosAntes = Envios().size();
         servidor.Subida(QStringLiteral("cd_pedidos"),
                         Respuesta::Redireccion(caso.destino.toLatin1() + objetivo, 307));
+        if (!caso.entrada.isEmpty()) motor.UrlBase = caso.entrada;
 
         EXPECT_FALSE(Subir(QStringLiteral("cd_pedidos")));
-        EXPECT_TRUE(caso.otro->Peticiones().empty());
+        motor.UrlBase = servidor.Origen();
+        if (caso.otro)
+            EXPECT_TRUE(caso.otro->Peticiones().empty());
+        else
+            EXPECT_EQ(Envios().size(), enviosAntes);
         EXPECT_EQ(Pedidos(), (QStringList{QStringLiteral("1|N|S"), QStringLiteral("2|S|S"),
                                           QStringLiteral("3|N|N")}));
         EXPECT_EQ(sucesos.Cajas(),
@@ -244,24 +278,20 @@ TEST_F(Subida, UnEnvioRedirigidoSoloSeRepiteEnElMismoServidor) {
             << Errores().toStdString();
     }
 
-    // De http a https en el mismo host: el envío llega con sus partes y se acepta.
-    ServidorFalso entradaHttp(ServidorFalso::Protocolo::Http);
-    entradaHttp.Manejar("POST", "/sync_cd/sync.server.php", [&](const PeticionRegistrada& p) {
-        return Respuesta::Redireccion(servidor.Origen().toLatin1() + p.objetivo, 301);
-    });
-    motor.UrlBase = entradaHttp.Origen();
+    // En el mismo origen, a otra ruta: el envío llega allí con sus partes y se acepta.
+    const QByteArray nuevo = "/sync_cd/v2/sync.server.php";
+    servidor.servidor.Manejar("POST", nuevo, Respuesta::Texto("OK"));
+    servidor.Subida(QStringLiteral("cd_pedidos"),
+                    Respuesta::Redireccion(servidor.Origen().toLatin1() + nuevo, 307));
     PedidosDePrueba();
     sucesos.Limpiar();
-    const size_t enviosAntes = Envios().size();
-    servidor.Subida(QStringLiteral("cd_pedidos"), Respuesta::Texto("OK"));
 
     EXPECT_TRUE(Subir(QStringLiteral("cd_pedidos")));
-    ASSERT_EQ(entradaHttp.Peticiones().size(), 1u);
-    const auto envios = Envios();
-    ASSERT_EQ(envios.size(), enviosAntes + 1);
-    EXPECT_EQ(envios.back().objetivo.left(objetivo.size()), objetivo);
-    ASSERT_EQ(envios.back().partes.size(), 3u);
-    EXPECT_EQ(Descomprimir(envios.back().partes[0].contenido).count("|\r\n"), 2);
+    const auto peticiones = servidor.Peticiones();
+    ASSERT_FALSE(peticiones.empty());
+    EXPECT_EQ(peticiones.back().objetivo, nuevo);
+    ASSERT_EQ(peticiones.back().partes.size(), 3u);
+    EXPECT_EQ(Descomprimir(peticiones.back().partes[0].contenido).count("|\r\n"), 2);
     EXPECT_EQ(Pedidos(), (QStringList{QStringLiteral("1|N|N"), QStringLiteral("3|N|N")}));
     EXPECT_TRUE(sucesos.Cajas().isEmpty());
 }

@@ -171,6 +171,33 @@ TEST_F(VisorFlyers, UnaListaQueNoEsTextoNoSeMuestra) {
     EXPECT_EQ(PedidosA("/sync_cd/sync.server.php"), 1);
 }
 
+// Una lista de solo avisos de PHP no es una lista vacía ("No hay Flyers disponibles"):
+// el cuadro dice que el servidor contestó solo con avisos, y ellos van al registro.
+TEST_F(VisorFlyers, UnaListaDeSoloAvisosDicePorQueNoSeMuestra) {
+    ResponderLista(
+        "\nWarning: include(lista.php): Failed to open stream in /srv/flyers.php on "
+        "line 3\n");
+    EXPECT_FALSE(visor.PrepararFlyers());
+    EXPECT_TRUE(visor.Urls.isEmpty());
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_EQ(mensajes->Mensajes()[0].texto,
+              QStringLiteral("No se pudo leer la lista de Flyers por la siguiente causa:\nEl "
+                             "servidor respondió solo con avisos de PHP (anotados en "
+                             "Errores.log)."));
+    QFile registro(carpeta.Ruta(QStringLiteral("Errores.log")));
+    ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(registro.readAll().contains(
+        "El servidor respondi\xF3 solo con avisos de PHP: Warning: include(lista.php): Failed to "
+        "open stream in /srv/flyers.php on line 3\r\n"));
+
+    // Al lado: la lista vacía de por sí es la de siempre.
+    mensajes->Limpiar();
+    ResponderLista("");
+    EXPECT_FALSE(visor.PrepararFlyers());
+    ASSERT_EQ(mensajes->Mensajes().size(), 1);
+    EXPECT_EQ(mensajes->Mensajes()[0].texto, QStringLiteral("No hay Flyers disponibles"));
+}
+
 TEST_F(VisorFlyers, SoloSeBuscanDireccionesWebYDeTamanoRazonable) {
     servidor.Manejar("GET", "/flyers/texto", Respuesta::Texto("no soy una imagen", 200));
     servidor.Manejar("GET", "/flyers/enorme",

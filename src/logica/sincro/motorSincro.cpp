@@ -15,6 +15,7 @@
 #include "core/mensajes.h"
 #include "core/registros.h"
 #include "core/respuestaServidor.h"
+#include "logica/sincro/valoresSincro.h"
 
 namespace {
 
@@ -58,12 +59,6 @@ QStringList TablasDelTipo(TipoSincro tipo, const QString& codigoCliente) {
             return TablasDescarga() + TablasPedidos();
     }
     return {};
-}
-
-QString SinSaltos(QString texto) {
-    texto.remove(QLatin1Char('\r'));
-    texto.remove(QLatin1Char('\n'));
-    return texto;
 }
 
 // Borra todos los archivos debajo de la carpeta (también los de solo lectura);
@@ -282,11 +277,18 @@ bool MotorSincro::IniciarSincro() {
         const QString respuesta = DesdeCp1252(TextoRespuesta(recibida));
         const QString separador = QStringLiteral("|");
         if (PalabraPresente(QStringLiteral("OK"), respuesta, separador)) {
-            // El sello viaja como valor: sin saltos de línea que lo partan.
-            FechaInicio = SinSaltos(ExtraerPalabra(2, respuesta, separador));
-            return true;
+            const QString sello = ExtraerPalabra(2, respuesta, separador);
+            // Un sello que no es una fecha y hora arruinaría las subidas siguientes.
+            if (EsFechaGuardada(ACp1252(sello))) {
+                FechaInicio = sello;
+                return true;
+            }
+            causa =
+                CausaError(QStringLiteral("la fecha de inicio \"%1\" no es una fecha y hora válida")
+                               .arg(sello));
+        } else {
+            causa = CausaError::DeRespuesta(recibida);
         }
-        causa = CausaError::DeRespuesta(recibida);
     } catch (const std::exception& e) {
         causa = CausaError::DeExcepcion(e);
     }

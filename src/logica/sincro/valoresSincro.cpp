@@ -233,6 +233,11 @@ void GuardarSinComillas(QByteArray& destino, QByteArrayView valor) {
 
 }  // namespace
 
+bool EsFechaGuardada(QByteArrayView texto) {
+    FechaHora fecha;
+    return LeerFechaGuardada(texto, fecha);
+}
+
 ClaseColumna ClaseDeclarada(const QString& tipoDeclarado) {
     const QString tipo = tipoDeclarado.toUpper();
     if (tipo.trimmed().isEmpty()) return ClaseColumna::SinTipo;

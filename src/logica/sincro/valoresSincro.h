@@ -20,6 +20,10 @@ ClaseColumna ClaseDeclarada(const QString& tipoDeclarado);
 // "yyyy-mm-dd hh:nn:ss" entre comillas; nada para las demás clases. Lanza
 // ErrorAplicacion si el valor guardado no se puede leer como su clase.
 void AgregarValorSubida(QByteArray& linea, const Sentencia& fila, int columna, ClaseColumna clase);
+// Si el texto se lee como la fecha y hora de una fila a subir: "yyyy-mm-dd", con o
+// sin hora "hh:nn[:ss]". El sello del inicio de una corrida se guarda en las filas
+// que sube, así que tiene que pasar esta misma regla.
+bool EsFechaGuardada(QByteArrayView texto);
 // Lo mismo que LimpiarTexto sobre bytes Windows-1252: "," comillas "|" y apóstrofos
 // pasan a blanco, CR LF a un blanco, y un CR o LF suelto también a un blanco; si
 // termina en "\", le sigue un blanco.

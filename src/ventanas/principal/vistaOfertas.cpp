@@ -36,8 +36,9 @@ QStringList PartirEnLineas(const QString& texto) {
     return lineas;
 }
 
-// Una lista que no es texto: su causa se muestra y no se lee ninguna dirección.
-class ListaNoEsTexto : public ErrorAplicacion {
+// Una lista que no se puede leer (no es texto, o solo trae avisos de PHP): su causa
+// se muestra y no se lee ninguna dirección.
+class ListaIlegible : public ErrorAplicacion {
   public:
     using ErrorAplicacion::ErrorAplicacion;
 };
@@ -126,7 +127,7 @@ bool TfmOfertas::PrepararFlyers() {
     Urls.clear();
     try {
         ObtenerFlyers();
-    } catch (const ListaNoEsTexto& error) {
+    } catch (const ListaIlegible& error) {
         MensajeInformacion(
             QStringLiteral("No se pudo leer la lista de Flyers por la siguiente causa:\r") +
             error.Mensaje());
@@ -148,10 +149,15 @@ void TfmOfertas::ObtenerFlyers() {
     const QString url = UrlServidor() + QStringLiteral("/sync_cd/sync.server.php?version=1") +
                         QStringLiteral("&mode=4");
     const QByteArray recibida = IdHTTP1.Get(url);
-    const QByteArray texto = TextoRespuesta(recibida);
+    QByteArray texto;
+    try {
+        texto = TextoRespuesta(recibida);
+    } catch (const RespuestaSoloAvisos& e) {
+        throw ListaIlegible(e.Mensaje());
+    }
     if (!EsTexto(texto)) {
         RegistrarRespuestaRechazada(QStringLiteral("la lista de Flyers"), recibida);
-        throw ListaNoEsTexto(CausaError::DeRespuesta(recibida).ParaCaja());
+        throw ListaIlegible(CausaError::DeRespuesta(recibida).ParaCaja());
     }
     const QString respuesta = DesdeCp1252(texto);
     if (!respuesta.isEmpty()) Urls = PartirEnLineas(respuesta);
