@@ -116,6 +116,9 @@ class Transferencia {
     int64_t cuenta_ = 0;
     int64_t informada_ = -1;
     bool iniciada_ = false;
+    // Con Content-Encoding, el largo anunciado es el del cuerpo codificado, no el de
+    // lo que llega a AlRecibirDatos.
+    bool codificada_ = false;
     QElapsedTimer ultimosEventos_;
     std::exception_ptr excepcion_;
     const bool* cancelada_ = nullptr;
@@ -251,6 +254,10 @@ size_t Transferencia::AlRecibirCabecera(char* datos, size_t, size_t largo, void*
         if (linea.endsWith('\n')) linea.chop(1);
         if (linea.endsWith('\r')) linea.chop(1);
         yo->lineaEstado_ = linea;
+        yo->codificada_ = false;
+    } else if (linea.toLower().startsWith("content-encoding:")) {
+        const QByteArray codificacion = linea.mid(17).trimmed().toLower();
+        yo->codificada_ = !codificacion.isEmpty() && codificacion != "identity";
     }
     return largo;
 }
@@ -298,7 +305,7 @@ void Transferencia::InformarProgreso() {
         iniciada_ = true;
         curl_off_t total = -1;
         curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
-        if (progreso_.inicio) progreso_.inicio(total > 0 ? total : 0);
+        if (progreso_.inicio) progreso_.inicio(total > 0 && !codificada_ ? total : 0);
     }
     informada_ = cuenta_;
     if (progreso_.avance) progreso_.avance(cuenta_);

@@ -10,6 +10,7 @@
 #include "core/cp1252.h"
 #include "core/errores.h"
 #include "core/registros.h"
+#include "demo/gzipMemoria.h"
 #include "support/carpetaPrograma.h"
 #include "support/plazosTemporales.h"
 #include "support/servidorFalso.h"
@@ -464,14 +465,18 @@ TEST_F(ClienteHttpTest, ElProgresoInformaElTotalYCadaAvance) {
                      Respuesta::EnTrozos(trozos, std::chrono::milliseconds(5)));
     servidor.Manejar("GET", "/vacio", Respuesta::Texto(""));
     servidor.Manejar("GET", "/salto", Respuesta::Redireccion("/conocido"));
+    // Comprimido con Content-Encoding: llega decodificado, y el largo anunciado (el
+    // comprimido) no es el total de lo que llega.
+    Respuesta codificado = Respuesta::Texto(EnGzip(cuerpo));
+    codificado.cabeceras.push_back({"Content-Encoding", "gzip"});
+    servidor.Manejar("GET", "/codificado", codificado);
     const struct {
         const char* objetivo;
         int64_t total;
         int64_t recibido;
     } casos[] = {
-        {"/conocido", cuerpo.size(), cuerpo.size()},
-        {"/por-trozos", 0, cuerpo.size()},
-        {"/vacio", 0, 0},
+        {"/conocido", cuerpo.size(), cuerpo.size()}, {"/codificado", 0, cuerpo.size()},
+        {"/por-trozos", 0, cuerpo.size()},           {"/vacio", 0, 0},
         {"/salto", cuerpo.size(), cuerpo.size()},
     };
     for (const auto& caso : casos) {
@@ -486,7 +491,7 @@ TEST_F(ClienteHttpTest, ElProgresoInformaElTotalYCadaAvance) {
                                [&] {
                                    eventos.push_back({'f', 0});
                                }});
-        cliente.Get(Url(caso.objetivo));
+        EXPECT_EQ(cliente.Get(Url(caso.objetivo)), caso.recibido > 0 ? cuerpo : QByteArray());
 
         ASSERT_GE(eventos.size(), 2u);
         EXPECT_EQ(eventos.front(), std::make_pair('i', caso.total));
