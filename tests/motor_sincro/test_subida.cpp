@@ -326,6 +326,14 @@ TEST_F(Subida, LasBusquedasSubenEnterasYSeBorranSoloSiSeAceptan) {
     EXPECT_EQ(envios[1].partes[1].contenido, "usuario_cd,fecha,tipo_busqueda,descripcion");
     EXPECT_EQ(envios[1].partes[2].contenido, "consulta");
     EXPECT_TRUE(sucesos.Cajas().isEmpty());  // tipo 1: nunca un cuadro
+    // Las copias que se suben llevan el usuario, como search.db: solo su dueño las lee.
+    for (const char* copia : {"Temp/cd_consultasup", "Temp/cd_consultasup.gz"}) {
+        SCOPED_TRACE(copia);
+        const QFileInfo datos(carpeta.Ruta(QLatin1String(copia)));
+        ASSERT_TRUE(datos.exists());
+        EXPECT_EQ(datos.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                  QFile::ReadOwner | QFile::WriteOwner);
+    }
 
     // Sin búsquedas (en una corrida nueva) no se envía nada y cuenta como subida.
     for (const QString& archivo : ArchivosTemporales()) QFile::remove(archivo);
