@@ -15,6 +15,11 @@ const QByteArray kViejo = "contenido viejo\r\n";
 
 QByteArray SoloLf(QByteArray texto) { return texto.replace("\r\n", "\n"); }
 
+// Lo que ve el usuario de un 404; la línea de estado va al registro.
+const QString kNoEncontrado = QStringLiteral(
+    "El servidor respondió con un error (404). Vuelva a intentarlo más tarde y, si vuelve a "
+    "fallar, avise a soporte técnico.");
+
 TEST_F(Actualizacion, BajaLoQueFaltaOCambioYDejaLoQueCoincideYLaBase) {
     Escribir(QStringLiteral("igual.txt"), kNuevo);
     Escribir(QStringLiteral("cambiado.txt"), kViejo);
@@ -159,7 +164,7 @@ TEST_F(Actualizacion, UnaDescargaFallidaDejaElArchivoViejoPreguntaUnaVezYSigue) 
     PantallaGrabada pantalla;
     EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
     EXPECT_EQ(pantalla.preguntas, 1);
-    EXPECT_EQ(pantalla.estados.last(), QStringLiteral("HTTP/1.1 404 Not Found"));
+    EXPECT_EQ(pantalla.estados.last(), kNoEncontrado);
     EXPECT_EQ(Descargas(), std::vector<QByteArray>{"/f/uno.txt"});
     EXPECT_EQ(LeerPrograma(QStringLiteral("uno.txt")), kViejo);
     EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("dos.txt"))));
@@ -436,7 +441,8 @@ TEST_F(Actualizacion, SinRespuestaNiConfigVerificadoRegistraElErrorDelCliente) {
     Escribir(QStringLiteral("config.xml"), danado);
     EXPECT_EQ(Correr(), FinLanzador::Fallo);
     ASSERT_FALSE(Errores().isEmpty());
-    EXPECT_TRUE(Errores()[0].endsWith(QStringLiteral(" - HTTP/1.1 404 Not Found")))
+    EXPECT_TRUE(Errores()[0].endsWith(QStringLiteral(" - ") + kNoEncontrado +
+                                      QStringLiteral(" (HTTP/1.1 404 Not Found)")))
         << Errores()[0].toStdString();
 }
 
@@ -614,8 +620,8 @@ TEST_F(Actualizacion, UnaCorridaFallidaMuestraSuMotivoYLoRegistra) {
              ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
                                     {Listado(Url(QStringLiteral("/f/falta.txt")), kNuevo)}));
          },
-         actualizar + QStringLiteral("HTTP/1.1 404 Not Found"),
-         QStringLiteral(" - HTTP/1.1 404 Not Found")},
+         actualizar + kNoEncontrado,
+         QStringLiteral(" - ") + kNoEncontrado + QStringLiteral(" (HTTP/1.1 404 Not Found)")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);

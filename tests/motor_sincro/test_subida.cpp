@@ -167,7 +167,11 @@ TEST_F(Subida, LasRespuestasAceptadasLimpianYLasRechazadasDejanTodo) {
         {"OK.", Respuesta::Texto("OK."), false, QStringLiteral("OK.")},
         {"OKAY", Respuesta::Texto("OKAY|OK"), false, QStringLiteral("OKAY|OK")},
         {"estado 500", Respuesta::Texto("OK", 500), false,
-         QStringLiteral("HTTP/1.1 500 Internal Server Error")},
+         QStringLiteral("El servidor respondió con un error (500). Vuelva a intentarlo más tarde "
+                        "y, si vuelve a fallar, avise a soporte técnico."),
+         QStringLiteral("El servidor respondió con un error (500). Vuelva a intentarlo más tarde "
+                        "y, si vuelve a fallar, avise a soporte técnico. (HTTP/1.1 500 Internal "
+                        "Server Error)")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
