@@ -11,6 +11,7 @@
 
 #include "core/errores.h"
 #include "logica/actualizacion/comparacionArchivos.h"
+#include "logica/actualizacion/rutasLocales.h"
 #include "support/limiteArchivo.h"
 
 namespace {
@@ -76,6 +77,23 @@ rlim_t DescriptoresAbiertos() {
     const int libre = dup(0);
     close(libre);
     return static_cast<rlim_t>(libre);
+}
+
+// La búsqueda sin mayúsculas tampoco toma por vacía una carpeta que no pudo listar
+// por falta de descriptores: falla, y la carpeta se lista cuando los hay.
+TEST(NombresDeCarpetas, SinDescriptoresLibresNoSeDaLaCarpetaPorVacia) {
+    QTemporaryDir temporal;
+    ASSERT_TRUE(temporal.isValid());
+    const QString carpeta = temporal.path() + QLatin1Char('/');
+    EscribirArchivo(carpeta + QStringLiteral("Esta.TXT"), "hola");
+    NombresDeCarpetas nombres;
+    {
+        LimiteDescriptores limite(DescriptoresAbiertos());
+        EXPECT_THROW(nombres.BuscarSinEsperar(carpeta, QStringLiteral("esta.txt")),
+                     ErrorAplicacion);
+    }
+    EXPECT_EQ(nombres.BuscarSinEsperar(carpeta, QStringLiteral("esta.txt")),
+              std::optional<QString>(QStringLiteral("Esta.TXT")));
 }
 
 // Cada archivo en su propia carpeta, con pocos descriptores para todo el proceso: cada

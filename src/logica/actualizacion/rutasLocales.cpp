@@ -113,9 +113,16 @@ std::optional<QString> NombresDeCarpetas::BuscarSinEsperar(const QString& carpet
     if (listadaYa) return presente;
     // Sin listar todavía: la lista este hilo, si nadie más lo está haciendo.
     if (!candado_.tryLockForWrite()) return std::nullopt;
-    listada = carpetas_.constFind(carpeta);
-    if (listada == carpetas_.constEnd()) listada = carpetas_.insert(carpeta, Listar(carpeta));
-    const QString encontrado = listada->porClave.value(clave);
+    QString encontrado;
+    try {
+        listada = carpetas_.constFind(carpeta);
+        if (listada == carpetas_.constEnd()) listada = carpetas_.insert(carpeta, Listar(carpeta));
+        encontrado = listada->porClave.value(clave);
+    } catch (...) {
+        // Listar lanza cuando faltan descriptores: el candado no queda tomado.
+        candado_.unlock();
+        throw;
+    }
     candado_.unlock();
     return encontrado;
 }
