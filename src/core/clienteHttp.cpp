@@ -44,8 +44,7 @@ QString TextoDeCurl(const char* texto) {
 
 void IniciarCurl() {
     static const CURLcode inicio = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (inicio != CURLE_OK)
-        throw ErrorAplicacion(TextoDeCurl(curl_easy_strerror(inicio)));
+    if (inicio != CURLE_OK) throw ErrorAplicacion(TextoDeCurl(curl_easy_strerror(inicio)));
 }
 
 // Lo que ve el usuario cuando falla la red: una frase por clase de fallo.
@@ -222,9 +221,8 @@ void Transferencia::VigilarCancelacion(bool& cancelada) {
 
 void Transferencia::Verificar(CURLcode codigo) {
     if (codigo != CURLE_OK)
-        throw ErrorAplicacion(
-            FraseDelFallo(codigo),
-            TextoDeCurl(error_[0] ? error_ : curl_easy_strerror(codigo)));
+        throw ErrorAplicacion(FraseDelFallo(codigo),
+                              TextoDeCurl(error_[0] ? error_ : curl_easy_strerror(codigo)));
 }
 
 void Transferencia::Ejecutar() {
@@ -236,9 +234,8 @@ void Transferencia::Ejecutar() {
         if (cancelada_ && *cancelada_) throw PeticionCancelada();
         // Sin línea de estado, el servidor no contestó nada.
         if (codigo != CURLE_OK && lineaEstado_.isEmpty())
-            throw ErrorSinRespuesta(
-                FraseDelFallo(codigo),
-                TextoDeCurl(error_[0] ? error_ : curl_easy_strerror(codigo)));
+            throw ErrorSinRespuesta(FraseDelFallo(codigo),
+                                    TextoDeCurl(error_[0] ? error_ : curl_easy_strerror(codigo)));
         Verificar(codigo);
         long estado = 0;
         curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &estado);

@@ -86,9 +86,10 @@ void ComprimirGzip(const QString& origen, const QString& destinoGz, int nivel) {
     AbrirLectura(entrada);
     // Lo comprimido guarda lo mismo que el original: si este es solo de su dueño, la
     // copia también.
-    const bool privado = !(entrada.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    ArchivoSeguro salida(destinoGz, privado ? PermisosArchivo::SoloPropietario
-                                            : PermisosArchivo::ComoElAnterior);
+    const bool privado =
+        !(entrada.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ArchivoSeguro salida(
+        destinoGz, privado ? PermisosArchivo::SoloPropietario : PermisosArchivo::ComoElAnterior);
     salida.Abrir();
     z_stream z{};
     if (deflateInit2(&z, nivel, Z_DEFLATED, kVentanaGzip, 8, Z_DEFAULT_STRATEGY) != Z_OK)

@@ -384,9 +384,8 @@ TEST_F(Actualizacion, UnaListaDeVeinteMilArchivosSeComparaEntera) {
     for (const int i : {0, 7777, 12346, 15001, kCantidad - 1}) {
         const QString nombre = QStringLiteral("a%1.txt").arg(i);
         // Lo que cambió se pisa donde estaba, con sus mayúsculas.
-        EXPECT_EQ(LeerPrograma(QStringLiteral("lista/") + (i % 2 || faltan.contains(i)
-                                                               ? nombre
-                                                               : nombre.toUpper())),
+        EXPECT_EQ(LeerPrograma(QStringLiteral("lista/") +
+                               (i % 2 || faltan.contains(i) ? nombre : nombre.toUpper())),
                   QByteArray::number(i));
     }
     EXPECT_GE(pantalla.pendientesProcesados, 1);

@@ -124,9 +124,8 @@ TEST(ComparacionArchivos, MilesDeCarpetasConPocosDescriptoresDanElEstadoVerdader
         LimiteDescriptores limite(256);
         ComparacionArchivos comparacion(programa);
         for (int i = 0; i < kCantidad; ++i) {
-            const QByteArray listado = esperado(i) == EstadoLocal::Distinto
-                                           ? QByteArray("otro")
-                                           : QByteArray::number(i);
+            const QByteArray listado =
+                esperado(i) == EstadoLocal::Distinto ? QByteArray("otro") : QByteArray::number(i);
             comparacion.Agregar({QStringLiteral("http://127.0.0.1/f/a.txt"),
                                  QStringLiteral("c%1").arg(i), QStringLiteral("1"),
                                  Hex(Md5(listado))});

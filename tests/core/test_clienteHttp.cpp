@@ -283,9 +283,10 @@ TEST_F(ClienteHttpTest, UnEstadoDeErrorFallaConUnaFraseYLaLineaDeEstadoEnElDetal
         SCOPED_TRACE(caso.objetivo);
         const QString url = Url(caso.objetivo);
         try {
-            caso.post ? cliente.PostMultipart(url, {{QStringLiteral("a"), "b", QStringLiteral(""),
-                                                     QStringLiteral("")}})
-                      : cliente.Get(url);
+            caso.post
+                ? cliente.PostMultipart(
+                      url, {{QStringLiteral("a"), "b", QStringLiteral(""), QStringLiteral("")}})
+                : cliente.Get(url);
             ADD_FAILURE() << "la petición no falló";
         } catch (const ErrorAplicacion& error) {
             EXPECT_EQ(error.Mensaje(), caso.mensaje);

@@ -72,9 +72,8 @@ class CarpetasAbiertas {
             abiertas_.erase(abiertas_.begin());
         }
         const QByteArray ruta = QFile::encodeName(carpeta);
-        const int descriptor = AbrirDescriptor(carpeta, [&] {
-            return open(ruta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        });
+        const int descriptor = AbrirDescriptor(
+            carpeta, [&] { return open(ruta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
         abiertas_.emplace_back(carpeta, descriptor);
         return descriptor;
     }
@@ -185,8 +184,7 @@ void ComparacionArchivos::CompararLote(Lote& lote) const {
                 carpeta = &*buscada;
             }
             if (!*carpeta) continue;
-            auto comparado =
-                Comparar(entrada.archivo, **carpeta, abiertas.Abrir(**carpeta), false);
+            auto comparado = Comparar(entrada.archivo, **carpeta, abiertas.Abrir(**carpeta), false);
             if (comparado)
                 entrada.comparado = *comparado;
             else

@@ -26,7 +26,8 @@ int AbrirDescriptor(const QString& ruta, const std::function<int()>& abrir) {
         if (descriptor >= 0 || (errno != EMFILE && errno != ENFILE)) return descriptor;
         if (intento + 1 == kIntentos)
             throw ErrorDeSistema(
-                QStringLiteral("No se pudo abrir \"%1\": hay demasiados archivos abiertos").arg(ruta),
+                QStringLiteral("No se pudo abrir \"%1\": hay demasiados archivos abiertos")
+                    .arg(ruta),
                 errno);
         QThread::msleep(kPausaMs);
     }
