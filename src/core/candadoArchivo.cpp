@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <cerrno>
+
+#include "core/causasFallo.h"
 
 namespace {
 
@@ -26,8 +29,16 @@ CandadoArchivo::CandadoArchivo(const QString& archivo) : candado_(archivo) {
 
 CandadoArchivo::Estado CandadoArchivo::Tomar(std::chrono::milliseconds espera) {
     equipo_.clear();
+    errnoSinArchivo_ = 0;
+    errno = 0;
     if (candado_.tryLock(static_cast<int>(espera.count()))) return Estado::Tomado;
-    if (candado_.error() != QLockFile::LockFailedError) return Estado::SinArchivo;
+    if (candado_.error() != QLockFile::LockFailedError) {
+        // QLockFile no dice la causa, pero la deja en errno: la creación que falló o, con
+        // el disco lleno, la escritura (tras ella solo cierra y borra lo creado, que no
+        // fallan). Volver a crearlo para preguntar no sirve: crear sí se puede.
+        errnoSinArchivo_ = errno != 0 ? errno : ErrnoAlCrear(candado_.fileName());
+        return Estado::SinArchivo;
+    }
     qint64 proceso = 0;
     QString equipo, aplicacion;
     if (!candado_.getLockInfo(&proceso, &equipo, &aplicacion)) {

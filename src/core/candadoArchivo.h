@@ -15,7 +15,7 @@ class CandadoArchivo {
         Tomado,
         Ocupado,              // lo tiene un proceso vivo de este equipo
         OcupadoEnOtroEquipo,  // a nombre de otro equipo: ver Equipo()
-        SinArchivo,           // la carpeta no permite crearlo
+        SinArchivo,           // no se pudo crear ni escribir: ver ErrnoSinArchivo()
     };
 
     explicit CandadoArchivo(const QString& archivo);
@@ -24,6 +24,8 @@ class CandadoArchivo {
     Estado Tomar(std::chrono::milliseconds espera = std::chrono::milliseconds(0));
     // El equipo que figura en el candado tras OcupadoEnOtroEquipo.
     QString Equipo() const { return equipo_; }
+    // El errno con que falló crearlo o escribirlo tras SinArchivo (0 si no se supo).
+    int ErrnoSinArchivo() const { return errnoSinArchivo_; }
     // Quita el candado de otro equipo y lo toma; false si no se pudo.
     bool TomarDeOtroEquipo();
     void Soltar() { candado_.unlock(); }
@@ -31,4 +33,5 @@ class CandadoArchivo {
   private:
     QLockFile candado_;
     QString equipo_;
+    int errnoSinArchivo_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
 #include <exception>
@@ -31,10 +32,19 @@ namespace {
 constexpr char kAgente[] = "Mozilla/3.0 (compatible; Indy Library)";
 constexpr long kRedireccionesMaximas = 15;
 
+// Un texto de libcurl. Los suyos son ASCII, pero los del sistema que agrega (los de
+// strerror: "Conexión reinicializada por la máquina remota") vienen en la codificación
+// del idioma del proceso, que es UTF-8; lo que no lo sea se lee como Windows-1252.
+QString TextoDeCurl(const char* texto) {
+    const QByteArray bytes(texto);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString leido = utf8.decode(bytes);
+    return utf8.hasError() ? DesdeCp1252(bytes) : leido;
+}
+
 void IniciarCurl() {
     static const CURLcode inicio = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (inicio != CURLE_OK)
-        throw ErrorAplicacion(DesdeCp1252(QByteArray(curl_easy_strerror(inicio))));
+    if (inicio != CURLE_OK) throw ErrorAplicacion(TextoDeCurl(curl_easy_strerror(inicio)));
 }
 
 // Lo que ve el usuario cuando falla la red: una frase por clase de fallo.
@@ -70,6 +80,16 @@ QString FraseDelFallo(CURLcode codigo) {
         default:
             return QStringLiteral("No se pudo completar la comunicación con el servidor.");
     }
+}
+
+// Una respuesta con estado de error: el usuario lee una frase con el número; la línea de
+// estado, en inglés ("HTTP/1.1 500 Internal Server Error"), queda como detalle.
+ErrorAplicacion ErrorDeEstado(long estado, const QByteArray& lineaEstado) {
+    return ErrorAplicacion(QStringLiteral("El servidor respondió con un error (%1). Vuelva a "
+                                          "intentarlo más tarde y, si vuelve a fallar, avise a "
+                                          "soporte técnico.")
+                               .arg(estado),
+                           DesdeCp1252(lineaEstado));
 }
 
 // Cada cuánto se atienden los eventos de las ventanas durante una petición.
@@ -207,9 +227,8 @@ void Transferencia::VigilarCancelacion(bool& cancelada) {
 
 void Transferencia::Verificar(CURLcode codigo) {
     if (codigo != CURLE_OK)
-        throw ErrorAplicacion(
-            FraseDelFallo(codigo),
-            DesdeCp1252(QByteArray(error_[0] ? error_ : curl_easy_strerror(codigo))));
+        throw ErrorAplicacion(FraseDelFallo(codigo),
+                              TextoDeCurl(error_[0] ? error_ : curl_easy_strerror(codigo)));
 }
 
 void Transferencia::Ejecutar() {
@@ -221,13 +240,12 @@ void Transferencia::Ejecutar() {
         if (cancelada_ && *cancelada_) throw PeticionCancelada();
         // Sin línea de estado, el servidor no contestó nada.
         if (codigo != CURLE_OK && lineaEstado_.isEmpty())
-            throw ErrorSinRespuesta(
-                FraseDelFallo(codigo),
-                DesdeCp1252(QByteArray(error_[0] ? error_ : curl_easy_strerror(codigo))));
+            throw ErrorSinRespuesta(FraseDelFallo(codigo),
+                                    TextoDeCurl(error_[0] ? error_ : curl_easy_strerror(codigo)));
         Verificar(codigo);
         long estado = 0;
         curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &estado);
-        if (estado >= 400) throw ErrorAplicacion(DesdeCp1252(lineaEstado_));
+        if (estado >= 400) throw ErrorDeEstado(estado, lineaEstado_);
     } catch (...) {
         if (iniciada_ && progreso_.fin) progreso_.fin();
         throw;

@@ -16,7 +16,9 @@
 struct PlazosHttp {
     long conexionSegundos = 30;
     long velocidadMinimaBytes = 1;  // por debajo de esto...
-    long velocidadSegundos = 60;    // ...durante este tiempo, la petición falla
+    long velocidadSegundos = 20;    // ...durante este tiempo, la petición falla: un servidor
+                                    // que deja de enviar a medio contestar se informa antes
+                                    // de medio minuto
     // Total de una petición con PlazoTotal::Arranque, y el de las dos consultas del
     // arranque juntas (ver PlazoCompartido).
     long arranqueSegundos = 15;
@@ -85,10 +87,10 @@ struct ParteMultipart {
 
 // Cliente HTTP/1.0 con los ajustes del programa: sigue redirecciones, agente
 // "Mozilla/3.0 (compatible; Indy Library)", no verifica certificados ni usa
-// proxy. Un estado >= 400 es un fallo cuyo mensaje es la línea de estado
-// ("HTTP/1.1 404 Not Found"). Los fallos lanzan ErrorAplicacion; los de la red
-// llevan una frase en castellano según su clase y, como detalle para
-// "Errores.log", el texto de libcurl.
+// proxy. Un estado >= 400 es un fallo cuyo mensaje es "El servidor respondió con un
+// error (404)..." y su detalle, para "Errores.log", la línea de estado ("HTTP/1.1 404
+// Not Found"). Los fallos lanzan ErrorAplicacion; los de la red llevan una frase en
+// castellano según su clase y, como detalle para "Errores.log", el texto de libcurl.
 class ClienteHttp {
   public:
     // Abandona la petición en curso (se llama desde un manejador de las ventanas

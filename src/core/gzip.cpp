@@ -84,7 +84,12 @@ qint64 Producidos(const z_stream& z, const std::vector<char>& bloque) {
 void ComprimirGzip(const QString& origen, const QString& destinoGz, int nivel) {
     QFile entrada(origen);
     AbrirLectura(entrada);
-    ArchivoSeguro salida(destinoGz);
+    // Lo comprimido guarda lo mismo que el original: si este es solo de su dueño, la
+    // copia también.
+    const bool privado =
+        !(entrada.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ArchivoSeguro salida(
+        destinoGz, privado ? PermisosArchivo::SoloPropietario : PermisosArchivo::ComoElAnterior);
     salida.Abrir();
     z_stream z{};
     if (deflateInit2(&z, nivel, Z_DEFLATED, kVentanaGzip, 8, Z_DEFAULT_STRATEGY) != Z_OK)

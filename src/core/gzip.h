@@ -3,7 +3,8 @@
 #include <QString>
 
 // gzip (RFC 1952) de un archivo entero. Lanzan ErrorAplicacion con la causa.
-// nivel: el de zlib, de 1 a 9; -1 el de omisión (6).
+// nivel: el de zlib, de 1 a 9; -1 el de omisión (6). De un origen que solo su dueño
+// puede leer, el comprimido queda también solo para su dueño (0600).
 void ComprimirGzip(const QString& origen, const QString& destinoGz, int nivel = -1);
 // Extrae un gzip o, igual, unos datos con envoltura zlib (RFC 1950, lo que escribe
 // `gzcompress` de PHP). Falla con un flujo truncado o una suma de control que no

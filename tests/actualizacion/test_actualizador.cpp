@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <set>
 
 #include "logica/actualizacion/configLanzador.h"
 #include "support/limiteArchivo.h"
@@ -13,6 +14,11 @@ const QByteArray kNuevo = "contenido nuevo\r\n";
 const QByteArray kViejo = "contenido viejo\r\n";
 
 QByteArray SoloLf(QByteArray texto) { return texto.replace("\r\n", "\n"); }
+
+// Lo que ve el usuario de un 404; la línea de estado va al registro.
+const QString kNoEncontrado = QStringLiteral(
+    "El servidor respondió con un error (404). Vuelva a intentarlo más tarde y, si vuelve a "
+    "fallar, avise a soporte técnico.");
 
 TEST_F(Actualizacion, BajaLoQueFaltaOCambioYDejaLoQueCoincideYLaBase) {
     Escribir(QStringLiteral("igual.txt"), kNuevo);
@@ -56,6 +62,26 @@ TEST_F(Actualizacion, BajaLoQueFaltaOCambioYDejaLoQueCoincideYLaBase) {
     // Ni el documento temporal ni la copia de la verificación quedan.
     EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("config.xml.temp"))));
     EXPECT_TRUE(QDir(sistema->CarpetaTemporal()).isEmpty());
+}
+
+// Un nombre listado con espacios tras la última "/" se guarda con el nombre que se
+// compara: el arranque siguiente lo encuentra al día y no lo vuelve a bajar. Un
+// archivo que sí se llama así, con el espacio, no cuenta por él.
+TEST_F(Actualizacion, UnNombreConEspaciosSeGuardaComoSeCompara) {
+    Escribir(QStringLiteral(" c.txt"), kNuevo);
+    Servir("/f/ b.txt", kNuevo);
+    Servir("/f/ c.txt", kNuevo);
+    ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+                           {Listado(Url(QStringLiteral("/f/ b.txt")), kNuevo),
+                            Listado(Url(QStringLiteral("/f/ c.txt ")), kNuevo)}));
+    EXPECT_EQ(Correr(), FinLanzador::Exito);
+    EXPECT_EQ(Descargas().size(), 2u);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("b.txt")), kNuevo);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("c.txt")), kNuevo);
+    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral(" b.txt"))));
+
+    EXPECT_EQ(Correr(), FinLanzador::Exito);
+    EXPECT_EQ(Descargas().size(), 2u);  // nada más
 }
 
 TEST_F(Actualizacion, GuardaElConfigVerificadoYTomaElTitulo) {
@@ -138,7 +164,7 @@ TEST_F(Actualizacion, UnaDescargaFallidaDejaElArchivoViejoPreguntaUnaVezYSigue) 
     PantallaGrabada pantalla;
     EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
     EXPECT_EQ(pantalla.preguntas, 1);
-    EXPECT_EQ(pantalla.estados.last(), QStringLiteral("HTTP/1.1 404 Not Found"));
+    EXPECT_EQ(pantalla.estados.last(), kNoEncontrado);
     EXPECT_EQ(Descargas(), std::vector<QByteArray>{"/f/uno.txt"});
     EXPECT_EQ(LeerPrograma(QStringLiteral("uno.txt")), kViejo);
     EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("dos.txt"))));
@@ -328,27 +354,40 @@ TEST_F(Actualizacion, UnTamanioAbsurdoFallaSoloSuArchivo) {
 
 // Una lista grande se compara en una pasada y atiende la ventana mientras tanto.
 // La mitad de los archivos está en la carpeta con otras mayúsculas que en la lista:
-// se encuentran igual, sin listar la carpeta por cada uno.
+// se encuentran igual, sin listar la carpeta por cada uno. Cada archivo sale con su
+// estado verdadero: se bajan justo los que faltan o cambiaron, estén donde estén en la
+// lista (el primero, en medio, con otras mayúsculas, el último), y ninguno de los demás.
 TEST_F(Actualizacion, UnaListaDeVeinteMilArchivosSeComparaEntera) {
     constexpr int kCantidad = 20000;
+    const std::set<int> faltan{7777, kCantidad - 1};
+    const std::set<int> cambiaron{0, 12346, 15001};
     QList<ArchivoListado> listados;
     listados.reserve(kCantidad);
+    std::vector<QByteArray> bajadas;
     for (int i = 0; i < kCantidad; ++i) {
         const QByteArray contenido = QByteArray::number(i);
         const QString nombre = QStringLiteral("a%1.txt").arg(i);
-        // Todos presentes y al día menos el último.
-        if (i + 1 < kCantidad)
-            Escribir(QStringLiteral("lista/") + (i % 2 ? nombre : nombre.toUpper()), contenido);
-        listados.append(
-            Listado(Url(QStringLiteral("/f/") + nombre), contenido, QStringLiteral("lista")));
+        const QString presente = QStringLiteral("lista/") + (i % 2 ? nombre : nombre.toUpper());
+        if (!faltan.contains(i)) Escribir(presente, cambiaron.contains(i) ? kViejo : contenido);
+        const QByteArray url = "/f/" + nombre.toUtf8();
+        if (faltan.contains(i) || cambiaron.contains(i)) {
+            Servir(url, contenido);
+            bajadas.push_back(url);
+        }
+        listados.append(Listado(Url(QString::fromUtf8(url)), contenido, QStringLiteral("lista")));
     }
-    const QString ultimo = QStringLiteral("a%1.txt").arg(kCantidad - 1);
-    Servir("/f/" + ultimo.toUtf8(), QByteArray::number(kCantidad - 1));
     ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"), listados));
     PantallaGrabada pantalla;
     EXPECT_EQ(Correr(pantalla), FinLanzador::Exito);
-    EXPECT_EQ(Descargas(), std::vector<QByteArray>{"/f/" + ultimo.toUtf8()});
-    EXPECT_EQ(LeerPrograma(QStringLiteral("lista/") + ultimo), QByteArray::number(kCantidad - 1));
+    EXPECT_EQ(Descargas(), bajadas);
+    EXPECT_EQ(pantalla.preguntas, 0);
+    for (const int i : {0, 7777, 12346, 15001, kCantidad - 1}) {
+        const QString nombre = QStringLiteral("a%1.txt").arg(i);
+        // Lo que cambió se pisa donde estaba, con sus mayúsculas.
+        EXPECT_EQ(LeerPrograma(QStringLiteral("lista/") +
+                               (i % 2 || faltan.contains(i) ? nombre : nombre.toUpper())),
+                  QByteArray::number(i));
+    }
     EXPECT_GE(pantalla.pendientesProcesados, 1);
 }
 
@@ -401,7 +440,8 @@ TEST_F(Actualizacion, SinRespuestaNiConfigVerificadoRegistraElErrorDelCliente) {
     Escribir(QStringLiteral("config.xml"), danado);
     EXPECT_EQ(Correr(), FinLanzador::Fallo);
     ASSERT_FALSE(Errores().isEmpty());
-    EXPECT_TRUE(Errores()[0].endsWith(QStringLiteral(" - HTTP/1.1 404 Not Found")))
+    EXPECT_TRUE(Errores()[0].endsWith(QStringLiteral(" - ") + kNoEncontrado +
+                                      QStringLiteral(" (HTTP/1.1 404 Not Found)")))
         << Errores()[0].toStdString();
 }
 
@@ -579,8 +619,8 @@ TEST_F(Actualizacion, UnaCorridaFallidaMuestraSuMotivoYLoRegistra) {
              ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
                                     {Listado(Url(QStringLiteral("/f/falta.txt")), kNuevo)}));
          },
-         actualizar + QStringLiteral("HTTP/1.1 404 Not Found"),
-         QStringLiteral(" - HTTP/1.1 404 Not Found")},
+         actualizar + kNoEncontrado,
+         QStringLiteral(" - ") + kNoEncontrado + QStringLiteral(" (HTTP/1.1 404 Not Found)")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);

@@ -1,10 +1,18 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <thread>
 
 #include "core/clienteHttp.h"
 #include "core/cp1252.h"
@@ -283,33 +291,48 @@ TEST_F(ClienteHttpTest, UnEnvioEnUnCicloDeRedireccionesFalla) {
     EXPECT_EQ(servidor.Peticiones().size(), 16u);  // la primera y quince redirecciones
 }
 
-TEST_F(ClienteHttpTest, UnEstadoDeErrorFallaConLaLineaDeEstado) {
+// Un estado de error llega al usuario como una frase en castellano con su número; la
+// línea de estado, en inglés, queda como detalle para "Errores.log". Una respuesta 200
+// con el mismo cuerpo es una respuesta y nada más.
+TEST_F(ClienteHttpTest, UnEstadoDeErrorFallaConUnaFraseYLaLineaDeEstadoEnElDetalle) {
     servidor.Manejar("GET", "/roto", Respuesta::Texto("<h1>error</h1>", 500));
     servidor.Manejar("GET", "/prohibido", Respuesta::Texto("no", 403));
     servidor.Manejar("GET", "/movido", Respuesta::Redireccion("/no-existe"));
     servidor.Manejar("POST", "/subir", Respuesta::Texto("no", 500));
+    servidor.Manejar("GET", "/bien", Respuesta::Texto("<h1>error</h1>"));
+    const auto frase = [](int estado) {
+        return QStringLiteral(
+                   "El servidor respondió con un error (%1). Vuelva a intentarlo más tarde y, "
+                   "si vuelve a fallar, avise a soporte técnico.")
+            .arg(estado);
+    };
     const struct {
         const char* objetivo;
         bool post;
         QString mensaje;
+        QString detalle;
     } casos[] = {
-        {"/no-existe", false, QStringLiteral("HTTP/1.1 404 Not Found")},
-        {"/roto", false, QStringLiteral("HTTP/1.1 500 Internal Server Error")},
-        {"/prohibido", false, QStringLiteral("HTTP/1.1 403 Forbidden")},
-        {"/movido", false, QStringLiteral("HTTP/1.1 404 Not Found")},
-        {"/subir", true, QStringLiteral("HTTP/1.1 500 Internal Server Error")},
+        {"/no-existe", false, frase(404), QStringLiteral("HTTP/1.1 404 Not Found")},
+        {"/roto", false, frase(500), QStringLiteral("HTTP/1.1 500 Internal Server Error")},
+        {"/prohibido", false, frase(403), QStringLiteral("HTTP/1.1 403 Forbidden")},
+        {"/movido", false, frase(404), QStringLiteral("HTTP/1.1 404 Not Found")},
+        {"/subir", true, frase(500), QStringLiteral("HTTP/1.1 500 Internal Server Error")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.objetivo);
         const QString url = Url(caso.objetivo);
-        EXPECT_EQ(MensajeDelFallo([&] {
-                      caso.post
-                          ? cliente.PostMultipart(url, {{QStringLiteral("a"), "b",
-                                                         QStringLiteral(""), QStringLiteral("")}})
-                          : cliente.Get(url);
-                  }),
-                  caso.mensaje);
+        try {
+            caso.post
+                ? cliente.PostMultipart(
+                      url, {{QStringLiteral("a"), "b", QStringLiteral(""), QStringLiteral("")}})
+                : cliente.Get(url);
+            ADD_FAILURE() << "la petición no falló";
+        } catch (const ErrorAplicacion& error) {
+            EXPECT_EQ(error.Mensaje(), caso.mensaje);
+            EXPECT_EQ(error.Detalle(), caso.detalle);
+        }
     }
+    EXPECT_EQ(cliente.Get(Url("/bien")), "<h1>error</h1>");
 }
 
 TEST_F(ClienteHttpTest, SigueLasRedirecciones) {
@@ -392,6 +415,56 @@ TEST_F(ClienteHttpTest, LosFallosDeLaRedSeInformanEnCastellano) {
             << entrada.toStdString();
     }
     EXPECT_EQ(Objetivos(), (QList<QByteArray>{"/mudo", "/a-medias", "/cortada"}));
+}
+
+// Los textos del sistema que libcurl agrega a los suyos (el de una conexión reiniciada
+// por el servidor) vienen en la codificación del idioma del proceso, UTF-8: se leen así.
+TEST_F(ClienteHttpTest, ElTextoDelSistemaQueTraeLibcurlSeLeeComoUtf8) {
+    const int escucha = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(escucha, 0);
+    sockaddr_in direccion{};
+    direccion.sin_family = AF_INET;
+    direccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof(direccion);
+    ASSERT_EQ(bind(escucha, reinterpret_cast<sockaddr*>(&direccion), largo), 0);
+    ASSERT_EQ(listen(escucha, 1), 0);
+    ASSERT_EQ(getsockname(escucha, reinterpret_cast<sockaddr*>(&direccion), &largo), 0);
+    // Contesta la cabecera y parte del cuerpo, y corta la conexión con un RST.
+    std::thread servidorQueCorta([escucha] {
+        const int conexion = accept(escucha, nullptr, nullptr);
+        if (conexion < 0) return;
+        char pedido[4096];
+        (void)!recv(conexion, pedido, sizeof(pedido), 0);
+        const QByteArray respuesta = "HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\nparte";
+        (void)!send(conexion, respuesta.constData(), static_cast<size_t>(respuesta.size()), 0);
+        const linger alCerrar{1, 0};
+        setsockopt(conexion, SOL_SOCKET, SO_LINGER, &alCerrar, sizeof(alCerrar));
+        QThread::msleep(200);
+        close(conexion);
+    });
+    QString detalle;
+    try {
+        cliente.Get(QStringLiteral("http://127.0.0.1:%1/").arg(ntohs(direccion.sin_port)));
+        ADD_FAILURE() << "la petición no falló";
+    } catch (const ErrorAplicacion& error) {
+        EXPECT_EQ(error.Mensaje(), QStringLiteral("Se cortó la transferencia con el servidor."));
+        detalle = error.Detalle();
+    }
+    servidorQueCorta.join();
+    close(escucha);
+    EXPECT_TRUE(detalle.contains(QString::fromUtf8(std::strerror(ECONNRESET))))
+        << detalle.toStdString();
+}
+
+// Por debajo de la velocidad mínima durante su plazo la petición falla (ver
+// LosFallosDeLaRedSeInformanEnCastellano); una respuesta lenta que sigue llegando, no.
+TEST_F(ClienteHttpTest, UnaRespuestaLentaQueSigueLlegandoNoSeCorta) {
+    PlazosTemporales plazos(
+        {.conexionSegundos = 30, .velocidadMinimaBytes = 1, .velocidadSegundos = 1});
+    servidor.Manejar("GET", "/lenta",
+                     Respuesta::EnTrozos({"uno ", "dos ", "tres ", "cuatro ", "cinco"},
+                                         std::chrono::milliseconds(300)));
+    EXPECT_EQ(cliente.Get(Url("/lenta")), "uno dos tres cuatro cinco");
 }
 
 // Solo las peticiones que lo piden tienen plazo total: la misma respuesta, lenta

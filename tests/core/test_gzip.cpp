@@ -85,6 +85,33 @@ TEST_F(GzipTest, IdaYVueltaConservaCadaByte) {
     }
 }
 
+// El comprimido de un archivo que solo su dueño lee queda solo para su dueño; el de uno
+// que otros leen queda como cualquier archivo nuevo.
+TEST_F(GzipTest, ElComprimidoDeUnArchivoPrivadoEsPrivado) {
+    Escribir("nuevo", "x");
+    const QFileDevice::Permissions deUnoNuevo = QFile::permissions(Ruta("nuevo"));
+    const QFileDevice::Permissions soloElDuenio = QFile::ReadOwner | QFile::WriteOwner;
+    const struct {
+        const char* nombre;
+        QFileDevice::Permissions origen;
+        QFileDevice::Permissions comprimido;
+    } casos[] = {
+        {"privado", soloElDuenio, soloElDuenio},
+        {"comun", soloElDuenio | QFile::ReadGroup | QFile::ReadOther, deUnoNuevo},
+    };
+    const auto sinUsuario = [](QFileDevice::Permissions permisos) {
+        return permisos & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Escribir(caso.nombre, "usuario,busqueda");
+        ASSERT_TRUE(QFile::setPermissions(Ruta(caso.nombre), caso.origen));
+        const QString destino = Ruta(caso.nombre) + QStringLiteral(".gz");
+        ComprimirGzip(Ruta(caso.nombre), destino);
+        EXPECT_EQ(sinUsuario(QFile::permissions(destino)), sinUsuario(caso.comprimido));
+    }
+}
+
 TEST_F(GzipTest, MiembrosSeguidosSeExtraenUnoTrasOtro) {
     Escribir("a", "primero|");
     Escribir("b", Binario(70000));

@@ -360,7 +360,9 @@ TEST_F(Bajada, UnaRespuestaRechazadaONoExtraibleNoTocaLaTabla) {
         {"página de error", Respuesta::Texto("<html>Error 12</html>"), QStringLiteral("Error 12")},
         {"otro método", Respuesta::Texto(QByteArray("\x1F\x8B\x09resto", 8)),
          QStringLiteral("El servidor respondió con datos que no son texto (8 bytes)")},
-        {"estado 404", Respuesta::Texto("", 404), QStringLiteral("HTTP/1.1 404 Not Found")},
+        {"estado 404", Respuesta::Texto("", 404),
+         QStringLiteral("El servidor respondió con un error (404). Vuelva a intentarlo más tarde "
+                        "y, si vuelve a fallar, avise a soporte técnico.")},
         {"zlib cortado", Respuesta::Texto(zlib.chopped(4)), QStringLiteral("está incompleto")},
         {"zlib con otra suma", Respuesta::Texto(zlib.chopped(1) + char(zlib.back() ^ 1)),
          QStringLiteral("está dañado: incorrect data check")},

@@ -16,6 +16,7 @@
 #include "core/errores.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
+#include "support/discoLleno.h"
 #include "support/limiteArchivo.h"
 #include "support/pruebasSincro.h"
 
@@ -384,7 +385,9 @@ TEST_F(Corrida, RespuestasDelInicio) {
         {"OK.\n", 200, false, QStringLiteral("OK.")},
         {"OKAY|2024\r\n", 200, false, QStringLiteral("OKAY|2024")},
         {"\xEF\xBB\xBF\xEF\xBB\xBFOK|s", 200, false, QStringLiteral("\u00EF\u00BB\u00BFOK|s")},
-        {"OK|2024", 503, false, QStringLiteral("HTTP/1.1 503 Service Unavailable")},
+        {"OK|2024", 503, false,
+         QStringLiteral("El servidor respondió con un error (503). Vuelva a intentarlo más tarde "
+                        "y, si vuelve a fallar, avise a soporte técnico.")},
         {"\x1F\x8B\x08resto", 200, false,
          QStringLiteral("El servidor respondió con datos que no son texto (8 bytes)")},
         {"<html><body><h1>Error 500</h1></body></html>", 200, false, QStringLiteral("Error 500")},
@@ -671,6 +674,24 @@ TEST_F(Corrida, UnBloqueoQueNoSePuedeCrearDiceLaCausa) {
                           QStringLiteral("sincro.lock. No se encontró el archivo o el programa "
                                          "necesario: verifique que esté instalado y en su "
                                          "lugar, y vuelva a intentarlo.")});
+}
+
+// Con el disco lleno el archivo de bloqueo se crea pero no se puede escribir: el mensaje
+// dice que el disco está lleno, aunque crear otro archivo vacío sí se pudiera.
+TEST_F(Corrida, UnBloqueoEnUnDiscoLlenoDiceQueElDiscoEstaLleno) {
+    DiscoLleno disco;
+    if (!disco.Montado()) GTEST_SKIP() << "sin permiso para montar un disco chico";
+    const QString carpetaPrograma = DirectorioAplicacion();
+    FijarDirectorioAplicacion(disco.Carpeta());
+    const bool exito = Correr(TipoSincro::EnvioPedidos);
+    FijarDirectorioAplicacion(carpetaPrograma);
+    EXPECT_FALSE(exito);
+    EXPECT_TRUE(servidor.Objetivos().isEmpty());
+    EXPECT_EQ(sucesos.Cajas(),
+              QStringList{QStringLiteral("No se pudo crear el archivo ") + disco.Carpeta() +
+                          QStringLiteral("sincro.lock. El disco está lleno: libere espacio y "
+                                         "vuelva a intentarlo.")});
+    EXPECT_FALSE(QFileInfo::exists(disco.Carpeta() + QStringLiteral("sincro.lock")));
 }
 
 }  // namespace

@@ -185,7 +185,11 @@ TEST_F(Subida, LasRespuestasAceptadasLimpianYLasRechazadasDejanTodo) {
         {"OK.", Respuesta::Texto("OK."), false, QStringLiteral("OK.")},
         {"OKAY", Respuesta::Texto("OKAY|OK"), false, QStringLiteral("OKAY|OK")},
         {"estado 500", Respuesta::Texto("OK", 500), false,
-         QStringLiteral("HTTP/1.1 500 Internal Server Error")},
+         QStringLiteral("El servidor respondió con un error (500). Vuelva a intentarlo más tarde "
+                        "y, si vuelve a fallar, avise a soporte técnico."),
+         QStringLiteral("El servidor respondió con un error (500). Vuelva a intentarlo más tarde "
+                        "y, si vuelve a fallar, avise a soporte técnico. (HTTP/1.1 500 Internal "
+                        "Server Error)")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
@@ -356,6 +360,14 @@ TEST_F(Subida, LasBusquedasSubenEnterasYSeBorranSoloSiSeAceptan) {
     EXPECT_EQ(envios[1].partes[1].contenido, "usuario_cd,fecha,tipo_busqueda,descripcion");
     EXPECT_EQ(envios[1].partes[2].contenido, "consulta");
     EXPECT_TRUE(sucesos.Cajas().isEmpty());  // tipo 1: nunca un cuadro
+    // Las copias que se suben llevan el usuario, como search.db: solo su dueño las lee.
+    for (const char* copia : {"Temp/cd_consultasup", "Temp/cd_consultasup.gz"}) {
+        SCOPED_TRACE(copia);
+        const QFileInfo datos(carpeta.Ruta(QLatin1String(copia)));
+        ASSERT_TRUE(datos.exists());
+        EXPECT_EQ(datos.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                  QFile::ReadOwner | QFile::WriteOwner);
+    }
 
     // Sin búsquedas (en una corrida nueva) no se envía nada y cuenta como subida.
     for (const QString& archivo : ArchivosTemporales()) QFile::remove(archivo);

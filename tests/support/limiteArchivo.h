@@ -26,3 +26,21 @@ class LimiteTamanioArchivo {
     rlimit anterior_{};
     void (*senialAnterior_)(int) = nullptr;
 };
+
+// Mientras vive, este proceso no tiene más de `descriptores` archivos abiertos a la vez:
+// abrir uno más falla con EMFILE, como con un "ulimit -n" bajo.
+class LimiteDescriptores {
+  public:
+    explicit LimiteDescriptores(rlim_t descriptores) {
+        getrlimit(RLIMIT_NOFILE, &anterior_);
+        rlimit limite = anterior_;
+        limite.rlim_cur = descriptores;
+        setrlimit(RLIMIT_NOFILE, &limite);
+    }
+    ~LimiteDescriptores() { setrlimit(RLIMIT_NOFILE, &anterior_); }
+    LimiteDescriptores(const LimiteDescriptores&) = delete;
+    LimiteDescriptores& operator=(const LimiteDescriptores&) = delete;
+
+  private:
+    rlimit anterior_{};
+};

@@ -98,7 +98,9 @@ TEST_F(Instalacion, SeDetieneEnLaPrimeraDescargaFallidaSinTocarElArchivoAnterior
     EXPECT_EQ(Pedidos(), PedidosEsperados(4));
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Simple);
-    EXPECT_EQ(mensajes->Mensajes()[0].texto, QStringLiteral("HTTP/1.1 404 Not Found"));
+    EXPECT_EQ(mensajes->Mensajes()[0].texto,
+              QStringLiteral("El servidor respondió con un error (404). Vuelva a intentarlo más "
+                             "tarde y, si vuelve a fallar, avise a soporte técnico."));
     EXPECT_TRUE(LeerPrograma(QStringLiteral("Errores.log")).contains("HTTP/1.1 404 Not Found"));
     QStringList presentes = kBibliotecasInstalacion.mid(0, 4);
     presentes << QStringLiteral("Errores.log");

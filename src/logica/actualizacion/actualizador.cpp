@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
 
 #include "core/archivoSeguro.h"
@@ -68,10 +69,6 @@ QString NombreTemporal(const QString& nombre) {
     const qsizetype punto = nombre.lastIndexOf(QLatin1Char('.'));
     if (punto < 0) return nombre + QStringLiteral("_temp");
     return nombre.left(punto) + QStringLiteral("_temp") + nombre.mid(punto);
-}
-
-QString NombreDeUrl(const QString& texto) {
-    return texto.mid(texto.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString NombreAccesoEscritorio(const QString& titulo) {
@@ -313,6 +310,7 @@ int64_t Actualizador::CompararArchivos() {
 void Actualizador::AgregarDescarga(const DatosArchivoXML& archivo,
                                    const ArchivoComparado& comparado, int64_t maximo,
                                    int64_t& total) {
+    if (comparado.estado == EstadoLocal::Fallo) std::rethrow_exception(comparado.fallo);
     if (comparado.estado == EstadoLocal::Ilegible)
         throw ErrorAplicacion(
             QStringLiteral("No se pudo leer el archivo \"%1\"").arg(comparado.ruta));

@@ -114,8 +114,6 @@ extern const QString kConfigNoVerificada;
 // Nombre temporal del ejecutable: "_temp" antes de la extensión, o al final si no
 // tiene ("tarvinex_cd.exe" da "tarvinex_cd_temp.exe"; "tarvinex_cd", "tarvinex_cd_temp").
 QString NombreTemporal(const QString& nombre);
-// La parte después de la última "/", o todo el texto si no tiene.
-QString NombreDeUrl(const QString& texto);
 // El lanzador del escritorio: su nombre de archivo sale del título sin "/", "\" ni
 // NUL ("Tarvinex E-Commerce" si queda vacío), y su contenido apunta al ejecutable.
 QString NombreAccesoEscritorio(const QString& titulo);

@@ -46,27 +46,44 @@ bool EsArchivoComun(int carpeta, const QByteArray& nombre) {
     return fstatat(carpeta, nombre.constData(), &datos, 0) == 0 && S_ISREG(datos.st_mode);
 }
 
-// Las carpetas abiertas de un lote: cada archivo se abre relativo a la suya, sin
-// recorrer de nuevo toda la ruta.
+// Cuántas carpetas tiene abiertas cada hilo a la vez. Con una carpeta por archivo, un
+// descriptor por cada carpeta del lote, en cada hilo, agotaría los del proceso.
+constexpr size_t kCarpetasAbiertasPorHilo = 4;
+
+// Las últimas carpetas abiertas de un lote: cada archivo se abre relativo a la suya, sin
+// recorrer de nuevo toda la ruta. Abrir otra cierra la más vieja, así que un descriptor
+// sirve hasta la próxima llamada a Abrir.
 class CarpetasAbiertas {
   public:
     CarpetasAbiertas() = default;
     CarpetasAbiertas(const CarpetasAbiertas&) = delete;
     CarpetasAbiertas& operator=(const CarpetasAbiertas&) = delete;
     ~CarpetasAbiertas() {
-        for (const int descriptor : std::as_const(descriptores_))
-            if (descriptor >= 0) close(descriptor);
+        for (const auto& abierta : abiertas_) Cerrar(abierta.second);
     }
+    // El descriptor de la carpeta; negativo si no se pudo abrir. Lanza si faltan
+    // descriptores (ver AbrirDescriptor).
     int Abrir(const QString& carpeta) {
-        auto abierta = descriptores_.constFind(carpeta);
-        if (abierta == descriptores_.constEnd())
-            abierta = descriptores_.insert(carpeta, open(QFile::encodeName(carpeta).constData(),
-                                                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        return *abierta;
+        const auto abierta = std::find_if(abiertas_.cbegin(), abiertas_.cend(),
+                                          [&](const auto& par) { return par.first == carpeta; });
+        if (abierta != abiertas_.cend()) return abierta->second;
+        if (abiertas_.size() == kCarpetasAbiertasPorHilo) {
+            Cerrar(abiertas_.front().second);
+            abiertas_.erase(abiertas_.begin());
+        }
+        const QByteArray ruta = QFile::encodeName(carpeta);
+        const int descriptor = AbrirDescriptor(
+            carpeta, [&] { return open(ruta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+        abiertas_.emplace_back(carpeta, descriptor);
+        return descriptor;
     }
 
   private:
-    QHash<QString, int> descriptores_;
+    static void Cerrar(int descriptor) {
+        if (descriptor >= 0) close(descriptor);
+    }
+
+    std::vector<std::pair<QString, int>> abiertas_;
 };
 
 }  // namespace
@@ -75,7 +92,9 @@ EstadoLocal EstadoDeArchivo(int carpeta, const QString& nombre, const QByteArray
     if (carpeta < 0) return EstadoLocal::Falta;
     const QByteArray bytes = QFile::encodeName(nombre);
     // Sin bloqueo: abrir una tubería con nombre no debe quedar esperando a quien escriba.
-    const int descriptor = openat(carpeta, bytes.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int descriptor = AbrirDescriptor(nombre, [&] {
+        return openat(carpeta, bytes.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    });
     if (descriptor < 0) {
         if (errno == ENOENT) return EstadoLocal::Falta;
         return EsArchivoComun(carpeta, bytes) ? EstadoLocal::Ilegible : EstadoLocal::Otro;
@@ -123,19 +142,38 @@ void ComparacionArchivos::EnviarLote() {
     if (lotes_.size() == enviados_) return;
     Lote* lote = lotes_.back().get();
     enviados_ = lotes_.size();
-    hilos_.start([this, lote] {
-        // Las carpetas de "path" ya buscadas en este lote: suelen ser pocas.
-        QHash<QString, std::optional<QString>> carpetas;
-        CarpetasAbiertas abiertas;
-        // Mientras otro hilo lista una carpeta, lo que necesita ese listado espera al
-        // final del lote y lo demás sigue.
-        std::vector<std::pair<Entrada*, QString>> aplazadas;
-        // La de la entrada anterior, que casi siempre es la misma.
-        const QString* ultimoPath = nullptr;
-        const std::optional<QString>* carpeta = nullptr;
-        int abierta = -1;
-        for (Entrada& entrada : *lote) {
+    hilos_.start([this, lote] { CompararLote(*lote); });
+}
+
+// En un hilo. Lo que no se pudo mirar (faltaron descriptores) queda como Fallo con su
+// causa, y el resto del lote sigue.
+void ComparacionArchivos::CompararLote(Lote& lote) const {
+    // Las carpetas de "path" ya buscadas en este lote: suelen ser pocas.
+    QHash<QString, std::optional<QString>> carpetas;
+    CarpetasAbiertas abiertas;
+    // Mientras otro hilo lista una carpeta, lo que necesita ese listado espera al
+    // final del lote y lo demás sigue.
+    std::vector<std::pair<Entrada*, QString>> aplazadas;
+    const auto anotarFallo = [this](Entrada& entrada) {
+        entrada.comparado.estado = EstadoLocal::Fallo;
+        entrada.comparado.fallo = std::current_exception();
+        QMutexLocker candado(&candadoFallo_);
+        if (!primerFallo_) primerFallo_ = entrada.comparado.fallo;
+    };
+    // Tras un fallo la corrida ya no puede seguir: lo que queda no se mira (cada archivo
+    // volvería a esperar descriptores) y lleva ese mismo fallo.
+    const auto fallida = [this] {
+        QMutexLocker candado(&candadoFallo_);
+        return primerFallo_;
+    };
+    // La de la entrada anterior, que casi siempre es la misma.
+    const QString* ultimoPath = nullptr;
+    const std::optional<QString>* carpeta = nullptr;
+    for (Entrada& entrada : lote) {
+        try {
+            if (const std::exception_ptr fallo = fallida()) std::rethrow_exception(fallo);
             if (!ultimoPath || entrada.archivo.path != *ultimoPath) {
+                ultimoPath = nullptr;
                 auto buscada = carpetas.find(entrada.archivo.path);
                 if (buscada == carpetas.end()) {
                     buscada = carpetas.insert(
@@ -144,19 +182,26 @@ void ComparacionArchivos::EnviarLote() {
                 }
                 ultimoPath = &entrada.archivo.path;
                 carpeta = &*buscada;
-                abierta = *carpeta ? abiertas.Abrir(**carpeta) : -1;
             }
             if (!*carpeta) continue;
-            auto comparado = Comparar(entrada.archivo, **carpeta, abierta, false);
+            auto comparado = Comparar(entrada.archivo, **carpeta, abiertas.Abrir(**carpeta), false);
             if (comparado)
                 entrada.comparado = *comparado;
             else
                 aplazadas.emplace_back(&entrada, **carpeta);
+        } catch (const std::exception&) {
+            anotarFallo(entrada);
         }
-        for (const auto& [entrada, suCarpeta] : aplazadas)
+    }
+    for (const auto& [entrada, suCarpeta] : aplazadas) {
+        try {
+            if (const std::exception_ptr fallo = fallida()) std::rethrow_exception(fallo);
             entrada->comparado =
                 *Comparar(entrada->archivo, suCarpeta, abiertas.Abrir(suCarpeta), true);
-    });
+        } catch (const std::exception&) {
+            anotarFallo(*entrada);
+        }
+    }
 }
 
 void ComparacionArchivos::Esperar(const std::function<void()>& atender) {
@@ -170,8 +215,7 @@ std::optional<ArchivoComparado> ComparacionArchivos::Comparar(const DatosArchivo
                                                               const QString& carpeta, int abierta,
                                                               bool puedeEsperar) const {
     ArchivoComparado comparado;
-    const QStringView url = QStringView(archivo.nombre).trimmed();
-    const QString nombre = url.sliced(url.lastIndexOf(u'/') + 1).trimmed().toString();
+    const QString nombre = NombreDeUrl(archivo.nombre);
     // Una ruta rechazada da su motivo al intentar bajarla.
     if (!NombreDeArchivoValido(nombre)) return comparado;
     const QByteArray md5 = Md5Crudo(QStringView(archivo.valor_MD5).trimmed());

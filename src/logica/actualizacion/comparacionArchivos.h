@@ -1,7 +1,9 @@
 #pragma once
 #include <QByteArray>
+#include <QMutex>
 #include <QString>
 #include <QThreadPool>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@ enum class EstadoLocal {
     Presente,  // lo hay, y no se pidió su MD5
     Distinto,  // lo hay, con otro MD5 que el listado
     Igual,     // lo hay, con el MD5 listado
+    Fallo,     // no se pudo mirar (la causa en `fallo`): no se sabe si está
 };
 
 // Lo que la comparación sabe de un archivo listado.
@@ -26,6 +29,7 @@ struct ArchivoComparado {
     QString ruta;         // en la carpeta del programa; vacía si la ruta se rechazó
     bool esBase = false;  // la base local: nunca se pisa, así que no se lee
     EstadoLocal estado = EstadoLocal::Falta;
+    std::exception_ptr fallo;  // con Fallo
 };
 
 // Compara una lista larga de archivos con la carpeta del programa. Cada archivo
@@ -59,6 +63,7 @@ class ComparacionArchivos {
     using Lote = std::vector<Entrada>;
 
     void EnviarLote();
+    void CompararLote(Lote& lote) const;
     // En los hilos; la carpeta es la de "path", ya buscada, y `abierta` su descriptor.
     // Sin poder esperar, nada cuando hace falta un listado que otro hilo está haciendo.
     std::optional<ArchivoComparado> Comparar(const DatosArchivoXML& archivo, const QString& carpeta,
@@ -70,10 +75,12 @@ class ComparacionArchivos {
     std::vector<std::unique_ptr<Lote>> lotes_;  // antes que los hilos: viven más
     size_t enviados_ = 0;                       // los primeros, ya en manos de los hilos
     qsizetype cantidad_ = 0;
+    mutable QMutex candadoFallo_;
+    mutable std::exception_ptr primerFallo_;  // el primero que dio Fallo
     QThreadPool hilos_;
 };
 
 // El estado del archivo `nombre` de una carpeta abierta (su descriptor; negativo si
 // la carpeta no se pudo abrir); md5 son los 16 bytes listados, o vacío para solo
-// mirar si está.
+// mirar si está. Lanza si faltan descriptores para abrirlo (ver AbrirDescriptor).
 EstadoLocal EstadoDeArchivo(int carpeta, const QString& nombre, const QByteArray& md5);

@@ -1,15 +1,42 @@
 #include "logica/actualizacion/rutasLocales.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
+#include "core/causasFallo.h"
 #include "core/errores.h"
 #include "core/funciones.h"
+
+int AbrirDescriptor(const QString& ruta, const std::function<int()>& abrir) {
+    // Unos 2 segundos en total: lo que tarda en soltar sus descriptores otro hilo que
+    // esté leyendo o descargando.
+    constexpr int kIntentos = 100;
+    constexpr unsigned long kPausaMs = 20;
+    for (int intento = 0;; ++intento) {
+        const int descriptor = abrir();
+        if (descriptor >= 0 || (errno != EMFILE && errno != ENFILE)) return descriptor;
+        if (intento + 1 == kIntentos)
+            throw ErrorDeSistema(
+                QStringLiteral("No se pudo abrir \"%1\": hay demasiados archivos abiertos")
+                    .arg(ruta),
+                errno);
+        QThread::msleep(kPausaMs);
+    }
+}
+
+QString NombreDeUrl(const QString& texto) {
+    const QStringView url = QStringView(texto).trimmed();
+    return url.sliced(url.lastIndexOf(u'/') + 1).trimmed().toString();
+}
 
 bool NombreDeArchivoValido(const QString& nombre) {
     return !nombre.isEmpty() && nombre != QLatin1String(".") && nombre != QLatin1String("..") &&
@@ -33,11 +60,17 @@ NombresDeCarpetas::Listado NombresDeCarpetas::Listar(const QString& carpeta) {
     // readdir y no QDirIterator: con decenas de miles de nombres, este no pregunta
     // nada más por cada uno.
     QStringList nombres;
-    if (DIR* directorio = opendir(QFile::encodeName(carpeta).constData())) {
+    const QByteArray ruta = QFile::encodeName(carpeta);
+    const int abierta = AbrirDescriptor(
+        carpeta, [&] { return open(ruta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (abierta < 0) return {};
+    if (DIR* directorio = fdopendir(abierta)) {
         while (const dirent* entrada = readdir(directorio))
             if (std::strcmp(entrada->d_name, ".") != 0 && std::strcmp(entrada->d_name, "..") != 0)
                 nombres.append(QFile::decodeName(entrada->d_name));
         closedir(directorio);
+    } else {
+        close(abierta);
     }
     Listado listado;
     listado.porClave.reserve(nombres.size());
@@ -81,9 +114,16 @@ std::optional<QString> NombresDeCarpetas::BuscarSinEsperar(const QString& carpet
     if (listadaYa) return presente;
     // Sin listar todavía: la lista este hilo, si nadie más lo está haciendo.
     if (!candado_.tryLockForWrite()) return std::nullopt;
-    listada = carpetas_.constFind(carpeta);
-    if (listada == carpetas_.constEnd()) listada = carpetas_.insert(carpeta, Listar(carpeta));
-    const QString encontrado = listada->porClave.value(clave);
+    QString encontrado;
+    try {
+        listada = carpetas_.constFind(carpeta);
+        if (listada == carpetas_.constEnd()) listada = carpetas_.insert(carpeta, Listar(carpeta));
+        encontrado = listada->porClave.value(clave);
+    } catch (...) {
+        // Listar lanza cuando faltan descriptores: el candado no queda tomado.
+        candado_.unlock();
+        throw;
+    }
     candado_.unlock();
     return encontrado;
 }

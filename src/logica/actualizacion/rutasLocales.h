@@ -2,7 +2,20 @@
 #include <QHash>
 #include <QReadWriteLock>
 #include <QString>
+#include <functional>
 #include <optional>
+
+// El descriptor que da `abrir` (open, openat), o -1 con el errno de su fallo. Sin
+// descriptores libres en el proceso o en el sistema (EMFILE, ENFILE) no se da por
+// vencido: espera a que otro hilo cierre alguno y vuelve a probar; si siguen faltando
+// tras un par de segundos, lanza ErrorAplicacion con esa causa. Que falten descriptores no
+// dice nada de `ruta`: no debe leerse como que falta ni como que no se puede leer.
+int AbrirDescriptor(const QString& ruta, const std::function<int()>& abrir);
+
+// El nombre con que se guarda y se busca un archivo listado: la parte de su dirección
+// después de la última "/" (o todo el texto si no tiene), sin los espacios de los
+// bordes. La comparación y la descarga lo leen aquí, y así leen el mismo.
+QString NombreDeUrl(const QString& texto);
 
 // Un nombre de archivo, sin carpeta: no vacío, ni "." ni "..", sin "/", "\" ni NUL.
 bool NombreDeArchivoValido(const QString& nombre);

@@ -168,10 +168,9 @@ bool MotorSincro::TomarBloqueo(CandadoArchivo& bloqueo) {
         const CandadoArchivo::Estado estado = bloqueo.Tomar(std::min(kPasoBloqueo, EsperaBloqueo));
         if (estado == CandadoArchivo::Estado::Tomado) return true;
         if (estado == CandadoArchivo::Estado::SinArchivo) {
-            // El candado no dice por qué: lo dice el sistema al intentar crearlo.
             FallarSinComenzar(ErrorDeSistema(
                 QStringLiteral("No se pudo crear el archivo %1").arg(ArchivoBloqueo()),
-                ErrnoAlCrear(ArchivoBloqueo())));
+                bloqueo.ErrnoSinArchivo()));
             return false;
         }
         if (espera.elapsed() >= EsperaBloqueo.count()) {

@@ -44,7 +44,8 @@ std::optional<QByteArray> CopiarBusquedas(const QString& destino) {
     if (!QFileInfo::exists(origen)) return std::nullopt;
     const QByteArray busquedas = LeerArchivoEntero(origen);
     QDir().mkpath(QFileInfo(destino).absolutePath());
-    EscribirArchivoSeguro(destino, busquedas);
+    // Como search.db, lleva el usuario: solo su dueño la lee.
+    EscribirArchivoSeguro(destino, busquedas, PermisosArchivo::SoloPropietario);
     return busquedas;
 }
 
