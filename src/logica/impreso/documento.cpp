@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numeric>
@@ -82,23 +83,32 @@ struct NecesidadColumnas {
     std::vector<bool> rigidas;  // con alguna celda entera en un renglón
 };
 
-// Cuando ni los mínimos caben: las columnas rígidas conservan su mínimo y las demás se
-// reparten lo que queda en proporción a sus mínimos, sin bajar de su ancho preferido.
-// Si ni así caben, la tabla queda más ancha que su ancho preferido.
+// Cuando ni los mínimos caben: las columnas rígidas conservan su mínimo y cede la
+// columna flexible más ancha (la descripción): las flexibles quedan recortadas a un
+// mismo tope, sin bajar de su ancho preferido, y las más angostas que el tope conservan
+// su mínimo. Si ni así caben, la tabla queda más ancha que su ancho preferido.
 std::vector<double> AnchosApretados(const NecesidadColumnas& n, double total) {
     const size_t columnas = n.minimos.size();
-    double rigido = 0;
-    std::vector<double> pesos(columnas, 0);
-    for (size_t c = 0; c < columnas; ++c) {
-        if (n.rigidas[c])
-            rigido += n.minimos[c];
-        else
-            pesos[c] = n.minimos[c];
-    }
-    const std::vector<double> partes = Repartir(pesos, std::max(0.0, total - rigido));
-    std::vector<double> anchos(columnas);
+    double disponible = total;
     for (size_t c = 0; c < columnas; ++c)
-        anchos[c] = n.rigidas[c] ? n.minimos[c] : std::max(n.pisos[c], partes[c]);
+        if (n.rigidas[c]) disponible -= n.minimos[c];
+    const auto anchoCon = [&n](size_t c, double tope) {
+        return n.rigidas[c] ? n.minimos[c] : std::min(n.minimos[c], std::max(n.pisos[c], tope));
+    };
+    const auto flexiblesCon = [&](double tope) {
+        double suma = 0;
+        for (size_t c = 0; c < columnas; ++c)
+            if (!n.rigidas[c]) suma += anchoCon(c, tope);
+        return suma;
+    };
+    double bajo = 0;
+    double alto = *std::max_element(n.minimos.begin(), n.minimos.end());
+    for (int paso = 0; paso < 60; ++paso) {
+        const double medio = (bajo + alto) / 2;
+        (flexiblesCon(medio) > disponible ? alto : bajo) = medio;
+    }
+    std::vector<double> anchos(columnas);
+    for (size_t c = 0; c < columnas; ++c) anchos[c] = anchoCon(c, bajo);
     return anchos;
 }
 
