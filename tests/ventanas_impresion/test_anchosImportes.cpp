@@ -180,6 +180,38 @@ TEST_P(ImportesLargos, EnLaImpresionCadaImporteVaEnUnRenglon) {
     EXPECT_GT(cortadas, 0);  // la descripción larga sí se corta
 }
 
+// Sin celdas enteras la tabla conserva su ancho preferido aunque nada quepa; cuando
+// ni los números caben, la tabla se ensancha: ningún número se corta y el texto queda
+// en el ancho preferido de su columna.
+TEST(AnchosDeTabla, SoloLosNumerosEnsanchanLaTabla) {
+    const QString numero = QStringLiteral(" 10625741,08");
+    const QString texto = DescripcionLarga();
+    for (const bool conNumeros : {false, true}) {
+        SCOPED_TRACE(conNumeros ? "con números" : "solo texto");
+        Documento documento;
+        TablaDocumento& tabla = documento.AgregarTabla(1, 12);
+        tabla.anchoPreferido = 680;
+        tabla.anchoBorde = 1;
+        tabla.relleno = 1;
+        tabla.anchosColumna.assign(12, 10);
+        tabla.En(0, 0).contenido->AgregarParrafo(texto, etDato, epIzquierda);
+        for (int c = 1; c < 12; ++c) {
+            tabla.En(0, c).contenido->AgregarParrafo(conNumeros ? numero : texto, etDato,
+                                                     epDerecha);
+            tabla.En(0, c).enteroEnUnRenglon = conNumeros;
+        }
+        const std::vector<int> anchos = tabla.AnchosReales();
+        const int suma = std::accumulate(anchos.begin(), anchos.end(), 0);
+        if (!conNumeros) {
+            EXPECT_EQ(suma, 680);
+            continue;
+        }
+        EXPECT_GT(suma, 680);
+        EXPECT_EQ(anchos[0], 10);
+        for (int c = 1; c < 12; ++c) EXPECT_GE(anchos[c] - 4, AnchoImpreso(numero));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tipos, ImportesLargos, ::testing::ValuesIn(kCasos), [](const auto& caso) {
     return std::to_string(static_cast<int>(caso.param.tipo));
 });
