@@ -112,25 +112,37 @@ std::vector<double> AnchosApretados(const NecesidadColumnas& n, double total) {
     return anchos;
 }
 
-// Píxeles enteros: las columnas rígidas redondean hacia arriba, así su texto cabe; la
-// diferencia con el ancho de la tabla la absorbe la columna flexible más ancha.
+// Píxeles enteros: las columnas rígidas redondean hacia arriba, así su texto cabe. Lo
+// que eso pasa del ancho de la tabla sale primero de las columnas flexibles que tienen
+// más que su mínimo (sin bajar de él) y después de la flexible más ancha; lo que falta
+// lo recibe la flexible más ancha.
 std::vector<int> AnchosEnteros(const std::vector<double>& reales, const NecesidadColumnas& n,
                                int anchoTabla) {
     const int columnas = static_cast<int>(reales.size());
     std::vector<int> anchos(columnas);
-    int flexible = -1;
+    std::vector<int> flexibles;
     for (int c = 0; c < columnas; ++c) {
         anchos[c] = static_cast<int>(n.rigidas[c] ? std::ceil(reales[c] - 1e-6) : reales[c]);
-        if (!n.rigidas[c] && (flexible < 0 || reales[c] > reales[flexible])) flexible = c;
+        if (!n.rigidas[c]) flexibles.push_back(c);
     }
-    const int suma = std::accumulate(anchos.begin(), anchos.end(), 0);
-    if (flexible < 0) {
-        if (suma < anchoTabla) anchos.back() += anchoTabla - suma;
+    int diferencia = anchoTabla - std::accumulate(anchos.begin(), anchos.end(), 0);
+    if (flexibles.empty()) {
+        if (diferencia > 0) anchos.back() += diferencia;
         return anchos;
     }
-    const int piso = static_cast<int>(std::ceil(n.pisos[flexible]));
-    anchos[flexible] =
-        std::max(anchos[flexible] + anchoTabla - suma, std::min(piso, anchos[flexible]));
+    const auto sobra = [&](int c) { return anchos[c] - static_cast<int>(std::ceil(n.minimos[c])); };
+    std::sort(flexibles.begin(), flexibles.end(),
+              [&](int a, int b) { return sobra(a) > sobra(b); });
+    for (const int c : flexibles) {
+        if (diferencia >= 0) break;
+        const int quitado = std::min(-diferencia, std::max(0, sobra(c)));
+        anchos[c] -= quitado;
+        diferencia += quitado;
+    }
+    const int ancha = *std::max_element(flexibles.begin(), flexibles.end(),
+                                        [&](int a, int b) { return reales[a] < reales[b]; });
+    const int piso = std::min(static_cast<int>(std::ceil(n.pisos[ancha])), anchos[ancha]);
+    anchos[ancha] = std::max(anchos[ancha] + diferencia, piso);
     return anchos;
 }
 
