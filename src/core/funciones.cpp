@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -159,6 +160,11 @@ QStringList Palabras(const QString& texto, const QString& separadores) {
     return palabras;
 }
 }  // namespace
+
+QString CeldaTextoTabulado(QString texto) {
+    static const QRegularExpression separador(QStringLiteral("\r\n|\r|\n|\t"));
+    return texto.replace(separador, QStringLiteral(" "));
+}
 
 int CantidadPalabras(const QString& texto, const QString& separadores) {
     return static_cast<int>(Palabras(texto, separadores).size());

@@ -33,6 +33,10 @@ double ConvertirNumero(const QString& texto, const QLocale& idioma);
 QStringList Separar(const QString& texto, const QString& separador, bool conservarVacios);
 QString QuitarElemento(const QString& lista, const QString& elemento, QChar separador);
 QString NumeroAleatorio(int n);
+// Un valor como celda de un texto separado por tabuladores: cada salto de línea ("\r\n",
+// "\r" o "\n") o tabulador pasa a ser un blanco, así la fila queda en una línea y cada
+// valor en su columna. Los demás caracteres quedan como están.
+QString CeldaTextoTabulado(QString texto);
 
 // Palabras de un texto: tramos máximos sin separadores (una racha de separadores
 // cuenta como uno). La palabra n empieza en 1; más allá de la última es vacía.

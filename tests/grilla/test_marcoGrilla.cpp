@@ -7,7 +7,9 @@
 #include <QFontMetricsF>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPaintEngine>
 #include <QPointer>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -17,6 +19,7 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -310,14 +313,14 @@ TEST_P(ExportarPorFiltro, EscribeElFormatoDeLaEntradaElegida) {
     Hijo<QAction>(ventana, "acExport")->trigger();
     EXPECT_EQ(dialogo->Ultimo().inicial, QStringLiteral("Facturas"));
     EXPECT_EQ(dialogo->Ultimo().filtro, MarcoGrilla::kFiltroExportar);
-    EXPECT_EQ(
-        dialogo->Ultimo().filtro.split(QLatin1Char('|')),
-        (QStringList{QStringLiteral("Archivos de Microsoft Excel(*.xls)"), QStringLiteral("*.xls"),
-                     QStringLiteral("Archivos de texto(*.txt)"), QStringLiteral("*.txt"),
-                     QStringLiteral("Archivos HTML(*.htm; *.html)"), QStringLiteral("*.htm"),
-                     QStringLiteral("Archivos XML(*.xml)"), QStringLiteral("*.xml"),
-                     QStringLiteral("Archivos CSV(*.csv)"), QStringLiteral("*.csv")}));
-    EXPECT_EQ(dialogo->Ultimo().extension, QStringLiteral("xls"));
+    EXPECT_EQ(dialogo->Ultimo().filtro.split(QLatin1Char('|')),
+              (QStringList{QStringLiteral("Archivos de Microsoft Excel(*.xlsx)"),
+                           QStringLiteral("*.xlsx"), QStringLiteral("Archivos de texto(*.txt)"),
+                           QStringLiteral("*.txt"), QStringLiteral("Archivos HTML(*.htm; *.html)"),
+                           QStringLiteral("*.htm"), QStringLiteral("Archivos XML(*.xml)"),
+                           QStringLiteral("*.xml"), QStringLiteral("Archivos CSV(*.csv)"),
+                           QStringLiteral("*.csv")}));
+    EXPECT_EQ(dialogo->Ultimo().extension, QStringLiteral("xlsx"));
     EXPECT_TRUE(LeerArchivo(archivo).startsWith(GetParam().comienzo))
         << LeerArchivo(archivo).left(40).toStdString();
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
@@ -326,7 +329,7 @@ TEST_P(ExportarPorFiltro, EscribeElFormatoDeLaEntradaElegida) {
     EXPECT_EQ(escritorio->abiertos, QStringList({archivo}));
 }
 
-// Un nombre sin extensión recibe la de la entrada elegida, no la de omisión ("xls").
+// Un nombre sin extensión recibe la de la entrada elegida, no la de omisión ("xlsx").
 TEST_P(ExportarPorFiltro, UnNombreSinExtensionRecibeLaDeLaEntrada) {
     dialogo->ResponderSiempre(carpeta.Ruta(QStringLiteral("Cuenta Corriente")), GetParam().filtro);
     Hijo<QAction>(ventana, "acExport")->trigger();
@@ -340,7 +343,7 @@ TEST_P(ExportarPorFiltro, UnNombreSinExtensionRecibeLaDeLaEntrada) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entradas, ExportarPorFiltro,
-    ::testing::Values(CasoExportar{1, "PK", QStringLiteral("xls")},
+    ::testing::Values(CasoExportar{1, "PK", QStringLiteral("xlsx")},
                       CasoExportar{2, "CODIGO\tDESCRIPCION\tPRECIO", QStringLiteral("txt")},
                       CasoExportar{3, "<html>", QStringLiteral("htm")},
                       CasoExportar{4, "<?xml", QStringLiteral("xml")},
@@ -444,7 +447,7 @@ TEST_F(CorreoDeLaGrilla, AdjuntaLaHojaConElTituloComoAsuntoYCuerpo) {
     const auto& correo = escritorio->correos[0];
     EXPECT_EQ(correo.asunto, QStringLiteral("Cuenta Corriente"));
     EXPECT_EQ(correo.cuerpo, QStringLiteral("Cuenta Corriente"));
-    EXPECT_EQ(correo.adjunto, CarpetaTemporalSistema() + QStringLiteral("Cuenta Corriente.xls"));
+    EXPECT_EQ(correo.adjunto, CarpetaTemporalSistema() + QStringLiteral("Cuenta Corriente.xlsx"));
     EXPECT_TRUE(correo.adjunto.startsWith(QDir(temporal.path()).canonicalPath() +
                                           QStringLiteral("/tarvinex-")));
     EXPECT_TRUE(LeerArchivo(correo.adjunto).startsWith("PK"));
@@ -586,6 +589,126 @@ TEST_F(MarcoDeGrilla, InformeConFilasAltasComoSusLineas) {
         EXPECT_GE(alto, altoTexto(casos[i].lineas));
         EXPECT_LT(alto, altoTexto(casos[i].lineas + 1));
     }
+}
+
+// Impresora que no imprime: anota cada texto con el color de la pluma que lo dibuja y el
+// color de cada rectángulo con borde. Página A4 a 1200 puntos por pulgada.
+class ImpresoraGrabadora : public QPrinter {
+  public:
+    struct Texto {
+        QString texto;
+        QColor color;
+    };
+    ImpresoraGrabadora() { setEngines(&motor_, &motor_); }
+    const QList<Texto>& Textos() const { return motor_.textos; }
+    const QList<QColor>& Bordes() const { return motor_.bordes; }
+
+  private:
+    class Motor : public QPaintEngine, public QPrintEngine {
+      public:
+        Motor() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& estado) override {
+            if (estado.state() & QPaintEngine::DirtyPen) pluma_ = estado.pen();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override {
+            textos.append({item.text(), pluma_.color()});
+        }
+        void drawRects(const QRectF*, int cantidad) override {
+            if (pluma_.style() == Qt::NoPen) return;
+            for (int i = 0; i < cantidad; ++i) bordes << pluma_.color();
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+        void setProperty(PrintEnginePropertyKey clave, const QVariant& valor) override {
+            if (clave == PPK_Orientation)
+                hoja_.setOrientation(valor.value<QPageLayout::Orientation>());
+            else if (clave == PPK_QPageLayout)
+                hoja_ = valor.value<QPageLayout>();
+        }
+        QVariant property(PrintEnginePropertyKey clave) const override {
+            if (clave == PPK_QPageLayout) return QVariant::fromValue(hoja_);
+            if (clave == PPK_Resolution) return kPpp;
+            if (clave == PPK_Orientation) return hoja_.orientation();
+            return {};
+        }
+        bool newPage() override { return true; }
+        bool abort() override { return false; }
+        QPrinter::PrinterState printerState() const override { return QPrinter::Active; }
+        int metric(QPaintDevice::PaintDeviceMetric medida) const override {
+            const QRect area = hoja_.paintRectPixels(kPpp);
+            switch (medida) {
+                case QPaintDevice::PdmWidth:
+                    return area.width();
+                case QPaintDevice::PdmHeight:
+                    return area.height();
+                case QPaintDevice::PdmWidthMM:
+                    return qRound(area.width() * 25.4 / kPpp);
+                case QPaintDevice::PdmHeightMM:
+                    return qRound(area.height() * 25.4 / kPpp);
+                case QPaintDevice::PdmDpiX:
+                case QPaintDevice::PdmDpiY:
+                case QPaintDevice::PdmPhysicalDpiX:
+                case QPaintDevice::PdmPhysicalDpiY:
+                    return kPpp;
+                case QPaintDevice::PdmDevicePixelRatioScaled:
+                    return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+                case QPaintDevice::PdmNumColors:
+                    return INT_MAX;
+                case QPaintDevice::PdmDepth:
+                    return 32;
+                default:
+                    return 1;
+            }
+        }
+
+        QList<Texto> textos;
+        QList<QColor> bordes;
+
+      private:
+        static constexpr int kPpp = 1200;
+        QPen pluma_;
+        QPageLayout hoja_{QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                          QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter};
+    };
+    Motor motor_;
+};
+
+// El texto del informe es negro (títulos, celdas y pie); los bordes, grises. Un
+// tabulador sale como un blanco y no recorta la celda; una columna de fechas angosta
+// se ensancha hasta llevar su fecha con la hora, aunque las columnas no quepan a lo ancho.
+TEST_F(MarcoDeGrilla, InformeEnNegroConBordesGrisesYCeldasEnteras) {
+    Grilla* grilla = Hijo<Grilla>(ventana, "grilla");
+    grilla->FijarAnchoColumna(1, 900);  // más que la hoja: todas se achican
+    grilla->AgregarColumna(QStringLiteral("fecha"), 30);
+    const QDateTime momento(QDate(2026, 12, 5), QTime(17, 45, 30));
+    ventana->modelo->FijarFilas(
+        {{QStringLiteral("A1"), QStringLiteral("LLAVE\tCOMBINADA"), 1.0, 1, QString(), momento}});
+    const int columnaFecha = grilla->Proxy()->IndiceColumna(QStringLiteral("fecha"));
+    ASSERT_GE(columnaFecha, 0);
+    const QString fecha = grilla->TextoCelda(0, columnaFecha);
+    ASSERT_TRUE(fecha.contains(QStringLiteral("17:45"))) << fecha.toStdString();
+    ImpresoraGrabadora impresora;
+    const InformeGrilla* informe = ventana->Informe();
+    ASSERT_NE(informe, nullptr);
+    informe->Preparar(impresora);
+    informe->Imprimir(&impresora);
+
+    QString todo;
+    for (const auto& texto : impresora.Textos()) {
+        SCOPED_TRACE(texto.texto.toStdString());
+        EXPECT_EQ(texto.color, QColor(Qt::black));
+        EXPECT_FALSE(texto.texto.contains(QChar(0x2026)));
+        todo += texto.texto + QLatin1Char('|');
+    }
+    EXPECT_TRUE(todo.contains(informe->Titulo())) << todo.toStdString();
+    EXPECT_TRUE(todo.contains(QStringLiteral("Página 1 de 1"))) << todo.toStdString();
+    EXPECT_TRUE(todo.contains(QStringLiteral("COMBINADA"))) << todo.toStdString();
+    EXPECT_TRUE(todo.contains(fecha.section(QLatin1Char(' '), -1))) << todo.toStdString();
+    ASSERT_FALSE(impresora.Bordes().isEmpty());
+    for (const QColor& borde : impresora.Bordes()) EXPECT_EQ(borde, QColor(Qt::gray));
 }
 
 // Las páginas se llenan con los altos de las filas: las de tres líneas ocupan el alto

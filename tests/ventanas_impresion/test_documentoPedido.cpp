@@ -29,26 +29,39 @@ class ArchivoTexto : public ::testing::Test {
     DoblesInstalados dobles;
 };
 
-TEST_F(ArchivoTexto, PedidoConComentarioDeDosLineasYDescripcionConTab) {
-    const QByteArray texto = Emitir(
-        Cabecera(TipoPedido::Factura, "Primera línea\r\nSegunda", 39.255875),
-        {Linea("A1", "Tornillo", 0.375, 21, 10, 12.1, 3, 30, 6.3, 36.3),
-         Linea("B2", "Tuerca\tM8", 2.5, 10.5, 2.675, 2.955875, 1, 2.675, 0.280875, 2.955875)});
+// Un salto de línea o un tabulador dentro de un valor sale como un blanco: cada fila
+// del detalle queda en una línea con tantos campos como títulos.
+TEST_F(ArchivoTexto, PedidoConSaltosYTabsDentroDeLosValores) {
+    CabeceraPedido cabecera = Cabecera(TipoPedido::Factura, "Primera línea\r\nSegunda", 39.255875);
+    cabecera.persona_contacto = QStringLiteral("José\nLuis\tPérez");
+    const QByteArray texto =
+        Emitir(cabecera,
+               {Linea("A1", "Tornillo", 0.375, 21, 10, 12.1, 3, 30, 6.3, 36.3),
+                Linea("B2", "Tuerca\tM8", 2.5, 10.5, 2.675, 2.955875, 1, 2.675, 0.280875, 2.955875),
+                Linea("C3", "Arandela\r\nplana\rde 8", 0.1, 21, 1, 1.21, 1, 1, 0.21, 1.21)});
+    const QList<QByteArray> lineas = texto.split('\n');
+    const qsizetype titulos = lineas.indexOf("Detalle Pedido\r") + 1;
+    ASSERT_GT(titulos, 0);
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        SCOPED_TRACE(lineas[i].toStdString());
+        const bool detalle = i >= titulos && i <= titulos + 3;
+        EXPECT_EQ(lineas[i].count('\t'), detalle ? 9 : 0);
+    }
     EXPECT_EQ(texto,
               QByteArray("Fecha Pedido:05/03/2024\r\n"
                          "Nro. Pedido:COMPRA-123456\r\n"
-                         "Solicit\xf3:Jos\xe9\r\n"
+                         "Solicit\xf3:Jos\xe9 Luis P\xe9rez\r\n"
                          "Tel\xe9"
                          "fono:555-1234\r\n"
-                         "Observaciones:Primera l\xednea\r\n"
-                         "Segunda\r\n"
+                         "Observaciones:Primera l\xednea Segunda\r\n"
                          "\r\n"
                          "Detalle Pedido\r\n"
                          "C\xf3"
                          "digo\tDescripci\xf3n\tPeso\tIVA\tPrecio\tPrecio con IVA\tCantidad\t"
                          "Sub Total\tImporte IVA\tPrecio Final\r\n"
                          "A1\tTornillo\t0.37\t21\t 10\t 12.1\t3\t 30\t 6.3\t 36.3\r\n"
-                         "B2\tTuerca\tM8\t2.5\t10.5\t 2.67\t 2.96\t1\t 2.67\t 0.28\t 2.96\r\n"
+                         "B2\tTuerca M8\t2.5\t10.5\t 2.67\t 2.96\t1\t 2.67\t 0.28\t 2.96\r\n"
+                         "C3\tArandela plana de 8\t0.1\t21\t 1\t 1.21\t1\t 1\t 0.21\t 1.21\r\n"
                          "\r\n"
                          "Total: 39.26\r\n"));
     ASSERT_EQ(mensajes->Mensajes().size(), 1);

@@ -611,7 +611,7 @@ TEST_F(Listas, ImprimirYCorreoDelDocumentoSeleccionado) {
     Hijo<QAction>(cuenta, "acExportarEmail")->trigger();
     ASSERT_EQ(escritorio->correos.size(), 2);
     EXPECT_EQ(escritorio->correos[1].adjunto,
-              CarpetaTemporalSistema() + QStringLiteral("Cuenta Corriente.xls"));
+              CarpetaTemporalSistema() + QStringLiteral("Cuenta Corriente.xlsx"));
     QFile::remove(escritorio->correos[1].adjunto);
 }
 

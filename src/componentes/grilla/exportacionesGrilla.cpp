@@ -20,6 +20,7 @@
 #include "core/causasFallo.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
+#include "core/funciones.h"
 
 namespace {
 constexpr int kLargoMaximoCeldaHoja = 32767;  // límite de texto de una celda de la hoja
@@ -90,12 +91,7 @@ QString CeldaHtml(const QString& texto) {
     return lineas.join(QStringLiteral("<br>"));
 }
 
-// Una celda del texto separado por tabuladores: un salto de línea o un tabulador pasa a
-// ser un blanco para que cada fila quede en una línea y cada celda en su columna.
-QString CeldaTexto(QString texto) {
-    static const QRegularExpression separador(QStringLiteral("\r\n|\r|\n|\t"));
-    return texto.replace(separador, QStringLiteral(" "));
-}
+QString CeldaTexto(const QString& texto) { return CeldaTextoTabulado(texto); }
 
 // Nombre de elemento XML para un campo; los campos del programa ya lo son.
 QString NombreElemento(const QString& campo) {

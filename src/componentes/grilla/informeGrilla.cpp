@@ -42,13 +42,49 @@ int LineasTexto(const QString& texto) {
     return lineas;
 }
 
-// El texto de una celda con cada línea recortada al ancho, separadas por "\n".
+// El texto de una celda con cada línea recortada al ancho, separadas por "\n". Un
+// tabulador se imprime como un blanco: recortado, cortaría la línea en él.
 QString LineasRecortadas(const QString& texto, const QFontMetrics& metricas, double ancho) {
     static const QRegularExpression salto(QStringLiteral("\r\n|\r|\n"));
     QStringList lineas = texto.split(salto);
     for (QString& linea : lineas)
-        linea = metricas.elidedText(linea, Qt::ElideRight, static_cast<int>(ancho));
+        linea = metricas.elidedText(linea.replace(QLatin1Char('\t'), QLatin1Char(' ')),
+                                    Qt::ElideRight, static_cast<int>(ancho));
     return lineas.join(QLatin1Char('\n'));
+}
+
+// Una columna de fechas recibe al menos el ancho de su fecha con hora más larga; lo que
+// le falta sale del ancho libre de la página y, si no alcanza, de las demás columnas en
+// proporción a su ancho.
+void AgrandarColumnasFecha(const Grilla& grilla, const QList<int>& columnas, QList<double>& anchos,
+                           const QFontMetricsF& metricas, double margen, double anchoPagina) {
+    const ProxyGrilla& proxy = *grilla.Proxy();
+    const auto esFecha = [&proxy](int c) {
+        return proxy.Modelo()->Campos()[proxy.CampoColumna(c)].tipo == TipoCampo::FechaHora;
+    };
+    const double libre = anchoPagina - std::accumulate(anchos.begin(), anchos.end(), 0.0);
+    double falta = 0;
+    double otras = 0;
+    for (int i = 0; i < columnas.size(); ++i) {
+        if (!esFecha(columnas[i])) {
+            otras += anchos[i];
+            continue;
+        }
+        double necesario = 0;
+        for (int f = 0; f < grilla.CantidadFilas(); ++f)
+            necesario =
+                std::max(necesario, metricas.horizontalAdvance(grilla.TextoCelda(f, columnas[i])));
+        necesario = std::ceil(necesario + 2 * margen) + 1;
+        if (anchos[i] < necesario) {
+            falta += necesario - anchos[i];
+            anchos[i] = necesario;
+        }
+    }
+    falta -= std::max(0.0, libre);
+    if (falta <= 0 || otras <= 0) return;
+    const double factor = std::max(0.0, (otras - falta) / otras);
+    for (int i = 0; i < columnas.size(); ++i)
+        if (!esFecha(columnas[i])) anchos[i] *= factor;
 }
 }  // namespace
 
@@ -63,6 +99,7 @@ struct InformeGrilla::Medidas {
     QFont fuenteTitulo = Fuente(12, true);
     double altoFila = 0;   // una fila de una línea
     double altoLinea = 0;  // lo que crece por cada línea más
+    double margen = 0;     // entre el borde y el texto de una celda
     double altoTitulo = 0;
     double altoPie = 0;
     QList<int> columnas;
@@ -88,6 +125,7 @@ InformeGrilla::Medidas InformeGrilla::Medir(QPrinter& impresora) const {
     const QFontMetricsF metricas(m.fuente, &impresora);
     m.altoFila = std::ceil(metricas.height() * 1.4);
     m.altoLinea = std::ceil(metricas.lineSpacing());
+    m.margen = m.altoFila * 0.15;
     m.altoTitulo = std::ceil(QFontMetricsF(m.fuenteTitulo, &impresora).height() * 2);
     m.altoPie = std::ceil(metricas.height() * 2);
     double total = 0;
@@ -98,6 +136,8 @@ InformeGrilla::Medidas InformeGrilla::Medir(QPrinter& impresora) const {
     double escala = impresora.resolution() / kDpiPantalla;
     if (total * escala > m.pagina.width() && total > 0) escala = m.pagina.width() / total;
     for (const int c : m.columnas) m.anchos << grilla_->AnchoColumna(c) * escala;
+    if (grilla_)
+        AgrandarColumnasFecha(*grilla_, m.columnas, m.anchos, metricas, m.margen, m.pagina.width());
     const double cuerpo = m.pagina.height() - m.altoPie - m.altoFila;
     m.cuerpoPrimera = cuerpo - m.altoTitulo;
     m.cuerpoResto = cuerpo;
@@ -150,8 +190,10 @@ void PintarFila(QPainter& p, const QList<int>& columnas, const QList<double>& an
     double x = 0;
     for (int i = 0; i < columnas.size(); ++i) {
         const QRectF celda(x, y, anchos[i], alto);
+        p.setPen(QPen(Qt::gray, 0));  // bordes grises, texto negro
         p.drawRect(celda);
         const QRectF interior = celda.adjusted(margen, 0, -margen, 0);
+        p.setPen(Qt::black);
         p.drawText(interior, alineacion(columnas[i]) | Qt::AlignVCenter,
                    LineasRecortadas(texto(columnas[i]), p.fontMetrics(), interior.width()));
         x += anchos[i];
@@ -165,7 +207,6 @@ void InformeGrilla::Imprimir(QPrinter* impresora) const {
     const QList<PaginaInforme> paginas = Paginar(m, AhoraLocal());
     QPainter p(impresora);
     if (!p.isActive()) return;
-    p.setPen(QPen(Qt::gray, 0));
     for (int i = 0; i < paginas.size(); ++i) {
         if (i > 0) impresora->newPage();
         double y = 0;
@@ -175,13 +216,11 @@ void InformeGrilla::Imprimir(QPrinter* impresora) const {
             p.drawText(QRectF(0, 0, m.pagina.width(), m.altoTitulo), Qt::AlignCenter, titulo_);
             y = m.altoTitulo;
         }
-        p.setPen(QPen(Qt::gray, 0));
         p.setFont(m.fuenteCabecera);
         p.fillRect(QRectF(0, y, std::accumulate(m.anchos.begin(), m.anchos.end(), 0.0), m.altoFila),
                    QColor(0xe0, 0xe0, 0xe0));
-        const double margen = m.altoFila * 0.15;
         PintarFila(
-            p, m.columnas, m.anchos, y, m.altoFila, margen,
+            p, m.columnas, m.anchos, y, m.altoFila, m.margen,
             [this](int c) { return grilla_->TituloColumna(c); },
             [](int) { return Qt::AlignHCenter; });
         y += m.altoFila;
@@ -190,7 +229,7 @@ void InformeGrilla::Imprimir(QPrinter* impresora) const {
         for (int f = pagina.primeraFila; f < pagina.primeraFila + pagina.cantidadFilas; ++f) {
             const double alto = AltoFila(m, f);
             PintarFila(
-                p, m.columnas, m.anchos, y, alto, margen,
+                p, m.columnas, m.anchos, y, alto, m.margen,
                 [this, f](int c) { return grilla_->TextoCelda(f, c); },
                 [this](int c) {
                     return grilla_->Proxy()->ColumnaNumerica(c) ? Qt::AlignRight : Qt::AlignLeft;
@@ -198,6 +237,7 @@ void InformeGrilla::Imprimir(QPrinter* impresora) const {
             y += alto;
         }
         const QRectF pie(0, m.pagina.height() - m.altoPie, m.pagina.width(), m.altoPie);
+        p.setPen(Qt::black);
         p.drawText(pie, Qt::AlignLeft | Qt::AlignVCenter, pagina.pieIzquierda);
         p.drawText(pie, Qt::AlignHCenter | Qt::AlignVCenter, pagina.pieCentro);
     }

@@ -29,7 +29,7 @@
 #include "core/registros.h"
 
 const QString MarcoGrilla::kFiltroExportar = QStringLiteral(
-    "Archivos de Microsoft Excel(*.xls)|*.xls|Archivos de texto(*.txt)|*.txt|Archivos "
+    "Archivos de Microsoft Excel(*.xlsx)|*.xlsx|Archivos de texto(*.txt)|*.txt|Archivos "
     "HTML(*.htm; *.html)|*.htm|Archivos XML(*.xml)|*.xml|Archivos CSV(*.csv)|*.csv");
 
 namespace {
@@ -151,7 +151,7 @@ QString MarcoGrilla::ArchivoGrillas() const {
 }
 
 QString MarcoGrilla::ArchivoEmail() const {
-    return CarpetaTemporalSistema() + windowTitle() + QStringLiteral(".xls");
+    return CarpetaTemporalSistema() + windowTitle() + QStringLiteral(".xlsx");
 }
 
 QString MarcoGrilla::TituloInforme() const {
@@ -340,7 +340,7 @@ void MarcoGrilla::Exportar(const QString& archivo, FormatoExportacion formato) {
 // Un fallo se muestra con su causa y queda en el registro de errores.
 void MarcoGrilla::acExportExecute() {
     const auto eleccion =
-        PedirArchivoGuardar(this, windowTitle(), kFiltroExportar, QStringLiteral("xls"));
+        PedirArchivoGuardar(this, windowTitle(), kFiltroExportar, QStringLiteral("xlsx"));
     if (!eleccion) return;
     try {
         Exportar(eleccion->archivo, FormatoDeEntrada(eleccion->filtro));

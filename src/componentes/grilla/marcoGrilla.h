@@ -45,7 +45,7 @@ class MarcoGrilla : public QWidget {
 
     QString ArchivoForm() const;     // "Config/<título>Form.ini" en la carpeta del programa
     QString ArchivoGrillas() const;  // "Config/<título>Grillas.ini"
-    QString ArchivoEmail() const;    // "<temporal>/<título>.xls"; lanza sin carpeta temporal
+    QString ArchivoEmail() const;    // "<temporal>/<título>.xlsx"; lanza sin carpeta temporal
     QString TituloInforme() const;
     const InformeGrilla* Informe() const { return impresion_.get(); }
 

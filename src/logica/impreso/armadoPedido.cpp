@@ -1,7 +1,6 @@
 #include "logica/impreso/armadoPedido.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <functional>
 #include <utility>
 
@@ -67,7 +66,7 @@ void Armado::Construir() {
 
     const auto campo = [this](const QString& etiqueta, const QString& valor) {
         AgregarCampo(etiqueta, valor);
-        AgregarLineaTexto(etiqueta + QLatin1Char(':') + valor);
+        AgregarLineaTexto(etiqueta + QLatin1Char(':') + CeldaTextoTabulado(valor));
     };
     campo(QStringLiteral("Fecha Pedido"), TextoFecha(cabecera_.fecha.date()));
     campo(QStringLiteral("Nro. Pedido"), cabecera_.codigo_pedido);
@@ -117,11 +116,9 @@ void Armado::AgregarCampo(const QString& etiqueta, const QString& valor) {
     armado_.documento.Agregar(valor, etDato);
 }
 
-// Como las líneas de un memo: un texto con saltos de línea ocupa varias líneas.
-void Armado::AgregarLineaTexto(const QString& linea) {
-    static const QRegularExpression salto(QStringLiteral("\r\n|\r|\n"));
-    armado_.texto << linea.split(salto);
-}
+// Los valores llegan sin saltos de línea ni tabuladores: cada línea es una fila del
+// archivo de texto y cada tabulador separa dos columnas.
+void Armado::AgregarLineaTexto(const QString& linea) { armado_.texto << linea; }
 
 void Armado::ArmarDetalle(const std::vector<ColumnaDetalle>& columnas, const QString& encabezado) {
     TablaDocumento& titulo = armado_.documento.AgregarTabla(1, 1);
@@ -136,6 +133,7 @@ void Armado::ArmarDetalle(const std::vector<ColumnaDetalle>& columnas, const QSt
     detalle.anchoPreferido = kAnchoTabla;
     detalle.anchoBorde = 1;
     detalle.relleno = 1;
+    detalle.filasTitulo = 1;
     for (int c = 0; c < cantidadColumnas; ++c) {
         detalle.anchosColumna.push_back(columnas[c].ancho);
         detalle.En(0, c).contenido->AgregarParrafo(columnas[c].titulo, etDato, epCentrado);
@@ -145,10 +143,12 @@ void Armado::ArmarDetalle(const std::vector<ColumnaDetalle>& columnas, const QSt
         QStringList fila;
         for (int c = 0; c < cantidadColumnas; ++c) {
             const ColumnaDetalle& columna = columnas[c];
-            detalle.En(static_cast<int>(k) + 1, c)
-                .contenido->AgregarParrafo(columna.celda(lineas_[k]), etDato,
-                                           columna.texto ? epIzquierda : epDerecha);
-            fila << (columna.archivo ? columna.archivo : columna.celda)(lineas_[k]);
+            Celda& celda = detalle.En(static_cast<int>(k) + 1, c);
+            celda.contenido->AgregarParrafo(columna.celda(lineas_[k]), etDato,
+                                            columna.texto ? epIzquierda : epDerecha);
+            celda.enteroEnUnRenglon = !columna.texto;
+            fila << CeldaTextoTabulado(
+                (columna.archivo ? columna.archivo : columna.celda)(lineas_[k]));
         }
         AgregarLineaTexto(fila.join(QLatin1Char('\t')));
     }

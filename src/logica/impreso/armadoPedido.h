@@ -6,7 +6,9 @@
 #include "logica/impreso/documentoPedido.h"
 
 // Lo que sale de armar un pedido o presupuesto: el documento imprimible, el membrete
-// (vacío si no hay) y el mismo contenido como líneas de texto.
+// (vacío si no hay) y el mismo contenido como líneas de texto, con las columnas del
+// detalle separadas por tabuladores (un tabulador o salto de línea dentro de un valor
+// pasa a ser un blanco).
 struct PedidoArmado {
     Documento documento;
     Documento membrete;

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <numeric>
 
 #include "core/archivoSeguro.h"
@@ -31,18 +33,22 @@ const DefinicionEstiloTexto& DefinicionEstilo(int estiloTexto) {
 
 namespace {
 
-// Ancho en píxeles (96 por pulgada) de un texto en un estilo; independiente de la pantalla.
+// Ancho en píxeles (96 por pulgada) de un texto en un estilo, al tamaño en puntos con que
+// lo dibujan los escritores. Mide en un cuerpo grande y escala: a tamaño de pantalla los avances
+// salen redondeados a píxeles enteros, más angostos o más anchos que en la impresión.
 double AnchoTexto(const QString& texto, int estiloTexto) {
+    constexpr int kAumento = 60;
     const DefinicionEstiloTexto& estilo = DefinicionEstilo(estiloTexto);
     QFont fuente(QString::fromLatin1(FuenteDocumento));
-    fuente.setPixelSize(qRound(estilo.puntos * 96.0 / 72.0));
+    fuente.setPixelSize(qRound(estilo.puntos * 96.0 / 72.0 * kAumento));
     fuente.setBold(estilo.negrita);
     fuente.setItalic(estilo.cursiva);
-    return QFontMetricsF(fuente).horizontalAdvance(texto);
+    return QFontMetricsF(fuente).horizontalAdvance(texto) / kAumento;
 }
 
-// Ancho mínimo (la palabra más larga) y máximo (sin cortar renglones) del contenido.
-std::pair<double, double> AnchosContenido(const Documento& contenido) {
+// Ancho mínimo (la palabra más larga, o el renglón entero si no se corta) y máximo (sin
+// cortar renglones) del contenido.
+std::pair<double, double> AnchosContenido(const Documento& contenido, bool enteroEnUnRenglon) {
     static const QRegularExpression blancos(QStringLiteral("\\s+"));
     static const QRegularExpression saltos(QStringLiteral("\r\n|\r|\n"));
     double minimo = 0;
@@ -53,11 +59,13 @@ std::pair<double, double> AnchosContenido(const Documento& contenido) {
             maximo = std::max<double>(maximo, elemento.imagen.ancho);
         }
         if (elemento.tipo != TipoElemento::Texto) continue;
-        for (const QString& palabra : elemento.texto.split(blancos, Qt::SkipEmptyParts))
-            minimo = std::max(minimo, AnchoTexto(palabra, elemento.estiloTexto));
+        if (!enteroEnUnRenglon)
+            for (const QString& palabra : elemento.texto.split(blancos, Qt::SkipEmptyParts))
+                minimo = std::max(minimo, AnchoTexto(palabra, elemento.estiloTexto));
         for (const QString& renglon : elemento.texto.split(saltos))
             maximo = std::max(maximo, AnchoTexto(renglon, elemento.estiloTexto));
     }
+    if (enteroEnUnRenglon) minimo = maximo;
     return {minimo, std::max(minimo, maximo)};
 }
 
@@ -70,44 +78,112 @@ std::vector<double> Repartir(const std::vector<double>& pesos, double total) {
     return partes;
 }
 
+struct NecesidadColumnas {
+    std::vector<double> minimos, maximos, pisos;
+    std::vector<bool> rigidas;  // con alguna celda entera en un renglón
+};
+
+// Cuando ni los mínimos caben: las columnas rígidas conservan su mínimo y cede la
+// columna flexible más ancha (la descripción): las flexibles quedan recortadas a un
+// mismo tope, sin bajar de su ancho preferido, y las más angostas que el tope conservan
+// su mínimo. Si ni así caben, la tabla queda más ancha que su ancho preferido.
+std::vector<double> AnchosApretados(const NecesidadColumnas& n, double total) {
+    const size_t columnas = n.minimos.size();
+    double disponible = total;
+    for (size_t c = 0; c < columnas; ++c)
+        if (n.rigidas[c]) disponible -= n.minimos[c];
+    const auto anchoCon = [&n](size_t c, double tope) {
+        return n.rigidas[c] ? n.minimos[c] : std::min(n.minimos[c], std::max(n.pisos[c], tope));
+    };
+    const auto flexiblesCon = [&](double tope) {
+        double suma = 0;
+        for (size_t c = 0; c < columnas; ++c)
+            if (!n.rigidas[c]) suma += anchoCon(c, tope);
+        return suma;
+    };
+    double bajo = 0;
+    double alto = *std::max_element(n.minimos.begin(), n.minimos.end());
+    for (int paso = 0; paso < 60; ++paso) {
+        const double medio = (bajo + alto) / 2;
+        (flexiblesCon(medio) > disponible ? alto : bajo) = medio;
+    }
+    std::vector<double> anchos(columnas);
+    for (size_t c = 0; c < columnas; ++c) anchos[c] = anchoCon(c, bajo);
+    return anchos;
+}
+
+// Píxeles enteros: las columnas rígidas redondean hacia arriba, así su texto cabe. Lo
+// que eso pasa del ancho de la tabla sale primero de las columnas flexibles que tienen
+// más que su mínimo (sin bajar de él) y después de la flexible más ancha; lo que falta
+// lo recibe la flexible más ancha.
+std::vector<int> AnchosEnteros(const std::vector<double>& reales, const NecesidadColumnas& n,
+                               int anchoTabla) {
+    const int columnas = static_cast<int>(reales.size());
+    std::vector<int> anchos(columnas);
+    std::vector<int> flexibles;
+    for (int c = 0; c < columnas; ++c) {
+        anchos[c] = static_cast<int>(n.rigidas[c] ? std::ceil(reales[c] - 1e-6) : reales[c]);
+        if (!n.rigidas[c]) flexibles.push_back(c);
+    }
+    int diferencia = anchoTabla - std::accumulate(anchos.begin(), anchos.end(), 0);
+    if (flexibles.empty()) {
+        if (diferencia > 0) anchos.back() += diferencia;
+        return anchos;
+    }
+    const auto sobra = [&](int c) { return anchos[c] - static_cast<int>(std::ceil(n.minimos[c])); };
+    std::sort(flexibles.begin(), flexibles.end(),
+              [&](int a, int b) { return sobra(a) > sobra(b); });
+    for (const int c : flexibles) {
+        if (diferencia >= 0) break;
+        const int quitado = std::min(-diferencia, std::max(0, sobra(c)));
+        anchos[c] -= quitado;
+        diferencia += quitado;
+    }
+    const int ancha = *std::max_element(flexibles.begin(), flexibles.end(),
+                                        [&](int a, int b) { return reales[a] < reales[b]; });
+    const int piso = std::min(static_cast<int>(std::ceil(n.pisos[ancha])), anchos[ancha]);
+    anchos[ancha] = std::max(anchos[ancha] + diferencia, piso);
+    return anchos;
+}
+
 }  // namespace
 
 // Como el reparto automático de las tablas HTML: cada columna recibe al menos su ancho
 // preferido y lo que su contenido necesita sin cortar palabras; lo que sobra se reparte
 // entre las columnas que cortarían renglones y, si nada se corta, entre todas.
 std::vector<int> TablaDocumento::AnchosReales() const {
-    std::vector<int> anchos(columnas, 0);
-    if (columnas == 0) return anchos;
-    const double margen = 2.0 * (relleno + anchoBorde) + 4;
-    std::vector<double> minimos(columnas, 0), maximos(columnas, 0);
+    if (columnas == 0) return {};
+    const double margen = MargenCelda();
+    NecesidadColumnas n{std::vector<double>(columnas, 0), std::vector<double>(columnas, 0),
+                        std::vector<double>(columnas, 0), std::vector<bool>(columnas, false)};
     for (int c = 0; c < columnas; ++c) {
         const double preferido = c < static_cast<int>(anchosColumna.size()) ? anchosColumna[c] : 0;
-        minimos[c] = maximos[c] = preferido;
+        n.minimos[c] = n.maximos[c] = n.pisos[c] = preferido;
         for (int f = 0; f < filas; ++f) {
-            const auto [minimo, maximo] = AnchosContenido(*En(f, c).contenido);
-            minimos[c] = std::max(minimos[c], minimo + margen);
-            maximos[c] = std::max(maximos[c], maximo + margen);
+            const Celda& celda = En(f, c);
+            const auto [minimo, maximo] =
+                AnchosContenido(*celda.contenido, celda.enteroEnUnRenglon);
+            n.minimos[c] = std::max(n.minimos[c], minimo + margen);
+            n.maximos[c] = std::max(n.maximos[c], maximo + margen);
+            if (celda.enteroEnUnRenglon) n.rigidas[c] = true;
         }
     }
     const double total = anchoPreferido;
-    const double sumaMinimos = std::accumulate(minimos.begin(), minimos.end(), 0.0);
-    const double sumaMaximos = std::accumulate(maximos.begin(), maximos.end(), 0.0);
+    const double sumaMinimos = std::accumulate(n.minimos.begin(), n.minimos.end(), 0.0);
+    const double sumaMaximos = std::accumulate(n.maximos.begin(), n.maximos.end(), 0.0);
     std::vector<double> reales(columnas);
     if (sumaMaximos <= total) {
-        const std::vector<double> extra = Repartir(maximos, total - sumaMaximos);
-        for (int c = 0; c < columnas; ++c) reales[c] = maximos[c] + extra[c];
+        const std::vector<double> extra = Repartir(n.maximos, total - sumaMaximos);
+        for (int c = 0; c < columnas; ++c) reales[c] = n.maximos[c] + extra[c];
     } else if (sumaMinimos <= total) {
         std::vector<double> faltante(columnas);
-        for (int c = 0; c < columnas; ++c) faltante[c] = maximos[c] - minimos[c];
+        for (int c = 0; c < columnas; ++c) faltante[c] = n.maximos[c] - n.minimos[c];
         const std::vector<double> extra = Repartir(faltante, total - sumaMinimos);
-        for (int c = 0; c < columnas; ++c) reales[c] = minimos[c] + extra[c];
+        for (int c = 0; c < columnas; ++c) reales[c] = n.minimos[c] + extra[c];
     } else {
-        reales = Repartir(minimos, total);
+        reales = AnchosApretados(n, total);
     }
-    for (int c = 0; c < columnas; ++c) anchos[c] = static_cast<int>(reales[c]);
-    // El resto del redondeo va a la última columna, así la suma es el ancho de la tabla.
-    anchos.back() += anchoPreferido - std::accumulate(anchos.begin(), anchos.end(), 0);
-    return anchos;
+    return AnchosEnteros(reales, n, anchoPreferido);
 }
 
 void Documento::AgregarParrafo(const QString& texto, int estiloTexto, int estiloParrafo) {

@@ -50,6 +50,8 @@ struct Imagen {
 struct Celda {
     std::shared_ptr<Documento> contenido;
     QColor fondo;  // inválido: sin fondo
+    // Texto que no se corta (un importe): su columna nunca es más angosta que él.
+    bool enteroEnUnRenglon = false;
 };
 
 // Tabla con anchos en píxeles de 96 por pulgada. Los anchos preferidos de las
@@ -58,16 +60,20 @@ struct TablaDocumento {
     int filas = 0;
     int columnas = 0;
     int anchoPreferido = 0;
-    int anchoBorde = 0;  // borde exterior y de las celdas
-    int relleno = 0;     // entre el borde y el texto de la celda
+    int anchoBorde = 0;   // borde exterior y de las celdas
+    int relleno = 0;      // entre el borde y el texto de la celda
+    int filasTitulo = 0;  // las primeras filas, repetidas arriba en cada página
     std::vector<int> anchosColumna;
     std::vector<Celda> celdas;  // fila por fila
 
     Celda& En(int fila, int columna) { return celdas[fila * columnas + columna]; }
     const Celda& En(int fila, int columna) const { return celdas[fila * columnas + columna]; }
-    // Ancho de cada columna en píxeles; suman el ancho preferido de la tabla. Mide el
-    // texto con la fuente del documento: necesita una QGuiApplication.
+    // Ancho de cada columna en píxeles; suman el ancho preferido de la tabla, o más si
+    // las columnas de celdas enteras en un renglón no caben en él. Mide el texto con la
+    // fuente del documento: necesita una QGuiApplication.
     std::vector<int> AnchosReales() const;
+    // Margen de una celda entre su ancho y el de su texto: bordes, relleno y holgura.
+    double MargenCelda() const { return 2.0 * (relleno + anchoBorde) + 4; }
 };
 
 enum class TipoElemento { Texto, Imagen, Regla, Tabla };

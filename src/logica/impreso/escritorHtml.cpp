@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSize>
 #include <algorithm>
+#include <numeric>
 
 #include "core/cp1252.h"
 #include "logica/impreso/documento.h"
@@ -134,7 +135,7 @@ void EscribirTabla(const TablaDocumento& tabla, Escritura& escritura) {
     escritura.html += QStringLiteral(
                           "<table width=\"%1\" border=\"%2\" cellpadding=\"%3\" "
                           "cellspacing=\"0\">\r\n")
-                          .arg(tabla.anchoPreferido)
+                          .arg(std::accumulate(anchos.begin(), anchos.end(), 0))
                           .arg(tabla.anchoBorde)
                           .arg(tabla.relleno);
     for (int fila = 0; fila < tabla.filas; ++fila) {

@@ -114,9 +114,12 @@ void EscribirTabla(const TablaDocumento& tabla, QByteArray& rtf) {
     const std::vector<int> anchos = tabla.AnchosReales();
     const int relleno = tabla.relleno * kTwipsPorPixel;
     for (int fila = 0; fila < tabla.filas; ++fila) {
-        rtf += "\\trowd\\trgaph" + Numero(relleno) + "\\trleft0\\trpaddl" + Numero(relleno) +
-               "\\trpaddr" + Numero(relleno) + "\\trpaddt" + Numero(relleno) + "\\trpaddb" +
-               Numero(relleno) + "\\trpaddfl3\\trpaddfr3\\trpaddft3\\trpaddfb3";
+        // Cada fila entera en una página; las de títulos, repetidas en cada una.
+        rtf += "\\trowd\\trkeep";
+        if (fila < tabla.filasTitulo) rtf += "\\trhdr";
+        rtf += "\\trgaph" + Numero(relleno) + "\\trleft0\\trpaddl" + Numero(relleno) + "\\trpaddr" +
+               Numero(relleno) + "\\trpaddt" + Numero(relleno) + "\\trpaddb" + Numero(relleno) +
+               "\\trpaddfl3\\trpaddfr3\\trpaddft3\\trpaddfb3";
         int borde = 0;
         for (int columna = 0; columna < tabla.columnas; ++columna) {
             const Celda& celda = tabla.En(fila, columna);

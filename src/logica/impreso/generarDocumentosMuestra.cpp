@@ -45,10 +45,16 @@ DocumentoPedido Muestra(TipoPedido tipo) {
     c.comentarios = QStringLiteral("Entregar por la mañana.");
     const bool conIva = tipo == TipoPedido::Factura;
     const double iva = tipo == TipoPedido::Presupuesto ? 0 : 21;
+    // Importes de hasta once caracteres y una descripción larga: cada importe en un
+    // renglón, la descripción cortada en sus blancos.
     documento.lineas = {
+        Linea("CA-0410",
+              "Caño galvanizado roscado 2\" x 6,40 m con cupla, atado de 37 unidades "
+              "con flejes y protectores de rosca en ambos extremos, para instalaciones de agua",
+              412.5, iva, 731800.35, 12, conIva),
+        Linea("CB-1002", "CABLES unipolares 2,5 mm² (rollo x 100 m)", 3.5,
+              tipo == TipoPedido::PresupuestoTerceros ? 10.5 : iva, 885478.42, 3, conIva),
         Linea("TX-1001", "Tornillo autoperforante 8x1\" (caja x100)", 0.45, iva, 1520.5, 4, conIva),
-        Linea("TX-2040", "Cinta métrica 5 m", 0.2,
-              tipo == TipoPedido::PresupuestoTerceros ? 10.5 : iva, 3890, 2, conIva),
         Linea("TX-3310", "Llave francesa 10\"", 0.6, iva, 7425.75, 1, conIva),
         Linea("TX-4102", "Guantes de trabajo (par)", 0.1, iva, 980, 12, conIva),
     };

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QUrl>
+#include <numeric>
 
 #include "logica/impreso/documento.h"
 #include "logica/impreso/rtfConMembrete.h"
@@ -98,9 +99,11 @@ void InsertarImagen(QTextCursor& cursor, const Imagen& imagen, Armado& armado) {
 
 void InsertarTabla(QTextCursor& cursor, const TablaDocumento& tabla, Armado& armado) {
     QTextTableFormat formato;
-    formato.setWidth(QTextLength(QTextLength::FixedLength, tabla.anchoPreferido));
+    const std::vector<int> anchosReales = tabla.AnchosReales();
+    formato.setWidth(QTextLength(QTextLength::FixedLength,
+                                 std::accumulate(anchosReales.begin(), anchosReales.end(), 0)));
     QList<QTextLength> anchos;
-    for (int ancho : tabla.AnchosReales()) anchos << QTextLength(QTextLength::FixedLength, ancho);
+    for (int ancho : anchosReales) anchos << QTextLength(QTextLength::FixedLength, ancho);
     formato.setColumnWidthConstraints(anchos);
     formato.setBorder(tabla.anchoBorde);
     formato.setBorderStyle(tabla.anchoBorde > 0 ? QTextFrameFormat::BorderStyle_Solid
@@ -111,6 +114,7 @@ void InsertarTabla(QTextCursor& cursor, const TablaDocumento& tabla, Armado& arm
     formato.setCellSpacing(0);
     formato.setMargin(0);
     formato.setAlignment(Qt::AlignLeft);
+    formato.setHeaderRowCount(tabla.filasTitulo);
     QTextTable* tablaQt = cursor.insertTable(tabla.filas, tabla.columnas, formato);
     for (int fila = 0; fila < tabla.filas; ++fila) {
         for (int columna = 0; columna < tabla.columnas; ++columna) {
