@@ -435,7 +435,16 @@ TEST_F(DocumentoVentana, LosNumerosEscritosNoSeConviertenEnOtros) {
         {"cantidad", "-3", 1, &cantidad},
         {"cantidad", "0", 1, &cantidad},
         {"cantidad", "1000000", 1, &cantidad},
-        {"cantidad", "2.500", 1, &cantidad},
+        // Los miles con el separador del idioma, donde agrupa de a tres: "1.2.3", "12.34" y
+        // "1.0000" se leerían de más de una manera.
+        {"cantidad", "2.500", 2500, nullptr},
+        {"cantidad", "1.000", 1000, nullptr},
+        {"cantidad", "999.999", 999999, nullptr},
+        {"cantidad", "1.000.000", 1, &cantidad},
+        {"cantidad", "1.2.3", 1, &cantidad},
+        {"cantidad", "12.34", 1, &cantidad},
+        {"cantidad", "1.0000", 1, &cantidad},
+        {"cantidad", "1.", 1, &cantidad},
         {"cantidad", "abc", 1, &cantidad},
         {"cantidad", "999999", 999999, nullptr},
         {"cantidad", "25", 25, nullptr},
@@ -450,6 +459,12 @@ TEST_F(DocumentoVentana, LosNumerosEscritosNoSeConviertenEnOtros) {
         {"porcentaje_inc", "0", 0, nullptr},
         {"precio_original", "12,5", 12.5, nullptr},
         {"precio_original", "10,555", 100, &precio},
+        {"precio_original", "1.234,50", 1234.5, nullptr},
+        {"precio_original", "12.345.678,9", 12345678.9, nullptr},
+        {"precio_original", "12.34", 100, &precio},
+        {"precio_original", "1.2.3", 100, &precio},
+        {"precio_original", "1.234,555", 100, &precio},
+        {"porcentaje_desc", "1.000", 0, &descuento},
     };
     Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
     GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
@@ -699,7 +714,8 @@ TEST_F(DocumentoVentana, SalidasDelDocumentoEnMemoria) {
     ASSERT_EQ(mensajes->Mensajes().size(), 2);  // la pregunta de abrir el archivo y esta
     EXPECT_EQ(mensajes->Mensajes()[1].texto,
               QStringLiteral(
-                  "No hay ninguna impresora predeterminada.¿Desea abrir el reporte desde Word?"));
+                  "No hay ninguna impresora predeterminada. ¿Desea abrir el reporte desde el "
+                  "procesador de textos?"));
 
     EXPECT_EQ(ventana->Documento().Estado(), EstadoPanel::Nuevo);
     EXPECT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 1);

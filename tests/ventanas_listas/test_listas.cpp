@@ -600,7 +600,8 @@ TEST_F(Listas, ImprimirYCorreoDelDocumentoSeleccionado) {
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].texto,
               QStringLiteral(
-                  "No hay ninguna impresora predeterminada.¿Desea abrir el reporte desde Word?"));
+                  "No hay ninguna impresora predeterminada. ¿Desea abrir el reporte desde el "
+                  "procesador de textos?"));
 
     // En la cuenta corriente "&Imprimir" y "E-mai&l" son los de la grilla.
     PresentadorInstalado presentador;
