@@ -80,7 +80,8 @@ QString FraseSalidaCorreo(int codigo, const QString& adjunto) {
                 "No se encontró un programa de correo. Configure uno en el escritorio e intente "
                 "nuevamente.");
             if (!adjunto.isEmpty())
-                frase += QStringLiteral(" El archivo quedó en %1").arg(QDir::toNativeSeparators(adjunto));
+                frase += QStringLiteral(" El archivo quedó en %1")
+                             .arg(QDir::toNativeSeparators(adjunto));
             return frase;
         }
         case 5:

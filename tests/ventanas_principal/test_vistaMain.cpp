@@ -501,8 +501,8 @@ TEST_F(VentanaPrincipalPrueba, ElTecladoAlcanzaMenusYComandos) {
     };
     pulsar(Qt::Key_2);
     pulsar(Qt::Key_4);
-    EXPECT_EQ(Hijas(*ventana), (QStringList{QStringLiteral("FormGrilla"),
-                                            QStringLiteral("fmGRCompras")}));
+    EXPECT_EQ(Hijas(*ventana),
+              (QStringList{QStringLiteral("FormGrilla"), QStringLiteral("fmGRCompras")}));
     ASSERT_EQ(ventana->AreaMdi()->activeSubWindow()->widget()->objectName(),
               QStringLiteral("fmGRCompras"));
     pulsar(Qt::Key_F4);

@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QShortcut>
 

@@ -73,7 +73,6 @@ class GrillaDetalle : public QTableView {
     explicit GrillaDetalle(QWidget* padre = nullptr);
     void ProximaCelda();
     void AnchosAlContenido(int columnaElastica);
-    int AnchoMinimoElastica() const;
 
   protected:
     int sizeHintForColumn(int columna) const override;
@@ -83,6 +82,7 @@ class GrillaDetalle : public QTableView {
 
   private:
     void AjustarElastica();
+    int AnchoMinimoElastica() const;
     int AnchoEditor() const;
 
     int columnaElastica_ = -1;

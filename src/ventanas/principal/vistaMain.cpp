@@ -105,8 +105,8 @@ void TfmMain::CrearAcciones() {
     acSalir->setToolTip(QStringLiteral("Cerrar"));
     acAcopios = CrearAccion("acAcopios", QStringLiteral("Acopios"), 8);
     acMembrete = CrearAccion("acMembrete", QStringLiteral("Elegir &Membrete"), kSinImagen);
-    acOcultarIconosBarras = CrearAccion(
-        "acOcultarIconosBarras", QStringLiteral("&Ocultar imágenes en botones"), kSinImagen);
+    acOcultarIconosBarras = CrearAccion("acOcultarIconosBarras",
+                                        QStringLiteral("&Ocultar imágenes en botones"), kSinImagen);
     acOcultarIconosBarras->setCheckable(true);
     acDesloguear = CrearAccion("acDesloguear", QStringLiteral("&Cerrar Sesión"), kSinImagen);
     acManual = CrearAccion("acManual", QStringLiteral("&Manual Usuario"), kSinImagen);
@@ -186,10 +186,10 @@ void TfmMain::AgregarBoton(QAction* accion, int imagen, std::optional<Qt::Key> n
     auto copiar = [boton, accion, lugar] {
         boton->setText(accion->iconText());
         const QKeySequence atajo = accion->shortcut();
-        boton->setToolTip(atajo.isEmpty() ? accion->toolTip()
-                                          : QStringLiteral("%1 (%2)").arg(
-                                                accion->toolTip(),
-                                                atajo.toString(QKeySequence::NativeText)));
+        boton->setToolTip(atajo.isEmpty()
+                              ? accion->toolTip()
+                              : QStringLiteral("%1 (%2)").arg(
+                                    accion->toolTip(), atajo.toString(QKeySequence::NativeText)));
         boton->setEnabled(accion->isEnabled());
         lugar->setVisible(accion->isVisible());
         TamanioDisenoOMasAncho(boton, kTamanioBoton);
