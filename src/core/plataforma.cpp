@@ -1,6 +1,7 @@
 #include "core/plataforma.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QStringList>
 
@@ -31,13 +32,13 @@ class EscritorioXdg : public Escritorio {
         proceso->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(
             proceso, &QProcess::finished, proceso,
-            [proceso](int codigo, QProcess::ExitStatus estado) {
+            [proceso, adjunto](int codigo, QProcess::ExitStatus estado) {
                 proceso->deleteLater();
                 // Al cerrarse el programa se corta el editor que xdg-email esperaba:
                 // no es un fallo que mostrar, y ya no habría dónde.
                 if (QCoreApplication::closingDown()) return;
                 const QString frase = estado == QProcess::NormalExit
-                                          ? FraseSalidaCorreo(codigo)
+                                          ? FraseSalidaCorreo(codigo, adjunto)
                                           : QStringLiteral(
                                                 "El programa de correo se cerró por un "
                                                 "error.");
@@ -49,7 +50,7 @@ class EscritorioXdg : public Escritorio {
         if (proceso->waitForStarted()) return;
         const QString detalle = QStringLiteral("xdg-email: ") + proceso->errorString();
         delete proceso;
-        throw ErrorAplicacion(FraseSalidaCorreo(kCorreoSinPrograma), detalle);
+        throw ErrorAplicacion(FraseSalidaCorreo(kCorreoSinPrograma, adjunto), detalle);
     }
 };
 
@@ -68,16 +69,21 @@ std::shared_ptr<Escritorio> InstalarEscritorio(std::shared_ptr<Escritorio> escri
 
 Escritorio& EscritorioActual() { return *Actual(); }
 
-QString FraseSalidaCorreo(int codigo) {
+QString FraseSalidaCorreo(int codigo, const QString& adjunto) {
     switch (codigo) {
         case 0:
             return QString();
         case 2:
             return QStringLiteral("El programa de correo no encontró el archivo a adjuntar.");
-        case kCorreoSinPrograma:
-            return QStringLiteral(
+        case kCorreoSinPrograma: {
+            QString frase = QStringLiteral(
                 "No se encontró un programa de correo. Configure uno en el escritorio e intente "
                 "nuevamente.");
+            if (!adjunto.isEmpty())
+                frase += QStringLiteral(" El archivo quedó en %1")
+                             .arg(QDir::toNativeSeparators(adjunto));
+            return frase;
+        }
         case 5:
             return QStringLiteral("El programa de correo no puede leer el archivo a adjuntar.");
         default:

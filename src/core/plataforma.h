@@ -22,7 +22,8 @@ std::shared_ptr<Escritorio> InstalarEscritorio(std::shared_ptr<Escritorio> escri
 Escritorio& EscritorioActual();
 
 // Lo que le dice al usuario el código con que terminó xdg-email; vacío con 0 (el editor
-// se abrió, aunque después el usuario descarte el correo).
-QString FraseSalidaCorreo(int codigo);
+// se abrió, aunque después el usuario descarte el correo). Sin programa de correo dice
+// también dónde quedó el adjunto, para mandarlo a mano.
+QString FraseSalidaCorreo(int codigo, const QString& adjunto = {});
 // El código de xdg-email para "no se encontró un programa que lo haga".
 constexpr int kCorreoSinPrograma = 3;

@@ -58,14 +58,16 @@ TEST_F(CorreoDelEscritorio, SoloUnFalloDeXdgEmailSeMuestraYSeRegistra) {
     } casos[] = {
         {0, QString()},  // el editor se abrió, aunque el usuario descarte el correo
         {2, QStringLiteral("El programa de correo no encontró el archivo a adjuntar.")},
-        {kCorreoSinPrograma, QStringLiteral("No se encontró un programa de correo. Configure uno "
-                                            "en el escritorio e intente nuevamente.")},
+        // el adjunto queda en la carpeta temporal: se dice dónde, para mandarlo a mano
+        {kCorreoSinPrograma,
+         QStringLiteral("No se encontró un programa de correo. Configure uno en el escritorio e "
+                        "intente nuevamente. El archivo quedó en /tmp/hoja.xls")},
         {4, QStringLiteral("El programa de correo no pudo preparar el correo.")},
         {5, QStringLiteral("El programa de correo no puede leer el archivo a adjuntar.")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.codigo);
-        EXPECT_EQ(FraseSalidaCorreo(caso.codigo), caso.frase);
+        EXPECT_EQ(FraseSalidaCorreo(caso.codigo, QStringLiteral("/tmp/hoja.xls")), caso.frase);
         QFile::remove(Ruta(QStringLiteral("Errores.log")));
         mensajes->Limpiar();
         XdgEmailQueTermina(caso.codigo);
@@ -96,9 +98,21 @@ TEST_F(CorreoDelEscritorio, SinXdgEmailLanzaLaFraseDeFaltaDePrograma) {
         EscritorioActual().ComponerCorreo(QStringLiteral("Asunto"), QString(), QString());
         ADD_FAILURE() << "sin xdg-email tenía que fallar";
     } catch (const ErrorAplicacion& error) {
-        EXPECT_EQ(error.Mensaje(), FraseSalidaCorreo(kCorreoSinPrograma));
+        // Sin adjunto no hay archivo que nombrar.
+        EXPECT_EQ(error.Mensaje(),
+                  QStringLiteral("No se encontró un programa de correo. Configure uno en el "
+                                 "escritorio e intente nuevamente."));
         EXPECT_TRUE(error.Detalle().startsWith(QStringLiteral("xdg-email: ")))
             << error.Detalle().toStdString();
+    }
+    try {
+        EscritorioActual().ComponerCorreo(QStringLiteral("Asunto"), QString(),
+                                          QStringLiteral("/tmp/tarvinex-ana/COMPRA-386762.rtf"));
+        ADD_FAILURE() << "sin xdg-email tenía que fallar";
+    } catch (const ErrorAplicacion& error) {
+        EXPECT_TRUE(error.Mensaje().endsWith(
+            QStringLiteral("nuevamente. El archivo quedó en /tmp/tarvinex-ana/COMPRA-386762.rtf")))
+            << error.Mensaje().toStdString();
     }
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
     EXPECT_EQ(QCoreApplication::instance()->findChild<QProcess*>(QStringLiteral("xdg-email")),

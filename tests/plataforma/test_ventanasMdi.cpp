@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QtTest/QTest>
 
@@ -163,6 +166,79 @@ TEST_F(AreaComoWindows, TeclasParaRecorrerYCerrarLasHijas) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(activa.isNull());
     EXPECT_EQ(area.subWindowList(), QList<QMdiSubWindow*>({hijas[0], hijas[2]}));
+
+    // Ctrl+F4 es del área; el "Cerrar" del menú de sistema conserva los otros atajos de
+    // cerrar del escritorio.
+    for (QAction* accion : hijas[0]->systemMenu()->actions())
+        EXPECT_FALSE(accion->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4)));
+    QList<QKeySequence> otras = QKeySequence::keyBindings(QKeySequence::Close);
+    otras.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    for (const QKeySequence& otra : otras) {
+        if (area.subWindowList().isEmpty()) break;
+        SCOPED_TRACE(otra.toString().toStdString());
+        activa = area.activeSubWindow();
+        pulsar(Qt::Key(otra[0].key()), otra[0].keyboardModifiers());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(activa.isNull());
+    }
+}
+
+// El título de la ventana principal nombra la hija del frente si está maximizada, y
+// ninguna al cerrarlas todas; Qt solo, apilaba los nombres de las ya cerradas.
+TEST(TituloConHijas, NombraSoloLaMaximizadaDelFrente) {
+    QMainWindow principal;
+    principal.setWindowTitle(QStringLiteral("Programa"));
+    // Con menú, Qt pasa los botones de la hija maximizada a la barra y su nombre al título.
+    principal.menuBar()->addMenu(QStringLiteral("Sistema"));
+    auto* area = new QMdiArea;
+    ComportamientoWindows(area);
+    principal.setCentralWidget(area);
+    principal.resize(800, 600);
+    principal.show();
+    const auto abrir = [&](const char* titulo) {
+        auto* contenido = new QWidget;
+        contenido->setWindowTitle(QString::fromLatin1(titulo));
+        QMdiSubWindow* hija = area->addSubWindow(contenido);
+        hija->setAttribute(Qt::WA_DeleteOnClose);
+        hija->showMaximized();
+        area->setActiveSubWindow(hija);
+        return QPointer<QMdiSubWindow>(hija);
+    };
+    const auto cerrar = [](QPointer<QMdiSubWindow> hija) {
+        hija->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    };
+    auto facturas = abrir("Facturas");
+    EXPECT_EQ(principal.windowTitle(), QStringLiteral("Programa - [Facturas]"));
+    auto precios = abrir("Lista de Precios");
+    EXPECT_EQ(principal.windowTitle(), QStringLiteral("Programa - [Lista de Precios]"));
+    cerrar(precios);
+    EXPECT_EQ(principal.windowTitle(), QStringLiteral("Programa - [Facturas]"));
+    cerrar(facturas);
+    EXPECT_EQ(principal.windowTitle(), QStringLiteral("Programa"));
+
+    // Abiertas otra vez, cerradas de atrás hacia adelante, y una sin maximizar.
+    facturas = abrir("Facturas");
+    precios = abrir("Lista de Precios");
+    cerrar(facturas);
+    EXPECT_EQ(principal.windowTitle(), QStringLiteral("Programa - [Lista de Precios]"));
+    cerrar(precios);
+    EXPECT_EQ(principal.windowTitle(), QStringLiteral("Programa"));
+    // Todas cerradas de una vez, como al enviar los pedidos, y una nueva después.
+    abrir("Facturas");
+    abrir("Lista de Precios");
+    CerrarSubventanas(area);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(principal.windowTitle(), QStringLiteral("Programa"));
+    cerrar(abrir("Lista de Precios"));
+    EXPECT_EQ(principal.windowTitle(), QStringLiteral("Programa"));
+    auto normal = abrir("Cuenta Corriente");
+    normal->showNormal();
+    EXPECT_EQ(principal.windowTitle(), QStringLiteral("Programa"));
+    normal->showMaximized();
+    EXPECT_EQ(principal.windowTitle(), QStringLiteral("Programa - [Cuenta Corriente]"));
 }
 
 // Cada hija lleva el icono del programa en su menú de sistema, también las que ya estaban

@@ -11,7 +11,7 @@ void EscritorioGrabado::ComponerCorreo(const QString& asunto, const QString& cue
                                        const QString& adjunto) {
     correos.append({asunto, cuerpo, adjunto});
     if (!hayCorreo)
-        throw ErrorAplicacion(FraseSalidaCorreo(kCorreoSinPrograma),
+        throw ErrorAplicacion(FraseSalidaCorreo(kCorreoSinPrograma, adjunto),
                               QStringLiteral("xdg-email: sin programa de correo"));
 }
 

@@ -110,6 +110,11 @@ TEST_F(Correo, SinProgramaDeCorreoAvisaYRegistra) {
     Enviar(TipoPedido::Presupuesto);
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+    // Dice dónde quedó el documento, para mandarlo a mano.
+    EXPECT_TRUE(mensajes->Mensajes()[0].texto.endsWith(QStringLiteral(" El archivo quedó en ") +
+                                                       QDir::toNativeSeparators(Adjunto())))
+        << mensajes->Mensajes()[0].texto.toStdString();
+    EXPECT_TRUE(QFile::exists(Adjunto()));
     const QString log = DesdeCp1252(LeerArchivo(carpeta.Ruta(QStringLiteral("Errores.log"))));
     EXPECT_TRUE(log.contains(mensajes->Mensajes()[0].texto)) << log.toStdString();
 }

@@ -135,8 +135,8 @@ TEST_F(VistaPrevia, SinImpresoraOfreceAbrirReporteRii) {
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
     EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Confirmacion);
     EXPECT_EQ(mensajes->Mensajes()[0].texto,
-              QStringLiteral(
-                  "No hay ninguna impresora predeterminada.¿Desea abrir el reporte desde Word?"));
+              QStringLiteral("No hay ninguna impresora predeterminada. ¿Desea abrir el reporte "
+                             "desde el procesador de textos?"));
     EXPECT_EQ(LeerArchivo(reporte), "viejo");
     EXPECT_TRUE(dobles.escritorio().abiertos.isEmpty());
 

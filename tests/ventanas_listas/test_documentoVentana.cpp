@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -435,7 +436,16 @@ TEST_F(DocumentoVentana, LosNumerosEscritosNoSeConviertenEnOtros) {
         {"cantidad", "-3", 1, &cantidad},
         {"cantidad", "0", 1, &cantidad},
         {"cantidad", "1000000", 1, &cantidad},
-        {"cantidad", "2.500", 1, &cantidad},
+        // Los miles con el separador del idioma, donde agrupa de a tres: "1.2.3", "12.34" y
+        // "1.0000" se leerían de más de una manera.
+        {"cantidad", "2.500", 2500, nullptr},
+        {"cantidad", "1.000", 1000, nullptr},
+        {"cantidad", "999.999", 999999, nullptr},
+        {"cantidad", "1.000.000", 1, &cantidad},
+        {"cantidad", "1.2.3", 1, &cantidad},
+        {"cantidad", "12.34", 1, &cantidad},
+        {"cantidad", "1.0000", 1, &cantidad},
+        {"cantidad", "1.", 1, &cantidad},
         {"cantidad", "abc", 1, &cantidad},
         {"cantidad", "999999", 999999, nullptr},
         {"cantidad", "25", 25, nullptr},
@@ -450,6 +460,12 @@ TEST_F(DocumentoVentana, LosNumerosEscritosNoSeConviertenEnOtros) {
         {"porcentaje_inc", "0", 0, nullptr},
         {"precio_original", "12,5", 12.5, nullptr},
         {"precio_original", "10,555", 100, &precio},
+        {"precio_original", "1.234,50", 1234.5, nullptr},
+        {"precio_original", "12.345.678,9", 12345678.9, nullptr},
+        {"precio_original", "12.34", 100, &precio},
+        {"precio_original", "1.2.3", 100, &precio},
+        {"precio_original", "1.234,555", 100, &precio},
+        {"porcentaje_desc", "1.000", 0, &descuento},
     };
     Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
     GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
@@ -494,6 +510,63 @@ TEST_F(DocumentoVentana, LosNumerosEscritosNoSeConviertenEnOtros) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(lineas->findChild<QAbstractSpinBox*>(), nullptr);
     }
+}
+
+// En C.UTF-8 el separador de miles es la coma y el decimal el punto: la misma regla, con
+// los separadores de ese idioma.
+TEST_F(DocumentoVentana, EnElIdiomaCLosMilesVanConComa) {
+    struct Restaurar {
+        QLocale anterior;
+        ~Restaurar() { QLocale::setDefault(anterior); }
+    } restaurar;
+    QLocale::setDefault(QLocale::c());
+    Abrir();
+    const struct {
+        const char* campo;
+        const char* escrito;
+        double valor;  // el de la línea al terminar
+        bool rechazado;
+    } casos[] = {
+        {"cantidad", "1,000", 1000, false},
+        {"cantidad", "1.000", 1, true},
+        {"cantidad", "12,34", 1, true},
+        {"cantidad", "1,2,3", 1, true},
+        {"precio_original", "1,234.50", 1234.5, false},
+        {"precio_original", "12.34", 12.34, false},
+        {"precio_original", "1.2.3", 100, true},
+        {"precio_original", "1,234,5", 100, true},
+        {"precio_original", "1.234,50", 100, true},
+    };
+    Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
+    GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
+    auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.campo) + " " + caso.escrito);
+        const QString campo = QString::fromLatin1(caso.campo);
+        // Cada caso con una línea nueva: cantidad 1 y precio 100.
+        while (modelo->rowCount() > 0) {
+            lineas->setCurrentIndex(modelo->index(0, 0));
+            Hijo<QAction>(ventana, "acEliminarArticulo")->trigger();
+        }
+        Agregar(QStringLiteral("ELE-1"));
+        ASSERT_EQ(modelo->rowCount(), 1);
+        mensajes->Limpiar();
+        lineas->setCurrentIndex(modelo->index(0, modelo->IndiceColumna(campo, true)));
+        lineas->edit(lineas->currentIndex());
+        auto* editor = lineas->findChild<QAbstractSpinBox*>(QStringLiteral("ed_") + campo);
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(caso.escrito));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        const FilaDetallePedido& linea = ventana->Documento().Lineas()[0];
+        EXPECT_EQ(campo == u"cantidad" ? double(linea.cantidad) : linea.precio_original,
+                  caso.valor);
+        EXPECT_EQ(mensajes->Mensajes().size(), caso.rechazado ? 1 : 0);
+        lineas->setCurrentIndex(modelo->index(0, 0));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    mensajes->Responder(RespuestaMensaje::No);
 }
 
 // Cambiar de celda o salir de la grilla con un número que no vale también lo rechaza.
@@ -544,6 +617,201 @@ TEST_F(DocumentoVentana, SalirDelEditorConUnNumeroInvalidoLoRechaza) {
     QCoreApplication::processEvents();
     EXPECT_EQ(ventana->Documento().Lineas()[0].porcentaje_desc, 0);
     EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+}
+
+// Escape mientras se edita devuelve la celda al valor que tenía al empezar esa edición,
+// con sus totales, aunque cada tecla ya haya pasado a la línea; Enter la deja.
+TEST_F(DocumentoVentana, EscapeDevuelveElValorDelComienzoYLosTotales) {
+    const struct {
+        const char* tipo;
+        const char* campo;
+        Qt::Key teclas[2];
+        double escrito;
+        double alEmpezar;
+        const char* total;  // al empezar
+        const char* totalEscrito;
+    } casos[] = {
+        {"acFactura", "cantidad", {Qt::Key_2, Qt::Key_5}, 25, 1, " 121,00", " 3.025,00"},
+        {"acPresupuestoTerceros",
+         "porcentaje_desc",
+         {Qt::Key_1, Qt::Key_0},
+         10,
+         0,
+         " 100,00",
+         " 90,00"},
+        {"acPresupuestoTerceros",
+         "porcentaje_inc",
+         {Qt::Key_2, Qt::Key_0},
+         20,
+         0,
+         " 100,00",
+         " 120,00"},
+    };
+    ventana->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana));
+    GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
+    auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
+    QLineEdit* total = Hijo<QLineEdit>(ventana, "edTotal");
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.tipo) + " " + caso.campo);
+        Hijo<QAction>(ventana, "acCancelar")->trigger();
+        Hijo<QAction>(ventana, caso.tipo)->trigger();
+        Agregar(QStringLiteral("ELE-1"));
+        const QString campo = QString::fromLatin1(caso.campo);
+        const auto valor = [&] {
+            return modelo->index(0, modelo->IndiceColumna(campo, true))
+                .data(Qt::EditRole)
+                .toDouble();
+        };
+        lineas->setFocus();
+        lineas->setCurrentIndex(modelo->index(0, modelo->IndiceColumna(campo, true)));
+        const auto escribir = [&] {
+            QTest::keyClick(lineas, caso.teclas[0]);  // abre el editor con la tecla
+            auto* editor = lineas->findChild<QAbstractSpinBox*>(QStringLiteral("ed_") + campo);
+            EXPECT_NE(editor, nullptr);
+            if (editor) QTest::keyClick(editor, caso.teclas[1]);
+            return editor;
+        };
+        QAbstractSpinBox* editor = escribir();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(valor(), caso.escrito);  // pasado en el acto
+        EXPECT_EQ(total->text(), QString::fromLatin1(caso.totalEscrito));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(lineas->findChild<QAbstractSpinBox*>(), nullptr);
+        EXPECT_EQ(valor(), caso.alEmpezar);
+        EXPECT_EQ(total->text(), QString::fromLatin1(caso.total));
+
+        // Lo que Enter dejó es el comienzo de la edición siguiente.
+        editor = escribir();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        lineas->setCurrentIndex(modelo->index(0, modelo->IndiceColumna(campo, true)));
+        QTest::keyClick(lineas, Qt::Key_7);
+        editor = lineas->findChild<QAbstractSpinBox*>(QStringLiteral("ed_") + campo);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(valor(), 7);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(valor(), caso.escrito);
+        EXPECT_EQ(total->text(), QString::fromLatin1(caso.totalEscrito));
+    }
+    // Ningún rechazo: solo las preguntas de "Cancelar" por el documento con cambios.
+    for (const Mensaje& mensaje : mensajes->Mensajes()) EXPECT_NE(mensaje.tipo, TipoMensaje::Error);
+    mensajes->Responder(RespuestaMensaje::No);
+}
+
+// El editor muestra entero lo que se escribe (siete caracteres, "999.999") aunque el
+// panel del documento sea angosto; la descripción conserva un ancho legible y lo que no
+// entra se alcanza con la barra de desplazamiento.
+TEST_F(DocumentoVentana, LoEscritoSeVeYLaDescripcionSeLee) {
+    Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
+    Agregar(QStringLiteral("ELE-1"));
+    GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
+    auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
+    auto* divisor = Hijo<QSplitter>(ventana, "spPedido");
+    const int total = divisor->sizes().value(0) + divisor->sizes().value(1);
+    for (const int documento : {total / 2, 500}) {
+        SCOPED_TRACE(documento);
+        divisor->setSizes({total - documento, documento});
+        QCoreApplication::processEvents();
+        for (const char* campo : {"cantidad", "precio_original", "porcentaje_desc"}) {
+            SCOPED_TRACE(campo);
+            lineas->setCurrentIndex(
+                modelo->index(0, modelo->IndiceColumna(QString::fromLatin1(campo), true)));
+            lineas->edit(lineas->currentIndex());
+            auto* editor = lineas->findChild<QAbstractSpinBox*>();
+            ASSERT_NE(editor, nullptr);
+            auto* texto = editor->findChild<QLineEdit*>();
+            const QRect visible = texto->contentsRect().marginsRemoved(texto->textMargins());
+            // QLineEdit deja dos píxeles a cada lado del texto y uno para el cursor.
+            EXPECT_GE(visible.width() - 5,
+                      texto->fontMetrics().horizontalAdvance(QStringLiteral("999.999")));
+            lineas->setCurrentIndex(modelo->index(0, 0));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        const int descripcion = modelo->IndiceColumna(u"descripcion");
+        const QHeaderView* cabecera = lineas->horizontalHeader();
+        EXPECT_GE(cabecera->sectionSize(descripcion), cabecera->sectionSizeHint(descripcion));
+        EXPECT_GE(cabecera->sectionSize(descripcion),
+                  lineas->fontMetrics().horizontalAdvance(QStringLiteral("CABLE UNIPOLAR")));
+        const int importe = modelo->IndiceColumna(u"precio_final");
+        const bool entra =
+            cabecera->sectionViewportPosition(importe) + cabecera->sectionSize(importe) <=
+            lineas->viewport()->width();
+        EXPECT_EQ(lineas->horizontalScrollBar()->maximum() > 0, !entra);
+        if (documento == 500) {
+            EXPECT_FALSE(entra);
+        }
+    }
+    mensajes->Responder(RespuestaMensaje::No);
+}
+
+// La tecla decimal del teclado numérico escribe la coma de es_AR, como en una planilla;
+// el punto del teclado principal sigue siendo el separador de miles.
+TEST_F(DocumentoVentana, LaTeclaDecimalDelTecladoNumericoEscribeLaComa) {
+    Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
+    Agregar(QStringLiteral("ELE-1"));
+    GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
+    auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
+    lineas->setCurrentIndex(modelo->index(0, modelo->IndiceColumna(u"porcentaje_desc", true)));
+    lineas->edit(lineas->currentIndex());
+    auto* editor = lineas->findChild<QDoubleSpinBox*>(QStringLiteral("ed_porcentaje_desc"));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_1, Qt::KeypadModifier);
+    QTest::keyClick(editor, Qt::Key_2, Qt::KeypadModifier);
+    QTest::keyClick(editor, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClick(editor, Qt::Key_5, Qt::KeypadModifier);
+    EXPECT_EQ(editor->text(), QStringLiteral("12,5"));
+    EXPECT_EQ(ventana->Documento().Lineas()[0].porcentaje_desc, 12.5);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("12."));
+    EXPECT_EQ(editor->text(), QStringLiteral("12."));
+    EXPECT_FALSE(editor->hasAcceptableInput());
+    mensajes->Responder(RespuestaMensaje::No);
+}
+
+// Tab y Mayús+Tab dejan la grilla para el control siguiente o el anterior; las flechas
+// recorren las celdas. También desde el editor de una línea, que pasa lo escrito.
+TEST_F(DocumentoVentana, TabDejaLaGrillaParaElControlSiguiente) {
+    ventana->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana));
+    Grilla* catalogo = Hijo<Grilla>(ventana, "grilla");
+    catalogo->setFocus();
+    catalogo->setCurrentIndex(catalogo->Proxy()->index(0, 0));
+    QTest::keyClick(catalogo, Qt::Key_Down);
+    EXPECT_EQ(catalogo->currentIndex().row(), 1);
+    for (const auto& [tecla, modificador] :
+         {std::pair{Qt::Key_Tab, Qt::NoModifier}, std::pair{Qt::Key_Backtab, Qt::ShiftModifier}}) {
+        catalogo->setFocus();
+        QTest::keyClick(catalogo, tecla, modificador);
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        EXPECT_NE(foco, catalogo);
+        EXPECT_FALSE(catalogo->isAncestorOf(foco));
+        EXPECT_TRUE(ventana->isAncestorOf(foco));
+        EXPECT_EQ(catalogo->currentIndex().row(), 1);
+    }
+
+    Hijo<QAction>(ventana, "acFactura")->trigger();
+    Agregar(QStringLiteral("ELE-1"));
+    GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
+    lineas->setFocus();
+    QTest::keyClick(lineas, Qt::Key_3);
+    auto* editor = lineas->findChild<QSpinBox*>(QStringLiteral("ed_cantidad"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ventana->Documento().Lineas()[0].cantidad, 3);
+    EXPECT_EQ(lineas->findChild<QSpinBox*>(), nullptr);
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    EXPECT_NE(foco, lineas);
+    EXPECT_FALSE(lineas->isAncestorOf(foco));
+    mensajes->Responder(RespuestaMensaje::No);
 }
 
 TEST_F(DocumentoVentana, GuardarPideLoQueFaltaYEscribeElDocumento) {
@@ -697,9 +965,10 @@ TEST_F(DocumentoVentana, SalidasDelDocumentoEnMemoria) {
         Hijo<QAction>(ventana, "acImprimirPedido")->trigger();
     }
     ASSERT_EQ(mensajes->Mensajes().size(), 2);  // la pregunta de abrir el archivo y esta
-    EXPECT_EQ(mensajes->Mensajes()[1].texto,
-              QStringLiteral(
-                  "No hay ninguna impresora predeterminada.¿Desea abrir el reporte desde Word?"));
+    EXPECT_EQ(
+        mensajes->Mensajes()[1].texto,
+        QStringLiteral("No hay ninguna impresora predeterminada. ¿Desea abrir el reporte desde el "
+                       "procesador de textos?"));
 
     EXPECT_EQ(ventana->Documento().Estado(), EstadoPanel::Nuevo);
     EXPECT_EQ(Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido")->rowCount(), 1);

@@ -59,7 +59,7 @@ insert into clientes_cc (codigo, nro_comprobante, tipo_comprobante, fecha_compro
                          importe_original, pagos_parciales, saldo) values
   ('C01', 'F-0002', 'Factura', '2024-02-10 00:00:00', 200, 99.5, 100.5),
   ('C01', 'NC-0001', 'Nota de crédito', '2024-01-15 00:00:00', -20.25, 0, -20.25),
-  ('C01', 'F-0003', 'Factura', '2024-03-01 00:00:00', 1000, 0, 1000),
+  ('C01', 'F-0003', 'Factura', '2024-03-01 09:40:00', 1000, 0, 1000),
   ('C02', 'F-0009', 'Factura', '2024-01-01 00:00:00', 5, 0, 5);
 insert into acopios (nro_comprobante, articulo, fecha, codigo, cantidad, entregada, pendiente,
                      borrado, dirty) values
@@ -290,6 +290,11 @@ TEST_F(Listas, ColumnasFormatosYBarraDeLasListas) {
                                   QStringLiteral("Camp&os"),     QStringLiteral("|"),
                                   QStringLiteral("Ac&tualizar"), QStringLiteral("Ce&rrar")};
     EXPECT_EQ(Barra(*cuenta), soloLectura);
+    // Las fechas como en las listas de documentos, con la hora donde se guardó una.
+    const Grilla& movimientos = *Hijo<Grilla>(cuenta, "grilla");
+    const int fecha = movimientos.IndiceColumna(QStringLiteral("fecha_comprobante"));
+    EXPECT_EQ(movimientos.TextoCelda(0, fecha), QStringLiteral("15/01/2024"));
+    EXPECT_EQ(movimientos.TextoCelda(2, fecha), QStringLiteral("01/03/2024 09:40:00"));
     auto* acopios = Abrir<TfmGRAcopios>();
     comprobar(*acopios, {{"codigo", "Código Cliente", 141},
                          {"fecha", "Fecha", 118},
@@ -598,9 +603,10 @@ TEST_F(Listas, ImprimirYCorreoDelDocumentoSeleccionado) {
         QTest::keyClick(Hijo<Grilla>(facturas, "grilla"), Qt::Key_P, Qt::ControlModifier);
     }
     ASSERT_EQ(mensajes->Mensajes().size(), 1);
-    EXPECT_EQ(mensajes->Mensajes()[0].texto,
-              QStringLiteral(
-                  "No hay ninguna impresora predeterminada.¿Desea abrir el reporte desde Word?"));
+    EXPECT_EQ(
+        mensajes->Mensajes()[0].texto,
+        QStringLiteral("No hay ninguna impresora predeterminada. ¿Desea abrir el reporte desde el "
+                       "procesador de textos?"));
 
     // En la cuenta corriente "&Imprimir" y "E-mai&l" son los de la grilla.
     PresentadorInstalado presentador;

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtTest/QTest>
 #include <algorithm>
 
 #include "componentes/plataforma/estiloVentanas.h"
@@ -147,13 +148,15 @@ TEST_F(VentanaPrincipalPrueba, BarraYMenusEnSuOrden) {
                   QStringLiteral("Sitio Web"), kSeparador, QStringLiteral("Salir")}));
     EXPECT_EQ(Accion(*ventana, "acSalir")->toolTip(), QStringLiteral("Cerrar"));
     const QList<QAction*> menus = ventana->menuBar()->actions();
-    ASSERT_EQ(TextosMenu(menus), (QStringList{QStringLiteral("Sistema"), QStringLiteral("Ayuda")}));
+    // Con su letra para el teclado (Alt+S, Alt+A, y dentro de cada menú).
+    ASSERT_EQ(TextosMenu(menus),
+              (QStringList{QStringLiteral("&Sistema"), QStringLiteral("&Ayuda")}));
     EXPECT_EQ(TextosMenu(menus[0]->menu()->actions()),
-              (QStringList{QStringLiteral("Elegir Membrete"),
-                           QStringLiteral("Ocultar imágenes en botones"), kSeparador,
-                           QStringLiteral("Cerrar Sesión"), QStringLiteral("Salir")}));
+              (QStringList{QStringLiteral("Elegir &Membrete"),
+                           QStringLiteral("&Ocultar imágenes en botones"), kSeparador,
+                           QStringLiteral("&Cerrar Sesión"), QStringLiteral("&Salir")}));
     EXPECT_EQ(TextosMenu(menus[1]->menu()->actions()),
-              (QStringList{QStringLiteral("Manual Usuario"), QStringLiteral("Desarrolladores")}));
+              (QStringList{QStringLiteral("&Manual Usuario"), QStringLiteral("&Desarrolladores")}));
     EXPECT_TRUE(Accion(*ventana, "acOcultarIconosBarras")->isCheckable());
     EXPECT_EQ(Panel(*ventana, 1)->text(), QStringLiteral("Resolución mínima de pantalla 1360x768"));
 
@@ -468,6 +471,82 @@ TEST_F(VentanaPrincipalPrueba, CadaAccionAbreSuVentanaConElTituloQueCorresponde)
         EXPECT_EQ(ventana->AreaMdi()->activeSubWindow()->widget()->windowTitle(),
                   QString::fromUtf8(titulo));
     }
+}
+
+// Sin ratón: Alt+S abre el primer menú; los comandos de la barra van con Ctrl y su número
+// de orden, que la ayuda de cada botón muestra; Ctrl+F4 cierra la ventana del frente.
+TEST_F(VentanaPrincipalPrueba, ElTecladoAlcanzaMenusYComandos) {
+    modulo.CodigoCliente = QStringLiteral("C01");
+    auto ventana = Mostrar();
+    ventana->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    QMenu* sistema = ventana->menuBar()->actions()[0]->menu();
+    QTest::keyClick(ventana.get(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(sistema->isVisible());
+    QTest::keyClick(sistema, Qt::Key_Escape);
+    QTest::keyClick(ventana.get(), Qt::Key_Escape);
+    EXPECT_FALSE(sistema->isVisible());
+
+    const auto boton = [&](const char* nombre) {
+        return ventana->findChild<QToolButton*>(QLatin1String(nombre));
+    };
+    EXPECT_EQ(boton("tbListaPrecios")->toolTip(), QStringLiteral("Lista de Precios (Ctrl+2)"));
+    EXPECT_EQ(boton("tbSincronizar")->toolTip(), QStringLiteral("Enviar Pedidos (Ctrl+8)"));
+    EXPECT_EQ(boton("tbSalir")->toolTip(), QStringLiteral("Cerrar"));  // en "Sistema"
+    const auto pulsar = [&](Qt::Key tecla) {
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClick(foco ? foco : ventana.get(), tecla, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    };
+    pulsar(Qt::Key_2);
+    pulsar(Qt::Key_4);
+    EXPECT_EQ(Hijas(*ventana),
+              (QStringList{QStringLiteral("FormGrilla"), QStringLiteral("fmGRCompras")}));
+    ASSERT_EQ(ventana->AreaMdi()->activeSubWindow()->widget()->objectName(),
+              QStringLiteral("fmGRCompras"));
+    pulsar(Qt::Key_F4);
+    EXPECT_EQ(Hijas(*ventana), QStringList{QStringLiteral("FormGrilla")});
+    pulsar(Qt::Key_F4);
+    EXPECT_EQ(Hijas(*ventana), QStringList{});
+}
+
+// El título nombra solo la ventana maximizada del frente, y ninguna sin ventanas: también
+// después de que "Enviar Pedidos" las cierra todas.
+TEST_F(VentanaPrincipalPrueba, ElTituloNombraLaVentanaDelFrente) {
+    modulo.CodigoCliente = QStringLiteral("C01");
+    auto ventana = Mostrar();
+    const QString programa = QApplication::applicationName();
+    const auto conHija = [&](const char* hija) {
+        return programa + QStringLiteral(" - [%1]").arg(QString::fromUtf8(hija));
+    };
+    Accion(*ventana, "acCompras")->trigger();
+    EXPECT_EQ(ventana->windowTitle(), programa);  // sin maximizar
+    ventana->AreaMdi()->activeSubWindow()->showMaximized();
+    EXPECT_EQ(ventana->windowTitle(), conHija("Facturas"));
+    Accion(*ventana, "acListaPrecios")->trigger();
+    EXPECT_EQ(ventana->windowTitle(), conHija("Lista de Precios"));
+    VentanaPrincipal& principal = *ventana;
+    principal.EjecutarSincronizar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Hijas(*ventana), QStringList{});
+    EXPECT_EQ(ventana->windowTitle(), programa);
+    Accion(*ventana, "acListaPrecios")->trigger();
+    ventana->AreaMdi()->activeSubWindow()->showMaximized();
+    EXPECT_EQ(ventana->windowTitle(), conHija("Lista de Precios"));
+    Accion(*ventana, "acCompras")->trigger();
+    Accion(*ventana, "acCuentaCorriente")->trigger();
+    for (const char* frente : {"Lista de Precios", "Facturas"}) {
+        ventana->AreaMdi()->activeSubWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ventana->windowTitle(), conHija(frente));
+    }
+    ventana->AreaMdi()->activeSubWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ventana->windowTitle(), programa);
 }
 
 TEST_F(VentanaPrincipalPrueba, ClienteLogueadoAbreSinSelector) {

@@ -258,6 +258,8 @@ Grilla::Grilla(QWidget* padre)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Las flechas recorren las celdas; Tab pasa al control siguiente.
+    setTabKeyNavigation(false);
     setFrameShape(QFrame::NoFrame);
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);

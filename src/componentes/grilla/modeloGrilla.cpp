@@ -8,16 +8,27 @@
 namespace {
 bool EsNumerico(TipoCampo tipo) { return tipo == TipoCampo::Entero || tipo == TipoCampo::Real; }
 
-// Como muestra una fecha y hora el sistema: la fecha corta y, si la hay, la hora.
+// Sin formato propio, la fecha con el año entero y, si se guardó una hora, la hora con
+// segundos.
 QString TextoFecha(const QDateTime& momento, const QString& formato) {
     if (!formato.isEmpty()) return momento.toString(formato);
-    const QLocale idioma = QLocale::system();
-    QString texto = idioma.toString(momento.date(), QLocale::ShortFormat);
+    QString texto = momento.date().toString(FormatoFechaGrilla());
     if (momento.time() != QTime(0, 0))
         texto += QLatin1Char(' ') + momento.time().toString(QStringLiteral("HH:mm:ss"));
     return texto;
 }
 }  // namespace
+
+QString FormatoFechaGrilla() {
+    QChar separador = QLatin1Char('/');
+    for (const QChar c : QLocale::system().dateFormat(QLocale::ShortFormat)) {
+        if (!c.isLetter() && c != QLatin1Char('\'') && !c.isSpace()) {
+            separador = c;
+            break;
+        }
+    }
+    return QStringLiteral("dd%1MM%1yyyy").arg(separador);
+}
 
 QString TextoCampo(const QVariant& valor, const CampoGrilla& campo) {
     if (valor.isNull() || !valor.isValid()) return {};

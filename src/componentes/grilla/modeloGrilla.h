@@ -55,6 +55,10 @@ class ModeloGrilla : public QAbstractTableModel {
 // Texto de un valor según el tipo y el formato de su campo.
 QString TextoCampo(const QVariant& valor, const CampoGrilla& campo);
 
+// "dd/mm/yyyy" con el separador de fechas del idioma del sistema: el formato de fecha de
+// toda grilla.
+QString FormatoFechaGrilla();
+
 // Filas en memoria guardadas por columna y con tipo: textos, números (los enteros
 // también) y fechas. Sirve a las listas y a las pruebas; FijarFilas reemplaza todo
 // de una vez (un solo aviso a las vistas).

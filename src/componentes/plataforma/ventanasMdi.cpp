@@ -1,8 +1,10 @@
 #include "componentes/plataforma/ventanasMdi.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QShortcut>
 
@@ -11,6 +13,8 @@
 namespace {
 
 const char* const kNombre = "comportamientoWindows";
+const QKeySequence kCerrarHija(Qt::CTRL | Qt::Key_F4);
+const QString kMarcaHija = QStringLiteral(" - [");
 
 class ComportamientoMdi : public QObject {
     Q_OBJECT
@@ -51,6 +55,8 @@ class ComportamientoMdi : public QObject {
   protected:
     // Las hijas se conocen al pulirse, cuando ya son QMdiSubWindow completas.
     bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto == ventanaTitulo_ && evento->type() == QEvent::WindowTitleChange)
+            RehacerTitulo();
         if (objeto == area_->viewport() && evento->type() == QEvent::ChildPolished) {
             auto* hijo = static_cast<QChildEvent*>(evento)->child();
             if (auto* hija = qobject_cast<QMdiSubWindow*>(hijo)) Vigilar(hija);
@@ -61,8 +67,10 @@ class ComportamientoMdi : public QObject {
   private:
     // Las teclas valen mientras la ventana del área está activa, tenga el foco una hija o no.
     // Tomadas como atajos, el área no llega a ver la tecla: su propio Ctrl+Tab (que recorre
-    // por la última activación y termina al soltar Ctrl) no interviene. Ctrl+F4 ya lo tiene
-    // cada hija en el "Cerrar" de su menú de sistema; otro atajo igual lo anularía.
+    // por la última activación y termina al soltar Ctrl) no interviene. Ctrl+F4 es del área
+    // en toda plataforma: el "Cerrar" del menú de sistema de cada hija lo trae solo donde
+    // el atajo de cerrar del escritorio lo incluye, y ahí se le quita (dos iguales se
+    // anularían); conserva los demás (Ctrl+W).
     void CrearTeclas() {
         const auto tecla = [this](QList<QKeySequence> teclas, auto accion) {
             auto* atajo = new QShortcut(area_);
@@ -74,20 +82,60 @@ class ComportamientoMdi : public QObject {
         tecla({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
               [this] { area_->activatePreviousSubWindow(); });
+        tecla({kCerrarHija}, [this] {
+            if (QMdiSubWindow* hija = area_->currentSubWindow()) hija->close();
+        });
+    }
+
+    static void QuitarCerrarDelMenu(QMdiSubWindow* hija) {
+        if (!hija->systemMenu()) return;
+        for (QAction* accion : hija->systemMenu()->actions()) {
+            QList<QKeySequence> teclas = accion->shortcuts();
+            if (teclas.removeAll(kCerrarHija) > 0) accion->setShortcuts(teclas);
+        }
+    }
+
+    // El título de la ventana principal nombra solo la hija del frente, si está
+    // maximizada. Qt agrega " - [hija]" al que encuentra al maximizar y lo repone al
+    // restaurar o cerrar, y con varias hijas quedan nombres de hijas ya cerradas: el
+    // título se rehace cada vez que cambia.
+    void VigilarTitulo() {
+        QWidget* principal = area_->window();
+        if (principal == area_ || principal == ventanaTitulo_) return;
+        if (ventanaTitulo_) ventanaTitulo_->removeEventFilter(this);
+        ventanaTitulo_ = principal;
+        principal->installEventFilter(this);
+    }
+
+    void RehacerTitulo() {
+        if (!ventanaTitulo_) return;
+        const QString actual = ventanaTitulo_->windowTitle();
+        const qsizetype marca = actual.indexOf(kMarcaHija);
+        QString titulo = marca < 0 ? actual : actual.left(marca);
+        const QMdiSubWindow* frente = area_->currentSubWindow();
+        if (frente && frente->isVisible() && frente->isMaximized())
+            titulo += kMarcaHija + frente->windowTitle() + QLatin1Char(']');
+        if (titulo != actual) ventanaTitulo_->setWindowTitle(titulo);
     }
 
     void Vigilar(QMdiSubWindow* hija) {
         if (hija->property(kNombre).toBool()) return;
         hija->setProperty(kNombre, true);
         hija->setWindowIcon(IconoDelPrograma());
+        QuitarCerrarDelMenu(hija);
+        VigilarTitulo();
         QPointer<QMdiSubWindow> vigilada(hija);
         connect(hija, &QMdiSubWindow::windowStateChanged, this,
                 [this, vigilada](Qt::WindowStates antes, Qt::WindowStates ahora) {
                     if (vigilada) EstadoCambiado(vigilada, antes, ahora);
+                    RehacerTitulo();
                 });
+        connect(hija, &QObject::destroyed, this, &ComportamientoMdi::RehacerTitulo,
+                Qt::QueuedConnection);
     }
 
     void Activada(QMdiSubWindow* hija) {
+        RehacerTitulo();
         if (!hija || propio_) return;
         Vigilar(hija);
         if (hija->isMaximized() || !OtraMaximizada(hija)) return;
@@ -115,6 +163,7 @@ class ComportamientoMdi : public QObject {
     }
 
     QMdiArea* area_;
+    QPointer<QWidget> ventanaTitulo_;
     bool propio_ = false;
 };
 

@@ -19,8 +19,10 @@ class CierreConsultado {
 // - restaurar una maximizada restaura todas las maximizadas;
 // - cada hija lleva el icono del programa (el de su menú de sistema);
 // - Ctrl+Tab y Ctrl+Mayús+Tab activan la hija siguiente o la anterior, en el orden en que
-//   se abrieron y dando la vuelta; Ctrl+F4 (el "Cerrar" del menú de sistema de cada hija,
-//   que Qt ya trae) cierra la activa.
+//   se abrieron y dando la vuelta; Ctrl+F4 cierra la activa, con cualquier esquema de
+//   teclas del escritorio;
+// - el título de la ventana del área nombra la hija del frente cuando está maximizada
+//   ("Programa - [Hija]"), y ninguna cuando no hay hijas o no está maximizada.
 // Se instala una sola vez por área; llamarla de nuevo no hace nada.
 void ComportamientoWindows(QMdiArea* area);
 

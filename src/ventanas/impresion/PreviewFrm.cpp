@@ -182,7 +182,8 @@ void TfrmPreview::MostrarVistaPrevia(const QString& nombre, const Documento& doc
 
 void TfrmPreview::OfrecerReporte() {
     if (!MensajeConfirmacion(QStringLiteral(
-            "No hay ninguna impresora predeterminada.¿Desea abrir el reporte desde Word?")))
+            "No hay ninguna impresora predeterminada. ¿Desea abrir el reporte desde el procesador "
+            "de textos?")))
         return;
     const QString archivo = DirectorioAplicacion() + QStringLiteral("reporte_rii.rtf");
     QFile::remove(archivo);

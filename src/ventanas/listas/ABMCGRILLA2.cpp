@@ -85,16 +85,7 @@ class PintadoSuspendido {
 
 }  // namespace
 
-QString FormatoFechaLista() {
-    QChar separador = QLatin1Char('/');
-    for (const QChar c : QLocale::system().dateFormat(QLocale::ShortFormat)) {
-        if (!c.isLetter() && c != QLatin1Char('\'') && !c.isSpace()) {
-            separador = c;
-            break;
-        }
-    }
-    return QStringLiteral("dd%1MM%1yyyy").arg(separador);
-}
+QString FormatoFechaLista() { return FormatoFechaGrilla(); }
 
 // --- Consulta ---
 

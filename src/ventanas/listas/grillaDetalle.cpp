@@ -22,6 +22,8 @@ const char* const kValorInicial = "valorInicial";
 // El valor de la celda cuando se abrió el editor, y el aviso con el rango de la columna.
 const char* const kValorAlAbrir = "valorAlAbrir";
 const char* const kAvisoRango = "avisoRango";
+// Escape: la celda vuelve al valor que tenía al abrirse el editor.
+const char* const kCancelado = "cancelado";
 
 // Los importes, los pesos y las cantidades se alinean a la derecha.
 constexpr int kAlineacionNumeros = Qt::AlignRight | Qt::AlignVCenter;
@@ -62,9 +64,20 @@ void FijarValorEditor(QWidget* editor, double valor) {
         static_cast<QDoubleSpinBox*>(editor)->setValue(valor);
 }
 
+// El separador de miles se acepta solo donde el idioma agrupa ("1.000", "1.234,50" en
+// es_AR); "1.2.3", "12.34" o "1.0000" se leerían de más de una manera y el editor base
+// los tomaría sin los separadores.
+bool MilesBienAgrupados(const QLocale& idioma, const QString& texto) {
+    if (!texto.contains(idioma.groupSeparator())) return true;
+    bool leido = false;
+    idioma.toDouble(texto, &leido);
+    return leido;
+}
+
 // Lo que no es un número del rango no se corrige ni se descarta al escribirlo: queda
 // tal cual, sin valor, y el delegado lo rechaza al terminar la edición. Tampoco se
-// aceptan los retoques del editor base ("2.500" leído como 2500, sin el separador).
+// aceptan los retoques del editor base. La tecla decimal del teclado numérico escribe
+// el separador decimal del idioma, como en una planilla.
 template <class Base>
 class EditorNumero : public Base {
   public:
@@ -72,12 +85,23 @@ class EditorNumero : public Base {
 
   protected:
     QValidator::State validate(QString& texto, int& posicion) const override {
-        if (texto.contains(this->locale().groupSeparator())) return QValidator::Intermediate;
+        if (!MilesBienAgrupados(this->locale(), texto)) return QValidator::Intermediate;
         QString copia = texto;
         int posicionCopia = posicion;
         const QValidator::State estado = Base::validate(copia, posicionCopia);
         if (estado == QValidator::Invalid || copia != texto) return QValidator::Intermediate;
         return estado;
+    }
+
+    void keyPressEvent(QKeyEvent* evento) override {
+        const bool decimalDelTeclado =
+            (evento->modifiers() & Qt::KeypadModifier) &&
+            (evento->key() == Qt::Key_Period || evento->key() == Qt::Key_Comma);
+        if (!decimalDelTeclado) return Base::keyPressEvent(evento);
+        QKeyEvent decimal(QEvent::KeyPress, Qt::Key_unknown, evento->modifiers(),
+                          this->locale().decimalPoint());
+        Base::keyPressEvent(&decimal);
+        evento->setAccepted(decimal.isAccepted());
     }
 };
 
@@ -230,6 +254,12 @@ void EditorDetalle::setModelData(QWidget* editor, QAbstractItemModel* modelo,
                                  const QModelIndex& indice) const {
     if (!qobject_cast<QSpinBox*>(editor) && !qobject_cast<QDoubleSpinBox*>(editor))
         return QStyledItemDelegate::setModelData(editor, modelo, indice);
+    if (editor->property(kCancelado).toBool()) {
+        const double alAbrir = editor->property(kValorAlAbrir).toDouble();
+        if (indice.data(Qt::EditRole).toDouble() != alAbrir)
+            modelo->setData(indice, alAbrir, Qt::EditRole);
+        return;
+    }
     // La vista también pasa el editor al cambiar de celda: lo escrito se revisa igual, y
     // si se rechaza, lo que se escribe es el valor del comienzo.
     RechazarInvalido(static_cast<QAbstractSpinBox*>(editor));
@@ -242,18 +272,19 @@ void EditorDetalle::setModelData(QWidget* editor, QAbstractItemModel* modelo,
 // (que pasaría el último valor válido).
 bool EditorDetalle::eventFilter(QObject* objeto, QEvent* evento) {
     auto* editor = qobject_cast<QAbstractSpinBox*>(objeto);
-    if (editor && TerminaLaEdicion(evento) && !editor->hasAcceptableInput()) {
-        const bool cancelar = evento->type() == QEvent::KeyPress &&
-                              static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape;
-        if (cancelar) {
-            FijarValorEditor(editor, editor->property(kValorAlAbrir).toDouble());
-            emit commitData(editor);
-        } else {
-            const QPointer<QAbstractSpinBox> vivo(editor);
-            RechazarInvalido(editor);
-            // El editor queda abierto, con el valor del comienzo, para escribir otro.
-            if (evento->type() == QEvent::KeyPress || !vivo) return true;
-        }
+    const bool cancelar = evento->type() == QEvent::KeyPress &&
+                          static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape;
+    if (editor && cancelar) {
+        // Como la cancelación de una grilla de base de datos: lo ya pasado a la línea
+        // vuelve al valor de la celda al empezar, y con él los totales.
+        editor->setProperty(kCancelado, true);
+        FijarValorEditor(editor, editor->property(kValorAlAbrir).toDouble());
+        emit commitData(editor);
+    } else if (editor && TerminaLaEdicion(evento) && !editor->hasAcceptableInput()) {
+        const QPointer<QAbstractSpinBox> vivo(editor);
+        RechazarInvalido(editor);
+        // El editor queda abierto, con el valor del comienzo, para escribir otro.
+        if (evento->type() == QEvent::KeyPress || !vivo) return true;
     }
     return QStyledItemDelegate::eventFilter(objeto, evento);
 }
@@ -271,10 +302,61 @@ bool EditorDetalle::RechazarInvalido(QAbstractSpinBox* editor) const {
 
 // --- Grilla ---
 
+namespace {
+
+// Lo que un editor muestra entero ("999.999", "1.234,50") y el ancho legible de la
+// columna elástica, en caracteres.
+constexpr int kMayorEditor = 9'999'999;
+constexpr int kCaracteresElastica = 20;
+
+}  // namespace
+
+GrillaDetalle::GrillaDetalle(QWidget* padre) : QTableView(padre) {
+    setTabKeyNavigation(false);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int seccion) {
+        if (seccion != columnaElastica_) AjustarElastica();
+    });
+}
+
 void GrillaDetalle::AnchosAlContenido(int columnaElastica) {
+    columnaElastica_ = columnaElastica;
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     if (columnaElastica >= 0)
-        horizontalHeader()->setSectionResizeMode(columnaElastica, QHeaderView::Stretch);
+        horizontalHeader()->setSectionResizeMode(columnaElastica, QHeaderView::Fixed);
+    AjustarElastica();
+}
+
+int GrillaDetalle::AnchoMinimoElastica() const {
+    return fontMetrics().averageCharWidth() * kCaracteresElastica;
+}
+
+int GrillaDetalle::AnchoEditor() const {
+    QSpinBox muestra;
+    muestra.setFont(font());
+    muestra.setRange(0, kMayorEditor);
+    return muestra.sizeHint().width();
+}
+
+int GrillaDetalle::sizeHintForColumn(int columna) const {
+    const int contenido = QTableView::sizeHintForColumn(columna);
+    const auto* modelo = qobject_cast<const ModeloDetallePedido*>(model());
+    if (modelo == nullptr || !modelo->Columna(columna).editable) return contenido;
+    return std::max(contenido, AnchoEditor());
+}
+
+void GrillaDetalle::AjustarElastica() {
+    QHeaderView* cabecera = horizontalHeader();
+    if (columnaElastica_ < 0 || columnaElastica_ >= cabecera->count()) return;
+    int resto = viewport()->width();
+    for (int seccion = 0; seccion < cabecera->count(); ++seccion)
+        if (seccion != columnaElastica_ && !cabecera->isSectionHidden(seccion))
+            resto -= cabecera->sectionSize(seccion);
+    cabecera->resizeSection(columnaElastica_, std::max(resto, AnchoMinimoElastica()));
+}
+
+void GrillaDetalle::resizeEvent(QResizeEvent* evento) {
+    QTableView::resizeEvent(evento);
+    AjustarElastica();
 }
 
 void GrillaDetalle::ProximaCelda() {
@@ -305,8 +387,18 @@ void GrillaDetalle::keyPressEvent(QKeyEvent* evento) {
 }
 
 void GrillaDetalle::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint pista) {
-    if (pista != QAbstractItemDelegate::SubmitModelCache)
-        return QTableView::closeEditor(editor, pista);
-    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    ProximaCelda();
+    switch (pista) {
+        case QAbstractItemDelegate::SubmitModelCache:
+            QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+            ProximaCelda();
+            return;
+        case QAbstractItemDelegate::EditNextItem:
+        case QAbstractItemDelegate::EditPreviousItem:
+            // Tab en el editor deja la grilla, como Tab sobre ella.
+            QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+            focusNextPrevChild(pista == QAbstractItemDelegate::EditNextItem);
+            return;
+        default:
+            QTableView::closeEditor(editor, pista);
+    }
 }

@@ -39,7 +39,8 @@ class QAbstractSpinBox;
 
 // Editores de las celdas editables: un entero para la cantidad y un número con dos
 // decimales para el resto, cada uno con el rango de su columna. La cantidad y los
-// porcentajes pasan cada cambio a la línea en el acto. Lo escrito se muestra tal cual;
+// porcentajes pasan cada cambio a la línea en el acto, y Escape los devuelve al valor
+// que la celda tenía al abrir el editor. Lo escrito se muestra tal cual;
 // si al terminar no es un número del rango, se rechaza con un mensaje que dice el rango
 // y la celda vuelve al valor que tenía al empezar: nunca queda otro número.
 class EditorDetalle : public QStyledItemDelegate {
@@ -62,16 +63,27 @@ class EditorDetalle : public QStyledItemDelegate {
 };
 
 // La grilla de líneas: Enter pasa a la próxima celda editable, en la fila o en la
-// siguiente. Cada columna toma el ancho de su título y de sus valores; la elástica se
-// lleva lo que sobra.
+// siguiente; Tab y Mayús+Tab dejan la grilla para el control siguiente o el anterior.
+// Cada columna toma el ancho de su título y de sus valores, y una editable al menos el
+// de un editor con siete caracteres. La elástica se lleva lo que sobra, sin bajar de un
+// ancho legible: si no entra, aparece la barra de desplazamiento horizontal.
 class GrillaDetalle : public QTableView {
     Q_OBJECT
   public:
-    using QTableView::QTableView;
+    explicit GrillaDetalle(QWidget* padre = nullptr);
     void ProximaCelda();
     void AnchosAlContenido(int columnaElastica);
 
   protected:
+    int sizeHintForColumn(int columna) const override;
+    void resizeEvent(QResizeEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint pista) override;
+
+  private:
+    void AjustarElastica();
+    int AnchoMinimoElastica() const;
+    int AnchoEditor() const;
+
+    int columnaElastica_ = -1;
 };

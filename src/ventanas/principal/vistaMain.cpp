@@ -101,17 +101,17 @@ void TfmMain::CrearAcciones() {
     acCuentaCorriente = CrearAccion("acCuentaCorriente", QStringLiteral("Cuenta Corriente"), 5);
     acSincronizar = CrearAccion("acSincronizar", QStringLiteral("Enviar Pedidos"), 4);
     acWeb = CrearAccion("acWeb", QStringLiteral("Sitio Web"), 6);
-    acSalir = CrearAccion("acSalir", QStringLiteral("Salir"), 7);
+    acSalir = CrearAccion("acSalir", QStringLiteral("&Salir"), 7);
     acSalir->setToolTip(QStringLiteral("Cerrar"));
     acAcopios = CrearAccion("acAcopios", QStringLiteral("Acopios"), 8);
-    acMembrete = CrearAccion("acMembrete", QStringLiteral("Elegir Membrete"), kSinImagen);
+    acMembrete = CrearAccion("acMembrete", QStringLiteral("Elegir &Membrete"), kSinImagen);
     acOcultarIconosBarras = CrearAccion("acOcultarIconosBarras",
-                                        QStringLiteral("Ocultar imágenes en botones"), kSinImagen);
+                                        QStringLiteral("&Ocultar imágenes en botones"), kSinImagen);
     acOcultarIconosBarras->setCheckable(true);
-    acDesloguear = CrearAccion("acDesloguear", QStringLiteral("Cerrar Sesión"), kSinImagen);
-    acManual = CrearAccion("acManual", QStringLiteral("Manual Usuario"), kSinImagen);
+    acDesloguear = CrearAccion("acDesloguear", QStringLiteral("&Cerrar Sesión"), kSinImagen);
+    acManual = CrearAccion("acManual", QStringLiteral("&Manual Usuario"), kSinImagen);
     acDesarrolladores =
-        CrearAccion("acDesarrolladores", QStringLiteral("Desarrolladores"), kSinImagen);
+        CrearAccion("acDesarrolladores", QStringLiteral("&Desarrolladores"), kSinImagen);
     // "Acopios" no tiene botón ni menú: la acción vive en la ventana para que la alcancen.
     addAction(acAcopios);
 }
@@ -154,24 +154,29 @@ void TfmMain::CrearBarra() {
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setIconSize(QSize(kLadoIcono, kLadoIcono));
     ToolBar1->setMovable(false);
-    AgregarBoton(acClientes, 5);
-    AgregarBoton(acListaPrecios, 0);
-    AgregarBoton(acFlyers, 1);
+    AgregarBoton(acClientes, 5, Qt::Key_1);
+    AgregarBoton(acListaPrecios, 0, Qt::Key_2);
+    AgregarBoton(acFlyers, 1, Qt::Key_3);
     ToolBar1->addSeparator();
-    AgregarBoton(acCompras, 2);
-    AgregarBoton(acPresupuestosPropios, 3);
-    AgregarBoton(acPresupuestosTerceros, 3);
-    AgregarBoton(acCuentaCorriente, 5);
+    AgregarBoton(acCompras, 2, Qt::Key_4);
+    AgregarBoton(acPresupuestosPropios, 3, Qt::Key_5);
+    AgregarBoton(acPresupuestosTerceros, 3, Qt::Key_6);
+    AgregarBoton(acCuentaCorriente, 5, Qt::Key_7);
     ToolBar1->addSeparator();
-    AgregarBoton(acSincronizar, 4);
-    AgregarBoton(acWeb, 6);
+    AgregarBoton(acSincronizar, 4, Qt::Key_8);
+    AgregarBoton(acWeb, 6, Qt::Key_9);
     ToolBar1->addSeparator();
-    AgregarBoton(acSalir, 7);
+    AgregarBoton(acSalir, 7, {});  // en "Sistema", y Alt+F4
 }
 
 // El botón lleva su propio dibujo (no siempre el de su acción) y sigue a la acción en
-// texto, habilitación y visibilidad.
-void TfmMain::AgregarBoton(QAction* accion, int imagen) {
+// texto (sin la letra subrayada del menú), habilitación y visibilidad. Los comandos de la
+// barra se alcanzan con Ctrl y su número de orden, que la ayuda del botón muestra.
+void TfmMain::AgregarBoton(QAction* accion, int imagen, std::optional<Qt::Key> numero) {
+    if (numero) {
+        accion->setShortcut(QKeySequence(Qt::CTRL | *numero));
+        addAction(accion);
+    }
     auto* boton = new QToolButton;
     boton->setObjectName(QStringLiteral("tb") + accion->objectName().mid(2));
     boton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -179,8 +184,12 @@ void TfmMain::AgregarBoton(QAction* accion, int imagen) {
     boton->setAutoRaise(true);
     QAction* lugar = ToolBar1->addWidget(boton);
     auto copiar = [boton, accion, lugar] {
-        boton->setText(accion->text());
-        boton->setToolTip(accion->toolTip());
+        boton->setText(accion->iconText());
+        const QKeySequence atajo = accion->shortcut();
+        boton->setToolTip(atajo.isEmpty()
+                              ? accion->toolTip()
+                              : QStringLiteral("%1 (%2)").arg(
+                                    accion->toolTip(), atajo.toString(QKeySequence::NativeText)));
         boton->setEnabled(accion->isEnabled());
         lugar->setVisible(accion->isVisible());
         TamanioDisenoOMasAncho(boton, kTamanioBoton);
@@ -193,14 +202,14 @@ void TfmMain::AgregarBoton(QAction* accion, int imagen) {
 
 void TfmMain::CrearMenus() {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-    mnSistema = menuBar()->addMenu(QStringLiteral("Sistema"));
+    mnSistema = menuBar()->addMenu(QStringLiteral("&Sistema"));
     mnSistema->setObjectName(QStringLiteral("mnSistema"));
     mnSistema->addAction(acMembrete);
     mnSistema->addAction(acOcultarIconosBarras);
     mnSistema->addSeparator();
     mnSistema->addAction(acDesloguear);
     mnSistema->addAction(acSalir);
-    mnAyuda = menuBar()->addMenu(QStringLiteral("Ayuda"));
+    mnAyuda = menuBar()->addMenu(QStringLiteral("&Ayuda"));
     mnAyuda->setObjectName(QStringLiteral("mnAyuda"));
     mnAyuda->addAction(acManual);
     mnAyuda->addAction(acDesarrolladores);

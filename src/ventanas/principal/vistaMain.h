@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <functional>
+#include <optional>
 
 #include "componentes/plataforma/ventanaPrincipal.h"
 #include "core/tipoSincro.h"
@@ -65,7 +66,7 @@ class TfmMain : public QMainWindow, public VentanaPrincipal {
     void CrearAcciones();
     void CrearComponentes();
     void CrearBarra();
-    void AgregarBoton(QAction* accion, int imagen);
+    void AgregarBoton(QAction* accion, int imagen, std::optional<Qt::Key> numero);
     void CrearMenus();
     void CrearBarraEstado();
     void ConectarAcciones();
