@@ -1,7 +1,7 @@
 // La vista preliminar ("&Preliminar") de la lista de precios con 100.000 artículos:
 // el hueco más largo de un reloj de 10 ms del hilo principal mientras se abre, reparte
 // y recorre la vista, contra 0,25 s; el tiempo hasta la primera página dibujada, contra
-// 0,5 s y contra el reparto de todas las páginas de una vez (lo que hacía la vista
+// 0,5 s y contra repartir y dibujar todas las páginas de una vez (lo que hacía la vista
 // antes de mostrar algo); y la memoria al cerrarla, contra lo que tenía el programa
 // antes de abrirla, con 20 MB de tolerancia.
 #include <benchmark/benchmark.h>
@@ -91,7 +91,18 @@ void BM_RepartoDeUnaVez(benchmark::State& estado) {
         estado.counters["paginas"] = double(paginas.size());
     }
 }
-BENCHMARK(BM_RepartoDeUnaVez)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Referencia: todas las páginas repartidas y dibujadas de una vez, en un PDF; es lo que
+// hacía la vista preliminar antes de mostrar la primera.
+void BM_ImpresionDeUnaVez(benchmark::State& estado) {
+    const InformeGrilla& informe = *Datos().ventana->Informe();
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(Datos().carpeta.Ruta(QStringLiteral("informe.pdf")));
+    informe.Preparar(impresora);
+    for (auto _ : estado) informe.Imprimir(&impresora);
+    QFile::remove(impresora.outputFileName());
+}
 
 struct MedicionVista {
     double hueco = 0;          // s
@@ -148,7 +159,10 @@ void BM_VistaPreliminar(benchmark::State& estado) {
         medicion.reparto = double(reparto) / 1e3;
     }
 }
+// La vista primero: la memoria de antes es la de la lista recién abierta.
 BENCHMARK(BM_VistaPreliminar)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RepartoDeUnaVez)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImpresionDeUnaVez)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 class Registro : public benchmark::ConsoleReporter {
   public:
@@ -165,16 +179,22 @@ class Registro : public benchmark::ConsoleReporter {
 
 void ImprimirRazones(const std::map<std::string, double>& s) {
     if (medicion.paginas == 0) return;
-    const double deUnaVez = s.count("BM_RepartoDeUnaVez") ? s.at("BM_RepartoDeUnaVez") : 0;
+    const auto valor = [&s](const char* nombre) { return s.count(nombre) ? s.at(nombre) : 0.0; };
+    const double reparto = valor("BM_RepartoDeUnaVez");
+    const double impresion = valor("BM_ImpresionDeUnaVez");
     std::printf("Vista preliminar de %d paginas:\n", medicion.paginas);
     std::printf("  hueco mas largo del hilo principal: %.0f ms; %.2f de la meta de 0,25 s\n",
                 medicion.hueco * 1e3, medicion.hueco / kMetaHueco);
     std::printf("  primera pagina dibujada: %.0f ms; %.2f de la meta de 0,5 s",
                 medicion.primeraPagina * 1e3, medicion.primeraPagina / kMetaPrimeraPagina);
-    if (deUnaVez > 0)
-        std::printf("; %.2f del reparto de una vez (%.0f ms)", medicion.primeraPagina / deUnaVez,
-                    deUnaVez * 1e3);
-    std::printf("\n  todas las paginas repartidas: %.0f ms\n", medicion.reparto * 1e3);
+    if (impresion > 0)
+        std::printf("; %.3f de repartir y dibujar todas de una vez (%.0f ms)",
+                    medicion.primeraPagina / impresion, impresion * 1e3);
+    std::printf("\n  todas las paginas repartidas: %.0f ms", medicion.reparto * 1e3);
+    if (reparto > 0)
+        std::printf("; %.2f del reparto de una vez (%.0f ms)", medicion.reparto / reparto,
+                    reparto * 1e3);
+    std::printf("\n");
     const double crecimiento = medicion.memoriaDespues - medicion.memoriaAntes;
     std::printf(
         "  memoria al cerrar: %.1f MB (antes %.1f MB), %+.1f MB; %.2f de la tolerancia de 20 MB\n",
