@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <numeric>
 
 #include "componentes/grilla/grilla.h"
+#include "componentes/grilla/vistaInforme.h"
 #include "core/reloj.h"
 
 namespace {
@@ -159,34 +159,69 @@ double InformeGrilla::AltoFila(const Medidas& medidas, int fila) const {
 }
 
 QList<PaginaInforme> InformeGrilla::Paginar(QPrinter& impresora) const {
-    return Paginar(Medir(impresora), AhoraLocal());
+    MaquetaInforme maqueta(*this, impresora, AhoraLocal());
+    maqueta.Repartir(FilasGrilla());
+    return maqueta.Paginas();
 }
 
-QList<PaginaInforme> InformeGrilla::Paginar(const Medidas& medidas,
-                                            const QDateTime& momento) const {
-    const int filas = grilla_ ? grilla_->CantidadFilas() : 0;
-    QList<PaginaInforme> paginas;
-    int fila = 0;
-    do {
+int InformeGrilla::FilasGrilla() const { return grilla_ ? grilla_->CantidadFilas() : 0; }
+
+// --- Maqueta ---
+
+MaquetaInforme::MaquetaInforme(const InformeGrilla& informe, QPrinter& impresora,
+                               const QDateTime& momento)
+    : informe_(informe),
+      medidas_(std::make_unique<InformeGrilla::Medidas>(informe.Medir(impresora))),
+      momento_(TextoMomento(momento)),
+      filas_(informe.FilasGrilla()) {}
+
+MaquetaInforme::~MaquetaInforme() = default;
+
+QSizeF MaquetaInforme::TamanioPagina() const { return medidas_->pagina.size(); }
+
+bool MaquetaInforme::Repartir(int filas) {
+    if (completa_) return true;
+    const InformeGrilla::Medidas& m = *medidas_;
+    filas_ = std::min(filas_, informe_.FilasGrilla());  // si la grilla perdió filas entre tramos
+    for (int hechas = 0; hechas < filas && fila_ < filas_; ++hechas, ++fila_) {
         // Cada página lleva al menos una fila, aunque una sola no quepa entera.
-        const double disponible = paginas.isEmpty() ? medidas.cuerpoPrimera : medidas.cuerpoResto;
-        int cantidad = 0;
-        for (double usado = 0; fila + cantidad < filas; ++cantidad) {
-            usado += AltoFila(medidas, fila + cantidad);
-            if (cantidad > 0 && usado > disponible) break;
-        }
-        paginas.append({fila, cantidad, TextoMomento(momento), QString()});
-        fila += cantidad;
-    } while (fila < filas);
-    for (int i = 0; i < paginas.size(); ++i)
-        paginas[i].pieCentro = TextoPaginaInforme(i + 1, static_cast<int>(paginas.size()));
-    return paginas;
+        const double disponible = paginas_.isEmpty() ? m.cuerpoPrimera : m.cuerpoResto;
+        const double alto = informe_.AltoFila(m, fila_);
+        if (fila_ > inicio_ && usado_ + alto > disponible) CerrarPagina();
+        usado_ += alto;
+    }
+    if (fila_ < filas_) return false;
+    CerrarPagina();
+    for (int i = 0; i < paginas_.size(); ++i)
+        paginas_[i].pieCentro = TextoPaginaInforme(i + 1, static_cast<int>(paginas_.size()));
+    completa_ = true;
+    return true;
+}
+
+void MaquetaInforme::CerrarPagina() {
+    paginas_.append({inicio_, fila_ - inicio_, momento_, QString()});
+    inicio_ = fila_;
+    usado_ = 0;
+}
+
+QString MaquetaInforme::Recortado(int clave, const QString& texto, const QPainter& p,
+                                  double ancho) const {
+    // Con 100.000 filas casi todas las descripciones son distintas: lo guardado se olvida
+    // antes de que crezca sin medida.
+    constexpr qsizetype kMaximoPorColumna = 20'000;
+    QHash<QString, QString>& guardados = recortes_[clave];
+    const auto encontrado = guardados.constFind(texto);
+    if (encontrado != guardados.constEnd()) return *encontrado;
+    if (guardados.size() >= kMaximoPorColumna) guardados.clear();
+    return *guardados.insert(texto, LineasRecortadas(texto, p.fontMetrics(), ancho));
 }
 
 namespace {
+// `recortado` da el texto de la celda en la posición i recortado a su ancho.
 void PintarFila(QPainter& p, const QList<int>& columnas, const QList<double>& anchos, double y,
                 double alto, double margen, const std::function<QString(int)>& texto,
-                const std::function<Qt::Alignment(int)>& alineacion) {
+                const std::function<Qt::Alignment(int)>& alineacion,
+                const std::function<QString(int, const QString&, double)>& recortado) {
     double x = 0;
     for (int i = 0; i < columnas.size(); ++i) {
         const QRectF celda(x, y, anchos[i], alto);
@@ -195,7 +230,7 @@ void PintarFila(QPainter& p, const QList<int>& columnas, const QList<double>& an
         const QRectF interior = celda.adjusted(margen, 0, -margen, 0);
         p.setPen(Qt::black);
         p.drawText(interior, alineacion(columnas[i]) | Qt::AlignVCenter,
-                   LineasRecortadas(texto(columnas[i]), p.fontMetrics(), interior.width()));
+                   recortado(i, texto(columnas[i]), interior.width()));
         x += anchos[i];
     }
 }
@@ -203,44 +238,60 @@ void PintarFila(QPainter& p, const QList<int>& columnas, const QList<double>& an
 
 void InformeGrilla::Imprimir(QPrinter* impresora) const {
     if (!impresora) return;
-    const Medidas m = Medir(*impresora);
-    const QList<PaginaInforme> paginas = Paginar(m, AhoraLocal());
+    MaquetaInforme maqueta(*this, *impresora, AhoraLocal());
+    maqueta.Repartir(FilasGrilla());
     QPainter p(impresora);
     if (!p.isActive()) return;
-    for (int i = 0; i < paginas.size(); ++i) {
+    for (int i = 0; i < maqueta.Paginas().size(); ++i) {
         if (i > 0) impresora->newPage();
-        double y = 0;
-        if (i == 0) {
-            p.setFont(m.fuenteTitulo);
-            p.setPen(Qt::black);
-            p.drawText(QRectF(0, 0, m.pagina.width(), m.altoTitulo), Qt::AlignCenter, titulo_);
-            y = m.altoTitulo;
-        }
-        p.setFont(m.fuenteCabecera);
-        p.fillRect(QRectF(0, y, std::accumulate(m.anchos.begin(), m.anchos.end(), 0.0), m.altoFila),
-                   QColor(0xe0, 0xe0, 0xe0));
-        PintarFila(
-            p, m.columnas, m.anchos, y, m.altoFila, m.margen,
-            [this](int c) { return grilla_->TituloColumna(c); },
-            [](int) { return Qt::AlignHCenter; });
-        y += m.altoFila;
-        p.setFont(m.fuente);
-        const PaginaInforme& pagina = paginas[i];
-        for (int f = pagina.primeraFila; f < pagina.primeraFila + pagina.cantidadFilas; ++f) {
-            const double alto = AltoFila(m, f);
-            PintarFila(
-                p, m.columnas, m.anchos, y, alto, m.margen,
-                [this, f](int c) { return grilla_->TextoCelda(f, c); },
-                [this](int c) {
-                    return grilla_->Proxy()->ColumnaNumerica(c) ? Qt::AlignRight : Qt::AlignLeft;
-                });
-            y += alto;
-        }
-        const QRectF pie(0, m.pagina.height() - m.altoPie, m.pagina.width(), m.altoPie);
-        p.setPen(Qt::black);
-        p.drawText(pie, Qt::AlignLeft | Qt::AlignVCenter, pagina.pieIzquierda);
-        p.drawText(pie, Qt::AlignHCenter | Qt::AlignVCenter, pagina.pieCentro);
+        maqueta.PintarPagina(p, i);
     }
+}
+
+void MaquetaInforme::PintarPagina(QPainter& p, int i) const {
+    const InformeGrilla::Medidas& m = *medidas_;
+    const Grilla* grilla = informe_.grilla_;
+    if (!grilla || i < 0 || i >= paginas_.size()) return;
+    p.save();
+    double y = 0;
+    if (i == 0) {
+        p.setFont(m.fuenteTitulo);
+        p.setPen(Qt::black);
+        p.drawText(QRectF(0, 0, m.pagina.width(), m.altoTitulo), Qt::AlignCenter, informe_.titulo_);
+        y = m.altoTitulo;
+    }
+    p.setPen(QPen(Qt::gray, 0));
+    p.setFont(m.fuenteCabecera);
+    p.fillRect(QRectF(0, y, std::accumulate(m.anchos.begin(), m.anchos.end(), 0.0), m.altoFila),
+               QColor(0xe0, 0xe0, 0xe0));
+    PintarFila(
+        p, m.columnas, m.anchos, y, m.altoFila, m.margen,
+        [grilla](int c) { return grilla->TituloColumna(c); }, [](int) { return Qt::AlignHCenter; },
+        [this, &p](int posicion, const QString& texto, double ancho) {
+            return Recortado(-1 - posicion, texto, p, ancho);
+        });
+    y += m.altoFila;
+    p.setFont(m.fuente);
+    const PaginaInforme& pagina = paginas_[i];
+    const int hasta = std::min(pagina.primeraFila + pagina.cantidadFilas, informe_.FilasGrilla());
+    for (int f = pagina.primeraFila; f < hasta; ++f) {
+        const double alto = informe_.AltoFila(m, f);
+        PintarFila(
+            p, m.columnas, m.anchos, y, alto, m.margen,
+            [grilla, f](int c) { return grilla->TextoCelda(f, c); },
+            [grilla](int c) {
+                return grilla->Proxy()->ColumnaNumerica(c) ? Qt::AlignRight : Qt::AlignLeft;
+            },
+            [this, &p](int posicion, const QString& texto, double ancho) {
+                return Recortado(posicion, texto, p, ancho);
+            });
+        y += alto;
+    }
+    const QRectF pie(0, m.pagina.height() - m.altoPie, m.pagina.width(), m.altoPie);
+    p.setPen(Qt::black);
+    p.drawText(pie, Qt::AlignLeft | Qt::AlignVCenter, pagina.pieIzquierda);
+    p.drawText(pie, Qt::AlignHCenter | Qt::AlignVCenter, pagina.pieCentro);
+    p.restore();
 }
 
 // --- Presentador ---
@@ -249,13 +300,7 @@ namespace {
 class PresentadorInformeQt : public PresentadorInforme {
   public:
     void Previsualizar(const InformeGrilla& informe, QWidget* padre) override {
-        QPrinter impresora(QPrinter::HighResolution);
-        informe.Preparar(impresora);
-        QPrintPreviewDialog vista(&impresora, padre);
-        vista.setWindowTitle(QStringLiteral("Vista Preliminar"));
-        QObject::connect(&vista, &QPrintPreviewDialog::paintRequested, &vista,
-                         [&informe](QPrinter* destino) { informe.Imprimir(destino); });
-        vista.setWindowState(Qt::WindowMaximized);
+        VistaInforme vista(informe, padre);
         vista.exec();
     }
     void Imprimir(const InformeGrilla& informe, QWidget* padre) override {

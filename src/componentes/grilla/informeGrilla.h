@@ -1,12 +1,15 @@
 #pragma once
 #include <QDateTime>
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSizeF>
 #include <QString>
 #include <memory>
 
 class Grilla;
+class QPainter;
 class QPrinter;
 class QWidget;
 
@@ -37,13 +40,53 @@ class InformeGrilla {
     void Imprimir(QPrinter* impresora) const;
 
   private:
+    friend class MaquetaInforme;
     struct Medidas;
     Medidas Medir(QPrinter& impresora) const;
-    QList<PaginaInforme> Paginar(const Medidas& medidas, const QDateTime& momento) const;
     double AltoFila(const Medidas& medidas, int fila) const;
+    int FilasGrilla() const;
 
     QPointer<const Grilla> grilla_;
     QString titulo_;
+};
+
+// El informe repartido en páginas para una impresora, por tramos de filas, y el dibujo
+// de cada página: la vista preliminar muestra las páginas mientras reparte las demás, la
+// impresión las reparte todas de una vez. Los textos recortados de las celdas se
+// guardan por columna, así un texto repetido se recorta una sola vez.
+class MaquetaInforme {
+  public:
+    MaquetaInforme(const InformeGrilla& informe, QPrinter& impresora, const QDateTime& momento);
+    ~MaquetaInforme();
+    MaquetaInforme(const MaquetaInforme&) = delete;
+    MaquetaInforme& operator=(const MaquetaInforme&) = delete;
+
+    // Reparte hasta `filas` filas más; devuelve si ya están todas repartidas. Al terminar
+    // cada pie lleva "Página n de m".
+    bool Repartir(int filas);
+    bool Completa() const { return completa_; }
+    int FilasRepartidas() const { return fila_; }
+    int FilasTotales() const { return filas_; }
+    const QList<PaginaInforme>& Paginas() const { return paginas_; }
+    // Lo que se dibuja de cada página, en puntos de la impresora desde el margen.
+    QSizeF TamanioPagina() const;
+    void PintarPagina(QPainter& p, int indice) const;
+
+  private:
+    void CerrarPagina();
+    QString Recortado(int clave, const QString& texto, const QPainter& p, double ancho) const;
+
+    const InformeGrilla& informe_;
+    std::unique_ptr<InformeGrilla::Medidas> medidas_;
+    QString momento_;
+    int filas_ = 0;
+    int inicio_ = 0;  // la primera fila de la página abierta
+    int fila_ = 0;    // la primera sin repartir
+    double usado_ = 0;
+    bool completa_ = false;
+    QList<PaginaInforme> paginas_;
+    // Por columna visible (los títulos aparte): texto -> texto recortado.
+    mutable QHash<int, QHash<QString, QString>> recortes_;
 };
 
 QString TextoPaginaInforme(int pagina, int total);  // "Página n de m"
