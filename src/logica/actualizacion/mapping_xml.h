@@ -3,12 +3,19 @@
 #include <QDomElement>
 #include <QList>
 #include <QString>
-#include <functional>
 
 // Enlace XML del documento de "config.xml" (sin su encabezado). Cada clase envuelve
 // un elemento del documento cargado; el documento vive mientras viva alguna de
 // ellas. Leer un elemento que falta lo crea vacío en la copia cargada (que nunca se
 // guarda), así que se lee como texto vacío o como colección vacía.
+
+// Los cuatro valores de un "archivo" de la lista, ya leídos.
+struct DatosArchivoXML {
+    QString nombre;
+    QString path;
+    QString tamanio;
+    QString valor_MD5;
+};
 
 class TXMLNodo {
   public:
@@ -36,6 +43,7 @@ class TXMLArchivoType : public TXMLNodo {
     void Set_path(const QString& valor) { Escribir(QStringLiteral("path"), valor); }
     void Set_tamanio(const QString& valor) { Escribir(QStringLiteral("tamanio"), valor); }
     void Set_valor_MD5(const QString& valor) { Escribir(QStringLiteral("valor_MD5"), valor); }
+    DatosArchivoXML Valores() const;
 };
 
 // Los elementos "archivo", en el orden del documento.
@@ -96,21 +104,5 @@ using IXMLSubidorType = TXMLSubidorType;
 // ninguna) y devuelve su raíz "datos". Lanza ErrorAplicacion si el archivo no se
 // puede leer, no es XML bien formado o su raíz no es "datos".
 IXMLDatosType CargarXMLDatos(const QString& archivo);
-
-// Los cuatro valores de un "archivo" de la lista.
-struct DatosArchivoXML {
-    QString nombre;
-    QString path;
-    QString tamanio;
-    QString valor_MD5;
-};
-
-// La lista de "datos/lanzador/archivos" en una sola pasada y sin armar el árbol,
-// para listas largas: entrega cada "archivo", en su orden, a `entregar`. Lee lo
-// mismo que el enlace: el primer "lanzador" y su primer "archivos", cada valor del
-// primer hijo con su nombre (vacío si falta) y el texto sin los nodos de solo
-// espacios. Lanza ErrorAplicacion, nombrando el origen, si el documento no es XML
-// bien formado (aunque lo mal formado venga después de la lista), su raíz no es
-// "datos" o un valor contiene elementos.
-void RecorrerArchivosXML(const QByteArray& documento, const QString& origen,
-                         const std::function<void(DatosArchivoXML&&)>& entregar);
+// Lo mismo con el documento ya leído; `origen` lo nombra en los errores.
+IXMLDatosType CargarXMLDatos(const QByteArray& documento, const QString& origen);
