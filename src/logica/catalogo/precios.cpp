@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/errores.h"
+#include "core/iva.h"
 
 double AplicarDescuento(double precio, double porcentaje) {
     return porcentaje > 0 ? precio - (porcentaje / 100) * precio : precio;
@@ -26,7 +27,7 @@ void CalcularPreciosLista(FilaProducto& producto, int numeroLista) {
     const double m = producto.descuento > 0 ? FactorDescuento(producto.descuento) : 0;
     const double p = m > 0 ? (1 - m) * 100 : m;
     producto.precio = AplicarDescuento(producto.precio_bruto, p);
-    producto.precio_con_iva = AplicarRecargo(producto.precio, producto.iva);
+    producto.precio_con_iva = PrecioConIva(producto.precio, producto.iva);
 }
 
 double SucursalTipo(const QString& tipo) {
