@@ -7,9 +7,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <future>
 #include <limits>
 
 #include "core/archivoSeguro.h"
@@ -282,18 +280,6 @@ bool Actualizador::VerificarCuerpo(const QByteArray& cuerpo, const QString& md5)
     return Md5CubreCuerpo(cuerpo, md5);
 }
 
-TXMLDatosType Actualizador::CargarConfigAtendiendo() {
-    const QString origen = ArchivoConfig();
-    const QByteArray documento = SinEncabezado(LeerArchivoEntero(origen));
-    auto carga = std::async(std::launch::async,
-                            [&documento, &origen] { return CargarXMLDatos(documento, origen); });
-    do {
-        pantalla_.ProcesarPendientes();
-    } while (carga.wait_for(std::chrono::milliseconds(ComparacionArchivos::kIntervaloAtencionMs)) !=
-             std::future_status::ready);
-    return carga.get();
-}
-
 int64_t Actualizador::CompararArchivos() {
     UrlsDescarga.clear();
     CarpetasDescarga.clear();
@@ -301,20 +287,20 @@ int64_t Actualizador::CompararArchivos() {
     CantidadArchivos = 0;
     pantalla_.OcultarBarra();
     LineasConfig.clear();
-    // La lista se carga en otro hilo mientras se atiende la ventana; después cada archivo
-    // se compara en otros hilos mientras se entregan los siguientes. La ventana se
-    // atiende cada tanto y no por archivo: en una lista larga atenderla costaría más que
-    // comparar.
+    // La lista se lee en memoria, de una pasada, y cada archivo se compara en otros
+    // hilos mientras tanto. La ventana se atiende cada tanto y no por archivo: en una
+    // lista larga atenderla costaría más que comparar.
     ComparacionArchivos comparacion(DirectorioAplicacion());
-    const IXMLDatosType datos = CargarConfigAtendiendo();
     QElapsedTimer desdeAtencion;
     desdeAtencion.start();
-    for (const IXMLArchivoType& archivo : datos.lanzador().archivos().Todos()) {
-        comparacion.Agregar(archivo.Valores());
-        if (!desdeAtencion.hasExpired(comparacion.kIntervaloAtencionMs)) continue;
-        pantalla_.ProcesarPendientes();
-        desdeAtencion.restart();
-    }
+    pantalla_.ProcesarPendientes();
+    RecorrerArchivosXML(SinEncabezado(LeerArchivoEntero(ArchivoConfig())), ArchivoConfig(),
+                        [&](DatosArchivoXML&& archivo) {
+                            comparacion.Agregar(std::move(archivo));
+                            if (!desdeAtencion.hasExpired(comparacion.kIntervaloAtencionMs)) return;
+                            pantalla_.ProcesarPendientes();
+                            desdeAtencion.restart();
+                        });
     comparacion.Esperar([this] { pantalla_.ProcesarPendientes(); });
     const int64_t maximo = TamanioMaximo(comparacion.Cantidad());
     int64_t total = 0;

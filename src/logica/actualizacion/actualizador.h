@@ -87,8 +87,6 @@ class Actualizador {
     bool ConfigLocalVerificada();
     void DescargarConfig();
     bool VerificarCuerpo(const QByteArray& cuerpo, const QString& md5);
-    // "config.xml" sin su encabezado, cargado en otro hilo mientras se atiende la ventana.
-    class TXMLDatosType CargarConfigAtendiendo();
     void AgregarDescarga(const struct DatosArchivoXML& archivo,
                          const struct ArchivoComparado& comparado, int64_t maximo, int64_t& total);
     void BajarArchivos();
