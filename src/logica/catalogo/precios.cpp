@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/errores.h"
+#include "core/funciones.h"
 #include "core/iva.h"
 
 double AplicarDescuento(double precio, double porcentaje) {
@@ -44,8 +45,7 @@ int32_t EnteroCliente(const QString& texto) {
     if (inicio != fin && *inicio == '+' && fin - inicio > 1 && inicio[1] != '-') ++inicio;
     int32_t valor = 0;
     const auto [resto, error] = std::from_chars(inicio, fin, valor);
-    if (error != std::errc() || resto != fin)
-        throw ErrorAplicacion(QStringLiteral("'%1' is not a valid integer value").arg(texto));
+    if (error != std::errc() || resto != fin) RechazarEntero(texto);
     return valor;
 }
 
