@@ -1,12 +1,17 @@
 #include "demo/generadorDatos.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QTime>
+#include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <span>
 
 #include "core/baseDatos.h"
+#include "core/columnasTablas.h"
+#include "core/errores.h"
 #include "core/tablas.h"
 
 namespace {
@@ -290,28 +295,68 @@ QString SqlInsertar(const QString& tabla, const QStringList& columnas) {
         .arg(tabla, columnas.join(u','), marcas.join(u','));
 }
 
-QStringList ColumnasProducto() {
-    QStringList columnas = Nombres({"articulo", "codigo_proveedor", "descripcion", "rubro",
-                                    "subrubro", "marca", "familia", "iva"});
-    for (int n = 1; n <= 10; ++n) columnas << QStringLiteral("moneda_%1").arg(n);
-    for (int n = 1; n <= 10; ++n) columnas << QStringLiteral("lista_%1").arg(n);
-    columnas << Nombres({"oferta", "descuento", "peso", "stock", "no_aplica_desc_global",
-                         "id_rubro", "id_subrubro", "id_fabricante", "id_proveedor", "no_comprable",
-                         "fec_ult_act", "borrado", "dirty"});
-    return columnas;
+// El valor de cada columna de `productos` en una fila generada, en el orden de la lista
+// de columnas de la tabla: una columna que la fila no sabe llenar detiene la generación
+// en lugar de quedar afuera del catálogo de muestra.
+using ValorDeFila = std::function<QVariant(const FilaProducto&)>;
+
+ValorDeFila ValorDeColumnaProducto(QStringView columna) {
+    for (int n = 1; n <= 10; ++n) {
+        const auto i = size_t(n - 1);
+        if (columnas::NombreNumerado(columna, u"moneda_", n))
+            return [i](const FilaProducto& f) { return QVariant(f.monedas[i]); };
+        if (columnas::NombreNumerado(columna, u"lista_", n))
+            return [i](const FilaProducto& f) { return QVariant(f.listas[i]); };
+    }
+    static const QHash<QString, ValorDeFila> kCampos{
+        {QStringLiteral("articulo"), [](const FilaProducto& f) { return QVariant(f.articulo); }},
+        {QStringLiteral("codigo_proveedor"),
+         [](const FilaProducto& f) { return QVariant(f.codigo_proveedor); }},
+        {QStringLiteral("descripcion"),
+         [](const FilaProducto& f) { return QVariant(f.descripcion); }},
+        {QStringLiteral("rubro"), [](const FilaProducto& f) { return QVariant(f.rubro); }},
+        {QStringLiteral("subrubro"), [](const FilaProducto& f) { return QVariant(f.subrubro); }},
+        {QStringLiteral("marca"), [](const FilaProducto& f) { return QVariant(f.marca); }},
+        {QStringLiteral("familia"), [](const FilaProducto& f) { return QVariant(f.familia); }},
+        {QStringLiteral("iva"), [](const FilaProducto& f) { return QVariant(f.iva); }},
+        {QStringLiteral("oferta"), [](const FilaProducto& f) { return QVariant(f.oferta); }},
+        {QStringLiteral("descuento"), [](const FilaProducto& f) { return QVariant(f.descuento); }},
+        {QStringLiteral("peso"), [](const FilaProducto& f) { return QVariant(f.peso); }},
+        {QStringLiteral("stock"), [](const FilaProducto& f) { return QVariant(f.stock); }},
+        {QStringLiteral("no_aplica_desc_global"),
+         [](const FilaProducto& f) { return QVariant(f.no_aplica_desc_global); }},
+        {QStringLiteral("id_rubro"), [](const FilaProducto& f) { return QVariant(f.id_rubro); }},
+        {QStringLiteral("id_subrubro"),
+         [](const FilaProducto& f) { return QVariant(f.id_subrubro); }},
+        {QStringLiteral("id_fabricante"),
+         [](const FilaProducto& f) { return QVariant(f.id_fabricante); }},
+        {QStringLiteral("id_proveedor"),
+         [](const FilaProducto& f) { return QVariant(f.id_proveedor); }},
+        {QStringLiteral("no_comprable"),
+         [](const FilaProducto& f) { return QVariant(f.no_comprable); }},
+        {QStringLiteral("fec_ult_act"),
+         [](const FilaProducto& f) { return QVariant(f.fec_ult_act); }},
+        {QStringLiteral("borrado"), [](const FilaProducto& f) { return QVariant(f.borrado); }},
+        {QStringLiteral("dirty"), [](const FilaProducto& f) { return QVariant(f.dirty); }},
+    };
+    const auto campo = kCampos.constFind(columna.toString());
+    if (campo == kCampos.constEnd())
+        throw ErrorAplicacion(
+            QStringLiteral("El generador de datos no sabe llenar la columna %1 de productos")
+                .arg(columna));
+    return *campo;
 }
 
 void EscribirProductos(BaseDatos& base, const std::vector<FilaProducto>& productos) {
-    Sentencia insertar(base, SqlInsertar(QStringLiteral("productos"), ColumnasProducto()));
+    QStringList nombres;
+    std::vector<ValorDeFila> valores;
+    for (const Columna& columna : columnas::kProductos) {
+        nombres << columna.nombre.toString();
+        valores.push_back(ValorDeColumnaProducto(columna.nombre));
+    }
+    Sentencia insertar(base, SqlInsertar(QStringLiteral("productos"), nombres));
     for (const FilaProducto& f : productos) {
-        QVariantList valores{f.articulo, f.codigo_proveedor, f.descripcion, f.rubro, f.subrubro,
-                             f.marca,    f.familia,          f.iva};
-        for (const QString& moneda : f.monedas) valores << moneda;
-        for (const double lista : f.listas) valores << lista;
-        valores << f.oferta << f.descuento << f.peso << f.stock << f.no_aplica_desc_global
-                << f.id_rubro << f.id_subrubro << f.id_fabricante << f.id_proveedor
-                << f.no_comprable << f.fec_ult_act << f.borrado << f.dirty;
-        for (int i = 0; i < valores.size(); ++i) insertar.Enlazar(i + 1, valores[i]);
+        for (size_t i = 0; i < valores.size(); ++i) insertar.Enlazar(int(i) + 1, valores[i](f));
         insertar.Ejecutar();
     }
 }

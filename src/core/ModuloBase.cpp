@@ -76,13 +76,6 @@ DatosLogin LeerRespuestaLogin(const QString& respuesta) {
     return datos;
 }
 
-int LeerEnteroDecimal(const QString& texto) {
-    bool ok = false;
-    const int valor = texto.toInt(&ok, 10);
-    if (!ok) throw ErrorAplicacion(QStringLiteral("'%1' is not a valid integer value").arg(texto));
-    return valor;
-}
-
 QString SinCeros(QString texto) {
     if (texto.startsWith(QLatin1Char('0'))) texto.remove(QLatin1Char('0'));
     return texto;
@@ -91,13 +84,10 @@ QString SinCeros(QString texto) {
 QDate LeerFechaRespuesta(const QString& respuesta) {
     const QString fecha = ExtraerPalabra(1, Palabra(2, respuesta), QStringLiteral(" "));
     const QString separador = QStringLiteral("-");
-    const int anio = LeerEnteroDecimal(ExtraerPalabra(1, fecha, separador));
-    const int mes = LeerEnteroDecimal(SinCeros(ExtraerPalabra(2, fecha, separador)));
-    const int dia = LeerEnteroDecimal(SinCeros(ExtraerPalabra(3, fecha, separador)));
-    const QDate resultado(anio, mes, dia);
-    if (!resultado.isValid())
-        throw ErrorAplicacion(QStringLiteral("Invalid argument to date encode"));
-    return resultado;
+    const int anio = ConvertirEntero(ExtraerPalabra(1, fecha, separador));
+    const int mes = ConvertirEntero(SinCeros(ExtraerPalabra(2, fecha, separador)));
+    const int dia = ConvertirEntero(SinCeros(ExtraerPalabra(3, fecha, separador)));
+    return ConvertirFecha(anio, mes, dia, fecha);
 }
 
 PlazoCompartido PlazoDelArranque() {

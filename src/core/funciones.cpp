@@ -113,6 +113,24 @@ double ConvertirNumero(const QString& texto, const QLocale& idioma) {
 
 double ConvertirNumero(const QString& texto) { return ConvertirNumero(texto, QLocale::system()); }
 
+void RechazarEntero(const QString& texto) {
+    throw ErrorAplicacion(QStringLiteral("\"%1\" no es un número entero válido").arg(texto));
+}
+
+int ConvertirEntero(const QString& texto) {
+    bool ok = false;
+    const int valor = texto.toInt(&ok, 10);
+    if (!ok) RechazarEntero(texto);
+    return valor;
+}
+
+QDate ConvertirFecha(int anio, int mes, int dia, const QString& texto) {
+    const QDate fecha(anio, mes, dia);
+    if (!fecha.isValid())
+        throw ErrorAplicacion(QStringLiteral("\"%1\" no es una fecha válida").arg(texto));
+    return fecha;
+}
+
 QStringList Separar(const QString& texto, const QString& separador, bool conservarVacios) {
     TBrkApart partidor;
     partidor.BaseString = texto;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,13 @@ QString UrlProducto(const QString& articulo);
 
 QString CodificarTextoURL(const QString& texto);
 double ConvertirNumero(const QString& texto);  // lanza ErrorAplicacion si no es número
+// Entero decimal; lanza ErrorAplicacion "\"<texto>\" no es un número entero válido".
+int ConvertirEntero(const QString& texto);
+// Lanza el error de ConvertirEntero para `texto` (de quien lee enteros con otras reglas).
+[[noreturn]] void RechazarEntero(const QString& texto);
+// La fecha de esos números; si no existe lanza ErrorAplicacion "\"<texto>\" no es una
+// fecha válida", con el texto del que salieron.
+QDate ConvertirFecha(int anio, int mes, int dia, const QString& texto);
 // Lo mismo con los separadores de un idioma dado (la anterior usa el del sistema).
 double ConvertirNumero(const QString& texto, const QLocale& idioma);
 

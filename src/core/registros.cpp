@@ -14,9 +14,14 @@ namespace {
 // Pasado este tamaño "Errores.log" empieza de nuevo.
 constexpr qint64 kLimiteErrores = 100000;
 
-QStringList LineasDelMensaje(const QString& mensaje) {
-    static const QRegularExpression saltos(QStringLiteral("\r\n|\r|\n"));
-    return mensaje.split(saltos);
+// Una entrada es un renglón: los saltos del mensaje (un error fatal de PHP con su pila,
+// una frase y su detalle) se escriben " | ", así cada renglón del archivo empieza con la
+// versión y la fecha de su entrada.
+QString EnUnRenglon(const QString& mensaje) {
+    static const QRegularExpression saltos(QStringLiteral("\\s*(\r\n|\r|\n)+\\s*"));
+    QString renglon = mensaje.trimmed();
+    renglon.replace(saltos, QStringLiteral(" | "));
+    return renglon;
 }
 
 QString EtiquetaBusqueda(int tipo) {
@@ -42,8 +47,8 @@ void RegistrarError(const QString& mensaje) {
         const QString entrada = QStringLiteral("Versión ") + VersionEjecutable() +
                                 QStringLiteral(" - ") +
                                 AhoraLocal().toString(QStringLiteral("MM-dd-yyyy hh:mm:ss")) +
-                                QStringLiteral(" - ") + mensaje;
-        EscribirLineas(archivo, LineasDelMensaje(entrada) + anteriores);
+                                QStringLiteral(" - ") + EnUnRenglon(mensaje);
+        EscribirLineas(archivo, QStringList{entrada} + anteriores);
     } catch (...) {
         // El registro de errores no puede agregar un error a quien lo llama.
     }

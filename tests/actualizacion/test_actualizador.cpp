@@ -521,12 +521,12 @@ TEST_P(ConfigQueNoVerifica, SinConfigLocalVerificadoTerminaYRegistraQueFalta) {
         ServirConfig(caso.respuesta);
         EXPECT_EQ(Correr(), FinLanzador::Fallo);
         const QStringList errores = Errores();
-        ASSERT_EQ(errores.size(), 2);
+        ASSERT_EQ(errores.size(), 1);
         EXPECT_TRUE(errores[0].endsWith(
             QStringLiteral(" - No se pudo localizar uno de los archivos necesarios para el "
-                           "funcionamiento de la aplicación. ")));
-        EXPECT_EQ(errores[1],
-                  QStringLiteral("Por favor cierre la aplicación e intente nuevamente."));
+                           "funcionamiento de la aplicación. | Por favor cierre la aplicación e "
+                           "intente nuevamente.")))
+            << errores[0].toStdString();
     }
 }
 

@@ -85,7 +85,8 @@ TEST_F(LecturaCatalogo, FilasIncompletasSeLeenYSinArticuloSeOmiten) {
         "('B1', 'BISAGRA', 'FERRETERIA', 21, 100, 50, '$', 'N', NULL, NULL, NULL, NULL),"
         "(NULL, 'SIN CODIGO', 'FERRETERIA', 21, 10, 10, '$', 'N', 'N', 'N', 'N', 'N'),"
         "('', 'CODIGO VACIO', 'FERRETERIA', 21, 10, 10, '$', 'N', 'N', 'N', 'N', 'N'),"
-        "('A1', 'CAÑO', 'AGUA', '', NULL, 7, 'U$S', 'S', 'N', 'N', 'N', NULL)"));
+        "('A1', 'CAÑO', 'AGUA', '', NULL, 7, 'U$S', 'S', 'N', 'N', 'N', NULL),"
+        "('C1', 'CODO', 'ZA', NULL, 80, 7, '$', 'N', 'N', 'N', 'N', 'N')"));
     const std::string largo(60, 'X');
     Sentencia largos(base, QStringLiteral("insert into productos (articulo, descripcion, rubro) "
                                           "values (?, ?, 'ZZ')"));
@@ -96,7 +97,7 @@ TEST_F(LecturaCatalogo, FilasIncompletasSeLeenYSinArticuloSeOmiten) {
     const CatalogoLeido leido = LeerCatalogo(base, 1);
     EXPECT_EQ(leido.omitidas, 2);
     ASSERT_EQ(Articulos(leido.productos),
-              (QStringList{QStringLiteral("A1"), QStringLiteral("B1"),
+              (QStringList{QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("C1"),
                            QString::fromStdString(std::string(50, 'X'))}));
     const FilaProducto& cano = leido.productos[0];
     EXPECT_EQ(cano.descripcion, QString::fromUtf8("CAÑO"));
@@ -108,7 +109,12 @@ TEST_F(LecturaCatalogo, FilasIncompletasSeLeenYSinArticuloSeOmiten) {
     EXPECT_TRUE(bisagra.no_aplica_desc_global.isEmpty() && bisagra.borrado.isEmpty() &&
                 bisagra.dirty.isEmpty());
     EXPECT_EQ(bisagra.precio_con_iva, 121);
-    EXPECT_EQ(leido.productos[2].descripcion.size(), 250);
+    // Sin tasa, el artículo queda sin IVA.
+    const FilaProducto& codo = leido.productos[2];
+    EXPECT_EQ(codo.iva, 0);
+    EXPECT_EQ(codo.precio, 80);
+    EXPECT_EQ(codo.precio_con_iva, 80);
+    EXPECT_EQ(leido.productos[3].descripcion.size(), 250);
 }
 
 TEST_F(LecturaCatalogo, UnaColumnaQueFaltaFallaConElTextoDeLaBase) {

@@ -92,7 +92,7 @@ TEST(EnteroCliente, AceptaSoloTextoEntero) {
             ADD_FAILURE() << "sin error";
         } catch (const ErrorAplicacion& error) {
             EXPECT_EQ(error.Mensaje(),
-                      QStringLiteral("'%1' is not a valid integer value").arg(entrada));
+                      QStringLiteral("\"%1\" no es un número entero válido").arg(entrada));
         }
     }
 }

@@ -114,7 +114,7 @@ TEST_F(ModuloBasePrueba, LoginConLoQueEscribePhpAntesSeAcepta) {
         {"\xEF\xBB\xBF\n" + notice +
              "\nWarning: otro in /var/www/a.php on line 3\n\nOK|C100|Sur|30-1|"
              "10|5|0|3.5",
-         "on line 49\r\nWarning: otro in /var/www/a.php on line 3\r\n"},
+         "on line 49 | Warning: otro in /var/www/a.php on line 3\r\n"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.respuesta.toStdString());

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <cmath>
 #include <deque>
+#include <tuple>
 
 #include "core/Brkapart.h"
 #include "core/errores.h"
@@ -65,6 +66,37 @@ TEST(ConvertirNumero, LoQueNoEsNumeroLanza) {
     }
     EXPECT_THROW(ConvertirNumero(QStringLiteral("1,234"), punto), ErrorAplicacion);
     EXPECT_THROW(ConvertirNumero(QString()), ErrorAplicacion);
+}
+
+// Lo que llega del servidor o de General.ini: los errores de conversión se dicen en
+// castellano, como el resto del registro de errores.
+TEST(ConvertirEntero, EnterosDecimalesYLoDemasLanzaEnCastellano) {
+    EXPECT_EQ(ConvertirEntero(QStringLiteral("2026")), 2026);
+    EXPECT_EQ(ConvertirEntero(QStringLiteral("-7")), -7);
+    for (const char* texto : {"", "MQ$$", "1.5", "12X", "99999999999"}) {
+        SCOPED_TRACE(texto);
+        try {
+            ConvertirEntero(QString::fromUtf8(texto));
+            ADD_FAILURE() << "sin error";
+        } catch (const ErrorAplicacion& error) {
+            EXPECT_EQ(error.Mensaje(), QStringLiteral("\"%1\" no es un número entero válido")
+                                           .arg(QString::fromUtf8(texto)));
+        }
+    }
+}
+
+TEST(ConvertirFecha, FechasQueExistenYLoDemasLanzaNombrandoElTexto) {
+    EXPECT_EQ(ConvertirFecha(2024, 2, 29, QStringLiteral("2024-02-29")), QDate(2024, 2, 29));
+    for (const auto& [anio, mes, dia] : {std::tuple{2023, 2, 29}, {2026, 13, 1}, {2026, 12, 0}}) {
+        const QString texto = QStringLiteral("%1-%2-%3").arg(anio).arg(mes).arg(dia);
+        SCOPED_TRACE(texto.toStdString());
+        try {
+            ConvertirFecha(anio, mes, dia, texto);
+            ADD_FAILURE() << "sin error";
+        } catch (const ErrorAplicacion& error) {
+            EXPECT_EQ(error.Mensaje(), QStringLiteral("\"%1\" no es una fecha válida").arg(texto));
+        }
+    }
 }
 
 TEST(Separar, TrozosConYSinVacios) {

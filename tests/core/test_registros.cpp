@@ -31,13 +31,31 @@ TEST_F(RegistroErrores, EntradaNuevaPrimeroConVersionYFecha) {
     RegistrarError(QStringLiteral("dos"));
     RegistrarError(QString::fromUtf8("falló\nla conexión"));
     EXPECT_EQ(Leer(QStringLiteral("Errores.log")),
-              QByteArray("Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:11 - fall\xF3\r\n"
+              QByteArray("Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:11 - fall\xF3 | "
                          "la conexi\xF3n\r\n"
                          "Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:10 - dos\r\n"
                          "Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:09 - uno\r\n"));
     // Nada queda a medio escribir junto al registro.
     EXPECT_EQ(QDir(DirectorioAplicacion()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Errores.log")});
+}
+
+// Un error fatal de PHP trae su pila en varios renglones: queda en una sola entrada de
+// un renglón, y cada renglón del archivo empieza con su versión.
+TEST_F(RegistroErrores, UnMensajeDeVariosRenglonesEsUnaEntradaDeUnRenglon) {
+    RelojInstalado reloj(RelojQueAvanza());
+    RegistrarError(QStringLiteral("antes"));
+    RegistrarError(QStringLiteral(
+        "El servidor respondió:\r\n<b>Fatal error</b>:  Uncaught Error: Call to undefined "
+        "function x() in /srv/sync.php:12\r\nStack trace:\n#0 {main}\n  thrown in "
+        "<b>/srv/sync.php</b> on line <b>12</b>\r\n\r\n"));
+    const QByteArray registro = Leer(QStringLiteral("Errores.log"));
+    EXPECT_EQ(registro,
+              QByteArray("Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:10 - El servidor respondi\xF3: | "
+                         "<b>Fatal error</b>:  Uncaught Error: Call to undefined function x() in "
+                         "/srv/sync.php:12 | Stack trace: | #0 {main} | thrown in "
+                         "<b>/srv/sync.php</b> on line <b>12</b>\r\n"
+                         "Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:09 - antes\r\n"));
 }
 
 TEST_F(RegistroErrores, EmpiezaDeNuevoSoloPasadoElLimite) {
@@ -112,7 +130,7 @@ TEST_F(RegistroErrores, InformarErrorMuestraLaFraseYRegistraElDetalle) {
                                            QStringLiteral("database is locked")));
          },
          QStringLiteral("No se pudo eliminar el documento:\nLa base está ocupada."),
-         QStringLiteral("No se pudo eliminar el documento:\r\nLa base está ocupada. (database "
+         QStringLiteral("No se pudo eliminar el documento: | La base está ocupada. (database "
                         "is locked)\r\n")},
         {"sin detalle", [] { InformarError(ErrorAplicacion(QStringLiteral("Falta el archivo."))); },
          QStringLiteral("Falta el archivo."), QStringLiteral(" - Falta el archivo.\r\n")},

@@ -93,7 +93,7 @@ TEST_F(TextoRespuestaRegistrado, LosAvisosDePhpVanAlRegistroDeErrores) {
     const QByteArray registro = Leer(QStringLiteral("Errores.log"));
     EXPECT_TRUE(registro.contains(
         " - Avisos de PHP antes de la respuesta del servidor: Notice: Undefined variable $clave "
-        "in /var/www/sync_cd/conexion.php on line 49\r\nWarning: Undefined array key \"tipo\""))
+        "in /var/www/sync_cd/conexion.php on line 49 | Warning: Undefined array key \"tipo\""))
         << registro.toStdString();
 
     // Los datos después de los avisos quedan enteros, también sus blancos finales.

@@ -94,8 +94,6 @@ QStringList EntornoDocumento::Mensajes() {
     return textos;
 }
 
-void PrintTo(const QString& texto, std::ostream* salida) { *salida << texto.toStdString(); }
-
 FilaProducto Articulo(const QString& codigo, double lista, double iva, double peso,
                       double descuento) {
     FilaProducto articulo;

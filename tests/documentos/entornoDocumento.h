@@ -52,9 +52,6 @@ class EntornoDocumento : public ::testing::Test {
     AzarInstalado azar_{[this] { return SiguienteSorteo(); }};
 };
 
-// Los textos se muestran legibles en las fallas.
-void PrintTo(const QString& texto, std::ostream* salida);
-
 // Un artículo con su precio de lista 1 ya calculado.
 FilaProducto Articulo(const QString& codigo, double lista, double iva, double peso = 1,
                       double descuento = 0);

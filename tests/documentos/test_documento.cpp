@@ -91,7 +91,8 @@ TEST_F(DocumentoTest, UnClienteSinCodigoNumericoNoDejaLineaAMedias) {
     documento->FijarCliente(LeerDatosCliente(modulo->zcBase, QStringLiteral("1234")));
     documento->NuevoPedido(TipoPedido::Factura);
     EXPECT_FALSE(documento->AgregarArticulo(Articulo(QStringLiteral("A1"), 10, 21)));
-    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("Error: 'dos' is not a valid integer value")});
+    EXPECT_EQ(Mensajes(),
+              QStringList{QStringLiteral("Error: \"dos\" no es un número entero válido")});
     EXPECT_TRUE(documento->Lineas().empty());
     // Un presupuesto a terceros no necesita esos números.
     documento->Cancelar();

@@ -145,9 +145,9 @@ TEST(LineaDeArticulo, ClienteSinNumerosSoloFallaEnLosPreciosDelCliente) {
         const char* lista;
         const char* error;
     };
-    for (const Caso& c : {Caso{"12X", "1", "'12X' is not a valid integer value"},
-                          Caso{"1234", "", "'' is not a valid integer value"},
-                          Caso{"1234", "L2", "'L2' is not a valid integer value"}}) {
+    for (const Caso& c : {Caso{"12X", "1", "\"12X\" no es un número entero válido"},
+                          Caso{"1234", "", "\"\" no es un número entero válido"},
+                          Caso{"1234", "L2", "\"L2\" no es un número entero válido"}}) {
         SCOPED_TRACE(c.codigo);
         FilaCliente cliente;
         cliente.codigo = QString::fromUtf8(c.codigo);

@@ -28,13 +28,14 @@
 #include "componentes/grilla/vistaCamposGrilla.h"
 #include "componentes/plataforma/ventanaUnica.h"
 #include "core/carpetaTemporal.h"
+#include "core/causasFallo.h"
 #include "core/cp1252.h"
 #include "core/generalIni.h"
 #include "core/reloj.h"
 #include "support/carpetaPrograma.h"
+#include "support/discoLleno.h"
 #include "support/grabadorMensajes.h"
 #include "support/hijo.h"
-#include "support/limiteArchivo.h"
 #include "support/pruebasGrilla.h"
 #include "support/relojInstalado.h"
 
@@ -396,28 +397,33 @@ TEST_F(MarcoDeGrilla, ExportacionFallidaMuestraElErrorYLoRegistra) {
 // Con el disco lleno cada formato informa el fallo con el nombre del archivo, y el
 // archivo que ya estaba queda entero y sin temporales al lado.
 TEST_F(MarcoDeGrilla, ExportarConElDiscoLlenoDejaElArchivoAnterior) {
-    const QString archivo = carpeta.Ruta(QStringLiteral("datos.xls"));
+    DiscoLleno disco;
+    if (!disco.Montado()) {
+        GTEST_SKIP() << disco.Motivo().toStdString();
+    }
+    const QString archivo = disco.Ruta(QStringLiteral("datos.xls"));
     QFile anterior(archivo);
     ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
     anterior.write("anterior");
     anterior.close();
+    ASSERT_TRUE(disco.Llenar());
     const QStringList entradas =
-        QDir(carpeta.Carpeta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QDir(QFileInfo(archivo).path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     DialogosFalsosInstalados dialogo;
     for (const int filtro : {1, 2, 3, 4, 5}) {
         SCOPED_TRACE(filtro);
         mensajes->Limpiar();
         dialogo->ResponderSiempre(archivo, filtro);
-        {
-            LimiteTamanioArchivo limite(8);
-            Hijo<QAction>(ventana, "acExport")->trigger();
-        }
+        Hijo<QAction>(ventana, "acExport")->trigger();
         ASSERT_EQ(mensajes->Mensajes().size(), 1);
         EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
         EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(archivo))
             << mensajes->Mensajes()[0].texto.toStdString();
+        EXPECT_TRUE(mensajes->Mensajes()[0].texto.contains(FraseDeCausa(CausaFallo::DiscoLleno)))
+            << mensajes->Mensajes()[0].texto.toStdString();
         EXPECT_EQ(LeerArchivo(archivo), "anterior");
-        EXPECT_EQ(QDir(carpeta.Carpeta())
+        EXPECT_EQ(QDir(QFileInfo(archivo).path())
                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   entradas);
     }

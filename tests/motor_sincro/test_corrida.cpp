@@ -680,7 +680,8 @@ TEST_F(Corrida, UnBloqueoQueNoSePuedeCrearDiceLaCausa) {
 // dice que el disco está lleno, aunque crear otro archivo vacío sí se pudiera.
 TEST_F(Corrida, UnBloqueoEnUnDiscoLlenoDiceQueElDiscoEstaLleno) {
     DiscoLleno disco;
-    if (!disco.Montado()) GTEST_SKIP() << "sin permiso para montar un disco chico";
+    if (!disco.Montado()) GTEST_SKIP() << disco.Motivo().toStdString();
+    ASSERT_TRUE(disco.Llenar());
     const QString carpetaPrograma = DirectorioAplicacion();
     FijarDirectorioAplicacion(disco.Carpeta());
     const bool exito = Correr(TipoSincro::EnvioPedidos);

@@ -150,7 +150,7 @@ TEST_F(Subida, LasRespuestasAceptadasLimpianYLasRechazadasDejanTodo) {
                           "2\n\r\nOK:\r\n"),
          true,
          {},
-         QStringLiteral("Warning: a in /s.php on line 1\r\nDeprecated: b in /s.php on line 2\r\n")},
+         QStringLiteral("Warning: a in /s.php on line 1 | Deprecated: b in /s.php on line 2\r\n")},
         {"aviso y ERROR",
          Respuesta::Texto("<br />\n<b>Warning</b>:  w in <b>/a.php</b> on line <b>1</b><br />\n"
                           "ERROR: tabla"),
@@ -175,7 +175,7 @@ TEST_F(Subida, LasRespuestasAceptadasLimpianYLasRechazadasDejanTodo) {
          QStringLiteral("El servidor respondió con datos que no son texto (8 bytes): "
                         "\\x01\\x00\\xffERROR")},
         {"página HTML", Respuesta::Texto("<!DOCTYPE html><title>Error</title><p>Sin base</p>"),
-         false, QStringLiteral("Error\nSin base"), QStringLiteral("Error\r\nSin base")},
+         false, QStringLiteral("Error\nSin base"), QStringLiteral("Error | Sin base")},
         {"ok", Respuesta::Texto("ok"), false, QStringLiteral("ok")},
         {"marca y ok CR LF", Respuesta::Texto("\xEF\xBB\xBFok\r\n"), false, QStringLiteral("ok")},
         {"OK. LF", Respuesta::Texto("OK.\n"), false, QStringLiteral("OK.")},

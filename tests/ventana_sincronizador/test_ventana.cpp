@@ -10,7 +10,7 @@
 
 #include "core/causasFallo.h"
 #include "support/dialogosFalsos.h"
-#include "support/limiteArchivo.h"
+#include "support/discoLleno.h"
 #include "support/pruebasSincro.h"
 #include "ventanas/sincronizador/animacionCopia.h"
 #include "ventanas/sincronizador/vistaSincro.h"
@@ -103,15 +103,18 @@ TEST_F(Ventana, GuardarEscribeElRegistroComoSeVe) {
 }
 
 TEST_F(Ventana, GuardarEnUnDiscoLlenoDicePorQue) {
+    DiscoLleno disco;
+    if (!disco.Montado()) {
+        GTEST_SKIP() << disco.Motivo().toStdString();
+    }
+    ASSERT_TRUE(disco.Llenar());
+    const QString registro = disco.Ruta(QStringLiteral("registro.txt"));
     servidor.Inicio(Respuesta::Texto("ERROR"));
-    dialogos->Responder(carpeta.Ruta(QStringLiteral("registro.txt")));
+    dialogos->Responder(registro);
     Vigilar([&] { return ventana->Motor().Libre && Accion("acGuardar")->isEnabled(); },
             [&] {
                 sucesos.Limpiar();
-                {
-                    LimiteTamanioArchivo disco(8);
-                    Accion("acGuardar")->trigger();
-                }
+                Accion("acGuardar")->trigger();
                 Accion("acSalir")->trigger();
             });
     vigia.start();
@@ -120,9 +123,9 @@ TEST_F(Ventana, GuardarEnUnDiscoLlenoDicePorQue) {
     ASSERT_EQ(sucesos.Cajas().size(), 1);
     EXPECT_TRUE(sucesos.Cajas()[0].startsWith(QStringLiteral("No se pudo guardar el registro:\n")))
         << sucesos.Cajas()[0].toStdString();
-    EXPECT_TRUE(sucesos.Cajas()[0].contains(FraseDeCausa(CausaDeErrno(EFBIG))))
+    EXPECT_TRUE(sucesos.Cajas()[0].contains(FraseDeCausa(CausaFallo::DiscoLleno)))
         << sucesos.Cajas()[0].toStdString();
-    EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("registro.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(registro));
 }
 
 TEST_F(Ventana, UnaCorridaExitosaCierraLaVentana) {

@@ -1,108 +1,12 @@
 #include "logica/actualizacion/mapping_xml.h"
 
-#include <QDomDocument>
-#include <QFile>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
-#include <algorithm>
-#include <optional>
-#include <vector>
 
 #include "core/errores.h"
 
-QDomElement TXMLNodo::Hijo(const QString& nombre) const {
-    // Copias de los manejadores: el documento cargado es el mismo.
-    QDomElement nodo = nodo_;
-    QDomDocument documento = documento_;
-    QDomElement hijo = nodo.firstChildElement(nombre);
-    if (hijo.isNull()) {
-        hijo = documento.createElement(nombre);
-        nodo.appendChild(hijo);
-    }
-    return hijo;
-}
-
-QString TXMLNodo::Leer(const QString& nombre) const {
-    const QDomElement hijo = Hijo(nombre);
-    if (!hijo.firstChildElement().isNull())
-        throw ErrorAplicacion(
-            QStringLiteral("El elemento \"%1\" no contiene un texto").arg(nombre));
-    return hijo.text();
-}
-
-void TXMLNodo::Escribir(const QString& nombre, const QString& valor) {
-    QDomElement hijo = Hijo(nombre);
-    while (!hijo.firstChild().isNull()) hijo.removeChild(hijo.firstChild());
-    hijo.appendChild(documento_.createTextNode(valor));
-}
-
-namespace {
-const QString kArchivo = QStringLiteral("archivo");
-}
-
-int TXMLArchivosType::Count() const {
-    int cantidad = 0;
-    for (QDomElement e = nodo_.firstChildElement(kArchivo); !e.isNull();
-         e = e.nextSiblingElement(kArchivo))
-        ++cantidad;
-    return cantidad;
-}
-
-TXMLArchivoType TXMLArchivosType::Get_archivo(int indice) const {
-    QDomElement e = nodo_.firstChildElement(kArchivo);
-    for (int i = 0; i < indice && !e.isNull(); ++i) e = e.nextSiblingElement(kArchivo);
-    if (indice < 0 || e.isNull())
-        throw ErrorAplicacion(QStringLiteral("No hay un archivo en la posición %1").arg(indice));
-    return TXMLArchivoType(e);
-}
-
-QList<TXMLArchivoType> TXMLArchivosType::Todos() const {
-    QList<TXMLArchivoType> archivos;
-    for (QDomElement e = nodo_.firstChildElement(kArchivo); !e.isNull();
-         e = e.nextSiblingElement(kArchivo))
-        archivos.append(TXMLArchivoType(e));
-    return archivos;
-}
-
-TXMLArchivoType TXMLArchivosType::Add() {
-    QDomElement nuevo = documento_.createElement(kArchivo);
-    nodo_.appendChild(nuevo);
-    return TXMLArchivoType(nuevo);
-}
-
-TXMLArchivoType TXMLArchivosType::Insert(int indice) {
-    QDomElement siguiente = nodo_.firstChildElement(kArchivo);
-    for (int i = 0; i < indice && !siguiente.isNull(); ++i)
-        siguiente = siguiente.nextSiblingElement(kArchivo);
-    if (siguiente.isNull()) return Add();
-    QDomElement nuevo = documento_.createElement(kArchivo);
-    nodo_.insertBefore(nuevo, siguiente);
-    return TXMLArchivoType(nuevo);
-}
-
-IXMLDatosType CargarXMLDatos(const QString& archivo) {
-    QFile entrada(archivo);
-    if (!entrada.open(QIODevice::ReadOnly))
-        throw ErrorAplicacion(QStringLiteral("No se pudo abrir el archivo \"%1\"").arg(archivo));
-    QDomDocument documento;
-    QString error;
-    int linea = 0;
-    int columna = 0;
-    if (!documento.setContent(&entrada, &error, &linea, &columna))
-        throw ErrorAplicacion(QStringLiteral("%1 (línea %2, columna %3) en \"%4\"")
-                                  .arg(error)
-                                  .arg(linea)
-                                  .arg(columna)
-                                  .arg(archivo));
-    const QDomElement raiz = documento.documentElement();
-    if (raiz.tagName() != QLatin1String("datos"))
-        throw ErrorAplicacion(QStringLiteral("La raíz de \"%1\" no es \"datos\"").arg(archivo));
-    return TXMLDatosType(raiz);
-}
-
 namespace {
 
-// El texto de un elemento hoja, como lo da el enlace; el lector queda en su cierre.
+// El texto de un elemento hoja; el lector queda en su cierre.
 QString TextoDeHoja(QXmlStreamReader& lector, QLatin1String nombre) {
     QString texto;
     for (auto token = lector.readNext(); token != QXmlStreamReader::EndElement;
@@ -162,7 +66,7 @@ void RecorrerArchivosXML(const QByteArray& documento, const QString& origen,
         EnPrimerHijo(lector, QLatin1String("lanzador"), [&] {
             EnPrimerHijo(lector, QLatin1String("archivos"), [&] {
                 while (lector.readNextStartElement()) {
-                    if (lector.qualifiedName() == kArchivo)
+                    if (lector.qualifiedName() == QLatin1String("archivo"))
                         entregar(LeerArchivoXML(lector));
                     else
                         lector.skipCurrentElement();

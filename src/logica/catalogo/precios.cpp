@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "core/errores.h"
+#include "core/funciones.h"
+#include "core/iva.h"
 
 double AplicarDescuento(double precio, double porcentaje) {
     return porcentaje > 0 ? precio - (porcentaje / 100) * precio : precio;
@@ -26,7 +28,7 @@ void CalcularPreciosLista(FilaProducto& producto, int numeroLista) {
     const double m = producto.descuento > 0 ? FactorDescuento(producto.descuento) : 0;
     const double p = m > 0 ? (1 - m) * 100 : m;
     producto.precio = AplicarDescuento(producto.precio_bruto, p);
-    producto.precio_con_iva = AplicarRecargo(producto.precio, producto.iva);
+    producto.precio_con_iva = PrecioConIva(producto.precio, producto.iva);
 }
 
 double SucursalTipo(const QString& tipo) {
@@ -43,8 +45,7 @@ int32_t EnteroCliente(const QString& texto) {
     if (inicio != fin && *inicio == '+' && fin - inicio > 1 && inicio[1] != '-') ++inicio;
     int32_t valor = 0;
     const auto [resto, error] = std::from_chars(inicio, fin, valor);
-    if (error != std::errc() || resto != fin)
-        throw ErrorAplicacion(QStringLiteral("'%1' is not a valid integer value").arg(texto));
+    if (error != std::errc() || resto != fin) RechazarEntero(texto);
     return valor;
 }
 

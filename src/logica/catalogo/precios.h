@@ -22,7 +22,7 @@ void CalcularPreciosLista(FilaProducto& producto, int numeroLista);
 double SucursalTipo(const QString& tipo);
 
 // Texto entero de 32 bits (signo opcional y dígitos, nada más). Lanza
-// ErrorAplicacion "'<texto>' is not a valid integer value" con cualquier otro.
+// ErrorAplicacion "\"<texto>\" no es un número entero válido" con cualquier otro.
 int32_t EnteroCliente(const QString& texto);
 
 // Los datos del cliente que recibe PrecioCliente.

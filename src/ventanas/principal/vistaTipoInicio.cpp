@@ -17,19 +17,9 @@
 #include "core/generalIni.h"
 #include "core/registros.h"
 
-namespace {
-int Entero(const QString& texto) {
-    bool ok = false;
-    const int valor = texto.toInt(&ok, 10);
-    if (!ok) throw ErrorAplicacion(QStringLiteral("'%1' is not a valid integer value").arg(texto));
-    return valor;
-}
-}  // namespace
-
 QDate FechaDeLista(const QString& dia, const QString& mes, const QString& anio) {
-    const QDate fecha(Entero(anio), Entero(mes), Entero(dia));
-    if (!fecha.isValid()) throw ErrorAplicacion(QStringLiteral("Invalid argument to date encode"));
-    return fecha;
+    return ConvertirFecha(ConvertirEntero(anio), ConvertirEntero(mes), ConvertirEntero(dia),
+                          dia + QLatin1Char('/') + mes + QLatin1Char('/') + anio);
 }
 
 TfmTipoInicio::TfmTipoInicio(QWidget* padre) : QDialog(padre) {
