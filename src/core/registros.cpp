@@ -19,7 +19,9 @@ constexpr qint64 kLimiteErrores = 100000;
 // versión y la fecha de su entrada.
 QString EnUnRenglon(const QString& mensaje) {
     static const QRegularExpression saltos(QStringLiteral("\\s*(\r\n|\r|\n)+\\s*"));
-    QString renglon = mensaje.trimmed();
+    static const QRegularExpression saltosEnLosBordes(QStringLiteral("^[\r\n]+|[\r\n]+$"));
+    QString renglon = mensaje;
+    renglon.remove(saltosEnLosBordes);
     renglon.replace(saltos, QStringLiteral(" | "));
     return renglon;
 }
