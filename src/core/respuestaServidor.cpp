@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "core/cp1252.h"
@@ -18,19 +19,44 @@ constexpr qsizetype kLargoMaximoAviso = 8192;
 
 bool Blanco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Las clases de aviso de PHP que se dejan pasar antes de la respuesta: la única lista.
+// Los errores (fatales o de sintaxis) no están: cortan la respuesta y son el fallo.
+constexpr std::array<QLatin1StringView, 3> kClasesAviso{
+    QLatin1StringView("Notice"), QLatin1StringView("Warning"), QLatin1StringView("Deprecated")};
+
+QString ClasesAvisoEnPatron() {
+    QStringList clases;
+    for (const QLatin1StringView clase : kClasesAviso) clases << clase;
+    return QStringLiteral("(?:") + clases.join(QLatin1Char('|')) + QLatin1Char(')');
+}
+
 // Los avisos que PHP escribe antes de seguir: con html_errors y sin él. El mensaje y
 // el archivo no traen saltos de línea; el número de línea sí o sí.
 const QRegularExpression& AvisoHtml() {
-    static const QRegularExpression aviso(QStringLiteral(
-        "\\A<br />\\n<b>(?:Notice|Warning|Deprecated)</b>:  [^\\n]*? in <b>[^\\n]*?</b> on "
-        "line <b>\\d+</b><br />\\n"));
+    static const QRegularExpression aviso(
+        QStringLiteral("\\A<br />\\n<b>") + ClasesAvisoEnPatron() +
+        QStringLiteral("</b>:  [^\\n]*? in <b>[^\\n]*?</b> on line <b>\\d+</b><br />\\n"));
     return aviso;
 }
 
 const QRegularExpression& AvisoTexto() {
-    static const QRegularExpression aviso(QStringLiteral(
-        "\\A\\n(?:Notice|Warning|Deprecated): [^\\n]*? in [^\\n]*? on line \\d+\\n"));
+    static const QRegularExpression aviso(QStringLiteral("\\A\\n") + ClasesAvisoEnPatron() +
+                                          QStringLiteral(": [^\\n]*? in [^\\n]*? on line \\d+\\n"));
     return aviso;
+}
+
+// Una mirada rápida antes de los patrones: ¿empieza ahí algo que puede ser un aviso?
+bool PuedeSerAviso(QByteArrayView resto, bool& html) {
+    html = resto.startsWith("<br />\n<b>");
+    if (html) return true;
+    if (!resto.startsWith("\n")) return false;
+    const QByteArrayView despues = resto.sliced(1);
+    for (const QLatin1StringView clase : kClasesAviso) {
+        if (despues.startsWith(QByteArrayView(clase.data(), clase.size())) &&
+            despues.sliced(clase.size()).startsWith(": "))
+            return true;
+    }
+    return false;
 }
 
 // Las entidades de un texto HTML: las numéricas y las pocas con nombre que usan las
@@ -95,10 +121,8 @@ bool EsHtml(const QString& texto) {
 // Largo del aviso de PHP que empieza en `posicion` (0 si no hay uno ahí).
 qsizetype AvisoEn(QByteArrayView respuesta, qsizetype posicion, QStringList& avisos) {
     const QByteArrayView resto = respuesta.sliced(posicion);
-    const bool html = resto.startsWith("<br />\n<b>");
-    if (!html && !resto.startsWith("\nNotice: ") && !resto.startsWith("\nWarning: ") &&
-        !resto.startsWith("\nDeprecated: "))
-        return 0;
+    bool html = false;
+    if (!PuedeSerAviso(resto, html)) return 0;
     const QString ventana =
         QString::fromLatin1(resto.first(std::min(resto.size(), kLargoMaximoAviso)));
     const QRegularExpressionMatch aviso = (html ? AvisoHtml() : AvisoTexto()).match(ventana);

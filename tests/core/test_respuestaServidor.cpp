@@ -74,6 +74,12 @@ TEST(TextoRespuesta, QuitaLoQueUnServidorPhpEscribeAntesYLosBlancosFinales) {
         {"Notice: uno in /a.php on line 3\nOK", "Notice: uno in /a.php on line 3\nOK", {}},
         {"\nNotice: uno in /a.php on line 3 OK", "Notice: uno in /a.php on line 3 OK", {}},
         {"OK" + kNotice, "OK" + kNotice.chopped(1), {}},
+        // Solo las clases de aviso: un error fatal o un nombre parecido en texto es la respuesta.
+        {"\nFatal error: Uncaught Error in /a.php on line 3\nOK",
+         "Fatal error: Uncaught Error in /a.php on line 3\nOK",
+         {}},
+        {"\nNoticed: uno in /a.php on line 3\nOK", "Noticed: uno in /a.php on line 3\nOK", {}},
+        {"\nWarning:uno in /a.php on line 3\nOK", "Warning:uno in /a.php on line 3\nOK", {}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.respuesta.toStdString());
