@@ -15,8 +15,6 @@ constexpr qint64 kBloque = 64 * 1024;
 constexpr int kVentanaGzip = 15 + 16;       // ventana de 32 KB con cabecera y cola gzip
 constexpr int kVentanaGzipOZlib = 15 + 32;  // la envoltura, gzip o zlib, la reconoce zlib
 
-bool EsGzip(QByteArrayView datos) { return datos.startsWith("\x1F\x8B\x08"); }
-
 void AbrirLectura(QFile& archivo) {
     if (!archivo.open(QIODevice::ReadOnly))
         throw ErrorAplicacion(QStringLiteral("No se pudo leer el archivo %1: %2")
@@ -154,6 +152,8 @@ qint64 ExtraerGzip(const QString& origenGz, const QString& destino) {
     salida.Confirmar();
     return sobrantes;
 }
+
+bool EsGzip(QByteArrayView datos) { return datos.startsWith("\x1F\x8B\x08"); }
 
 bool EsComprimido(QByteArrayView datos) {
     if (EsGzip(datos)) return true;

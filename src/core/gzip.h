@@ -12,6 +12,8 @@ void ComprimirGzip(const QString& origen, const QString& destinoGz, int nivel = 
 // miembro completo sin ser otro miembro se dejan de lado: devuelve cuántos fueron
 // (0 si no hubo).
 qint64 ExtraerGzip(const QString& origenGz, const QString& destino);
+// Si los datos empiezan con la cabecera de un gzip (deflate).
+bool EsGzip(QByteArrayView datos);
 // Si los datos empiezan con la cabecera de un gzip o de unos datos zlib (ventana de
 // 32 KB, sin diccionario: lo que escribe zlib con sus valores de siempre).
 bool EsComprimido(QByteArrayView datos);

@@ -69,10 +69,10 @@ void InformarError(const QString& que, const std::exception& e, TipoMensaje tipo
 
 void InformarError(const std::exception& e, TipoMensaje tipo) { InformarError(QString(), e, tipo); }
 
-void InformarError(const QString& texto, const QString& detalle) {
+void InformarError(const QString& texto, const QString& detalle, TipoMensaje tipo) {
     RegistrarError(detalle.isEmpty() ? texto
                                      : texto + QStringLiteral(" (") + detalle + QLatin1Char(')'));
-    MensajeError(texto);
+    MostrarMensaje(tipo, texto);
 }
 
 QString VersionEjecutable() { return QStringLiteral(TARVINEX_VERSION); }

@@ -19,7 +19,8 @@ void InformarError(const QString& que, const std::exception& e,
 void InformarError(const std::exception& e, TipoMensaje tipo = TipoMensaje::Error);
 // Para un fallo sin excepción: `texto` en el cuadro; `texto` y `detalle` (entre
 // paréntesis, si lo hay) en el registro.
-void InformarError(const QString& texto, const QString& detalle);
+void InformarError(const QString& texto, const QString& detalle,
+                   TipoMensaje tipo = TipoMensaje::Error);
 QString VersionEjecutable();  // "3.0.0.0"
 
 // "search.db": una línea por búsqueda (tipo 1 palabras, 2 columna, 3 registro).

@@ -108,6 +108,14 @@ TEST_F(VisorFlyers, SinConexionOListaVaciaSoloElMensaje) {
               QStringLiteral("Debe tener Internet para ver los Flyers."));
     EXPECT_EQ(mensajes->Mensajes()[1].texto, QStringLiteral("No hay Flyers disponibles"));
     EXPECT_FALSE(visor.isVisible());
+    // Solo el fallo queda en el registro, con su causa; la lista vacía no es un error.
+    QFile registro(carpeta.Ruta(QStringLiteral("Errores.log")));
+    ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+    const QList<QByteArray> entradas = registro.readAll().split('\n');
+    ASSERT_EQ(entradas.size(), 2);  // una entrada y lo que sigue a su fin de línea
+    EXPECT_TRUE(entradas[0].contains(" - Debe tener Internet para ver los Flyers. ("))
+        << entradas[0].toStdString();
+    EXPECT_TRUE(entradas[0].contains("500")) << entradas[0].toStdString();
 }
 
 TEST_F(VisorFlyers, RecorreLasImagenesConSusBotones) {

@@ -29,7 +29,7 @@ bool RespuestaAceptada(const QByteArray& recibida) {
     const QByteArray respuesta = TextoRespuesta(recibida);
     return respuesta.isEmpty() ||
            PalabraPresente(QStringLiteral("OK"), DesdeCp1252(respuesta), QStringLiteral(":")) ||
-           respuesta.startsWith("\x1F\x8B\x08");
+           EsGzip(respuesta);
 }
 
 void ExigirArchivo(const QString& nombre) {

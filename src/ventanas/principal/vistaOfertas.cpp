@@ -133,8 +133,8 @@ bool TfmOfertas::PrepararFlyers() {
             error.Mensaje());
         return false;
     } catch (const std::exception& e) {
-        RegistrarError(QStringLiteral("Flyers: "), e);
-        MensajeInformacion(QStringLiteral("Debe tener Internet para ver los Flyers."));
+        InformarError(QStringLiteral("Debe tener Internet para ver los Flyers."), TextoRegistro(e),
+                      TipoMensaje::Informacion);
         return false;
     }
     if (Urls.isEmpty()) {

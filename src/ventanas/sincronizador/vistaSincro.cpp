@@ -186,9 +186,9 @@ void TfmSincronizador::acGuardarExecute() {
     try {
         EscribirLineas(archivo, meDetalles->toPlainText().split(QLatin1Char('\n')));
     } catch (const std::exception& e) {
-        RegistrarError(e);
         // Como los demás avisos de la ventana, en un cuadro de información.
-        MensajeInformacion(QStringLiteral("No se pudo guardar el registro:\r") + TextoExcepcion(e));
+        InformarError(QStringLiteral("No se pudo guardar el registro:\r"), e,
+                      TipoMensaje::Informacion);
     }
 }
 
