@@ -106,7 +106,10 @@ int Recorrer(const QStringList& parametros, VentanasArranque& ventanas) {
     // La corrida silenciosa se ordena con el programa abierto: no pide el candado.
     SoltarAlTerminar soltar;
     if (!silencioso && !TomarCandado()) return 0;
-    BorrarTemporalesAbandonados(DirectorioAplicacion());
+    // Las carpetas que el programa escribe siempre; en otras, los temporales que
+    // quedaron se borran con la primera escritura en ellas.
+    for (const QString& carpeta : {QString(), QStringLiteral("Config"), QStringLiteral("Temp")})
+        BorrarTemporalesAbandonados(DirectorioAplicacion() + carpeta);
     // Las bibliotecas de TLS vienen con el sistema: no hay nada que descargar.
     if (silencioso) {
         // Quien la programó solo tiene el código de salida para saber cómo terminó.

@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDirIterator>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <mutex>
+#include <set>
 #include <string_view>
 
 #include "core/causasFallo.h"
@@ -53,42 +55,91 @@ int ResolverEnlaces(QByteArray& ruta) {
     return ELOOP;
 }
 
-// ¿Es `entrada` un temporal ".<nombre>.XXXXXX"? Con `nombre` vacío, de cualquier
-// destino.
-bool EsTemporal(std::string_view entrada, std::string_view nombre) {
-    if (entrada.size() < kLargoAzar + 3 || entrada.front() != '.') return false;
-    const size_t punto = entrada.size() - kLargoAzar - 1;
-    if (entrada[punto] != '.') return false;
-    for (const char c : entrada.substr(punto + 1))
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-            return false;
-    const std::string_view medio = entrada.substr(1, punto - 1);
-    return nombre.empty() ? !medio.empty() : medio == nombre;
+// Nombre de un temporal: ".<nombre>" + kMarca + "XXXXXX". La marca es del programa:
+// ningún archivo del usuario la lleva, así que solo se borra lo que tiene la marca,
+// cualquiera sea el resto del nombre.
+constexpr std::string_view kMarca = ".tarvinex-temporal.";
+
+bool EsAlfanumerico(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// Borra el temporal `ruta` si nadie lo tiene bloqueado: quien lo escribía ya no
-// existe. Solo se borra lo que se bloqueó, y solo si el nombre sigue siendo de ese
-// archivo.
-void BorrarSiAbandonado(const QByteArray& ruta) {
-    const int descriptor = open(ruta.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+bool EsTemporal(std::string_view entrada) {
+    const size_t cola = kMarca.size() + kLargoAzar;
+    if (entrada.size() <= cola + 1 || entrada.front() != '.') return false;
+    if (entrada.substr(entrada.size() - cola, kMarca.size()) != kMarca) return false;
+    for (const char c : entrada.substr(entrada.size() - kLargoAzar))
+        if (!EsAlfanumerico(c)) return false;
+    return true;
+}
+
+// El nombre del destino tal como va en su temporal: acortado si hace falta, para que
+// con la marca no pase del largo que admite un nombre.
+QByteArray NombreParaTemporal(const QByteArray& nombre) {
+    const qsizetype lugar = NAME_MAX - 1 - static_cast<qsizetype>(kMarca.size() + kLargoAzar);
+    return nombre.left(lugar);
+}
+
+// Un sistema de archivos sin servicio de bloqueos (una carpeta de red) responde así
+// a flock: ahí la escritura sigue sin bloqueo.
+bool SinBloqueos(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS; }
+
+// Un temporal sin bloqueo posible se da por abandonado recién con esta edad, que
+// ninguna escritura viva alcanza.
+constexpr time_t kEdadAbandonoSinBloqueo = 24 * 60 * 60;
+
+// ¿Dejó de escribirlo quien lo creó? Si nadie lo tiene bloqueado, sí; sin
+// bloqueos, solo si hace un día que nadie lo toca.
+bool Abandonado(int descriptor, const struct stat& datos) {
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) return true;
+    return SinBloqueos(errno) && time(nullptr) - datos.st_mtime >= kEdadAbandonoSinBloqueo;
+}
+
+// Borra el temporal `nombre` de la carpeta abierta en `carpeta` si está abandonado.
+// Un enlace o lo que no es un archivo común no se abre ni se borra, y solo se borra
+// si el nombre sigue siendo del archivo que se miró.
+void BorrarSiAbandonado(int carpeta, const char* nombre) {
+    const int descriptor = openat(carpeta, nombre, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return;
     struct stat abierto {
     }, actual{};
     if (fstat(descriptor, &abierto) == 0 && S_ISREG(abierto.st_mode) &&
-        flock(descriptor, LOCK_EX | LOCK_NB) == 0 && lstat(ruta.constData(), &actual) == 0 &&
+        Abandonado(descriptor, abierto) &&
+        fstatat(carpeta, nombre, &actual, AT_SYMLINK_NOFOLLOW) == 0 &&
         actual.st_dev == abierto.st_dev && actual.st_ino == abierto.st_ino)
-        unlink(ruta.constData());
+        unlinkat(carpeta, nombre, 0);
     close(descriptor);
 }
 
-void BorrarTemporalesDe(const QByteArray& carpeta, const QByteArray& nombre) {
-    DIR* entradas = opendir(carpeta.constData());
-    if (entradas == nullptr) return;
-    const std::string_view buscado(nombre.constData(), static_cast<size_t>(nombre.size()));
+// `seguir`: si `carpeta` misma puede ser un enlace (la del archivo que se escribe,
+// a la que ya se llegó por él).
+void BorrarTemporalesDe(const QByteArray& carpeta, bool seguir) {
+    const int descriptor =
+        open(carpeta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (seguir ? 0 : O_NOFOLLOW));
+    if (descriptor < 0) return;
+    DIR* entradas = fdopendir(descriptor);
+    if (entradas == nullptr) {
+        close(descriptor);
+        return;
+    }
     while (const dirent* entrada = readdir(entradas))
-        if (EsTemporal(entrada->d_name, buscado))
-            BorrarSiAbandonado(carpeta + '/' + entrada->d_name);
+        if (EsTemporal(entrada->d_name)) BorrarSiAbandonado(descriptor, entrada->d_name);
     closedir(entradas);
+}
+
+QByteArray SinBarraFinal(QByteArray carpeta) {
+    while (carpeta.size() > 1 && carpeta.endsWith('/')) carpeta.chop(1);
+    return carpeta;
+}
+
+// Las carpetas ya limpiadas en este proceso: cada una se recorre una sola vez, no
+// en cada escritura (una carpeta con miles de archivos haría cuadrática una serie
+// de escrituras). Devuelve true la primera vez que se pide una carpeta.
+bool PrimeraVezEn(const QByteArray& carpeta) {
+    static std::mutex cerrojo;
+    static std::set<QByteArray> limpias;
+    const std::lock_guard<std::mutex> guardia(cerrojo);
+    return limpias.insert(SinBarraFinal(carpeta)).second;
 }
 
 // ¿Sigue `ruta` nombrando al archivo abierto en `descriptor`?
@@ -132,8 +183,8 @@ void ArchivoSeguro::Abrir() {
     Descartar();
     final_ = QFile::encodeName(destino_);
     if (const int error = ResolverEnlaces(final_)) Fallar(QStringLiteral("crear"), error);
-    const Partes partes = Partir(final_);
-    BorrarTemporalesDe(partes.carpeta, partes.nombre);
+    const QByteArray carpeta = Partir(final_).carpeta;
+    if (PrimeraVezEn(carpeta)) BorrarTemporalesDe(carpeta, true);
     CrearTemporal();
     if (fchmod(descriptor_, PermisosPara(final_, permisos_)) != 0)
         Fallar(QStringLiteral("crear"), errno);
@@ -144,7 +195,8 @@ void ArchivoSeguro::Abrir() {
 void ArchivoSeguro::CrearTemporal() {
     const Partes partes = Partir(final_);
     for (int intento = 0; intento < kIntentosTemporal; ++intento) {
-        temporal_ = partes.carpeta + "/." + partes.nombre + ".XXXXXX";
+        temporal_ = partes.carpeta + "/." + NombreParaTemporal(partes.nombre) +
+                    QByteArray(kMarca.data(), static_cast<qsizetype>(kMarca.size())) + "XXXXXX";
         descriptor_ = mkostemp(temporal_.data(), O_CLOEXEC);
         if (descriptor_ < 0) {
             const int error = errno;
@@ -154,7 +206,14 @@ void ArchivoSeguro::CrearTemporal() {
         // El bloqueo va en un duplicado: sigue puesto después de cerrar el descriptor
         // de escritura, hasta que el temporal ya tiene el nombre del destino.
         candado_ = fcntl(descriptor_, F_DUPFD_CLOEXEC, 0);
-        if (candado_ < 0 || flock(candado_, LOCK_EX) != 0) Fallar(QStringLiteral("crear"), errno);
+        if (candado_ < 0) Fallar(QStringLiteral("crear"), errno);
+        if (flock(candado_, LOCK_EX) != 0) {
+            // Sin servicio de bloqueos se escribe igual: a este temporal lo protege su
+            // edad (ver Abandonado).
+            if (!SinBloqueos(errno)) Fallar(QStringLiteral("crear"), errno);
+            close(candado_);
+            candado_ = -1;
+        }
         if (SigueEnSuLugar(temporal_, descriptor_)) return;
         temporal_.clear();  // ese nombre ya no es nuestro: no se borra
         Descartar();
@@ -182,7 +241,7 @@ void ArchivoSeguro::Confirmar() {
     if (rename(temporal_.constData(), final_.constData()) != 0)
         Fallar(QStringLiteral("guardar"), errno);
     temporal_.clear();
-    close(candado_);
+    if (candado_ >= 0) close(candado_);
     candado_ = -1;
     VolcarCarpeta();
 }
@@ -220,14 +279,9 @@ void EscribirArchivoSeguro(const QString& destino, const QByteArray& contenido,
 }
 
 void BorrarTemporalesAbandonados(const QString& carpeta) {
-    QDirIterator entradas(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (entradas.hasNext()) {
-        entradas.next();
-        const QByteArray nombre = QFile::encodeName(entradas.fileName());
-        if (EsTemporal(std::string_view(nombre.constData(), static_cast<size_t>(nombre.size())),
-                       {}))
-            BorrarSiAbandonado(QFile::encodeName(entradas.filePath()));
-    }
+    const QByteArray nativa = SinBarraFinal(QFile::encodeName(carpeta));
+    PrimeraVezEn(nativa);
+    BorrarTemporalesDe(nativa, false);
 }
 
 QByteArray LeerArchivoEntero(const QString& archivo) {

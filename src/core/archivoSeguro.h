@@ -18,9 +18,11 @@ enum class PermisosArchivo {
 // temporal se crea junto al archivo final de la cadena de enlaces y reemplaza a
 // ese; el enlace sigue siendo un enlace.
 //
-// El temporal se llama ".<nombre>.XXXXXX" y queda bloqueado (flock) mientras se
-// escribe. Al abrir, se borran los temporales de ese mismo destino que nadie
-// tiene bloqueados: los que dejó una escritura interrumpida por un corte.
+// El temporal se llama ".<nombre>.tarvinex-temporal.XXXXXX" y queda bloqueado
+// (flock) mientras se escribe. La primera escritura del proceso en una carpeta borra
+// allí los temporales abandonados (ver BorrarTemporalesAbandonados); las siguientes
+// no vuelven a recorrerla. Donde el sistema de archivos no ofrece bloqueos, la
+// escritura sigue sin bloqueo.
 //
 // No usamos QSaveFile porque en esta versión de Qt su commit() informa éxito
 // aunque el último volcado de un archivo chico haya fallado (disco lleno).
@@ -63,9 +65,12 @@ class ArchivoSeguro {
 void EscribirArchivoSeguro(const QString& destino, const QByteArray& contenido,
                            PermisosArchivo permisos = PermisosArchivo::ComoElAnterior);
 
-// Borra los temporales de escrituras interrumpidas que quedaron en `carpeta` y
-// sus subcarpetas (sin seguir enlaces). Los que una escritura en curso tiene
-// bloqueados quedan. No lanza: un temporal que no se puede borrar queda.
+// Borra los temporales de escrituras interrumpidas que quedaron en `carpeta` (no en
+// sus subcarpetas). Solo se borran archivos comunes con la marca de los temporales,
+// nunca a través de un enlace; los que una escritura en curso tiene bloqueados
+// quedan, y donde no hay bloqueos, los que no tienen un día sin cambios. Las
+// escrituras de este proceso en esa carpeta ya no la recorren. No lanza: un
+// temporal que no se puede borrar queda.
 void BorrarTemporalesAbandonados(const QString& carpeta);
 
 // Lee el archivo entero; lanza ErrorAplicacion si no se puede abrir o si la

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "app/arranque.h"
@@ -435,17 +436,32 @@ TEST(Arranque, ElArranqueInteractivoTieneElCandadoMientrasCorreYLoSueltaAlTermin
 }
 
 // Un arranque borra los temporales que dejaron escrituras interrumpidas en la
-// carpeta del programa; lo demás queda.
+// carpeta del programa, "Config/" y "Temp/"; lo demás queda: los archivos del
+// usuario que se les parecen, donde sea que estén, y lo que hay detrás de una
+// carpeta enlazada.
 TEST(Arranque, BorraLosTemporalesAbandonadosDeLaCarpetaDelPrograma) {
     CarpetaPrograma carpeta;
     carpeta.FijarServidor(QStringLiteral("https://127.0.0.1:1"));
     carpeta.CrearCarpetaConfig();
+    carpeta.CrearCarpeta(QStringLiteral("Temp"));
+    carpeta.CrearCarpeta(QStringLiteral("docs"));
     QFile(carpeta.Ruta(QStringLiteral("config.xml"))).open(QIODevice::WriteOnly);
-    const QStringList abandonados = {QStringLiteral(".Errores.log.Ab12Cd"),
-                                     QStringLiteral("Config/.General.ini.x9Y8z7")};
-    const QStringList ajenos = {QStringLiteral(".config.xml.bak"), QStringLiteral("notas.txt")};
+    QTemporaryDir enlazada;
+    ASSERT_TRUE(enlazada.isValid());
+    ASSERT_TRUE(QFile::link(enlazada.path(), carpeta.Ruta(QStringLiteral("enlazada"))));
+    const QStringList abandonados = {QStringLiteral(".Errores.log.tarvinex-temporal.Ab12Cd"),
+                                     QStringLiteral("Config/.General.ini.tarvinex-temporal.x9Y8z7"),
+                                     QStringLiteral("Temp/.productos.gz.tarvinex-temporal.Q1w2E3")};
+    const QStringList ajenos = {QStringLiteral(".config.xml.bak"),
+                                QStringLiteral("notas.txt"),
+                                QStringLiteral(".notas.backup"),
+                                QStringLiteral(".zshrc.backup"),
+                                QStringLiteral(".Errores.log.Ab12Cd"),
+                                QStringLiteral("docs/.pedido.abc123"),
+                                QStringLiteral("enlazada/tesis.odt"),
+                                QStringLiteral("enlazada/.tesis.odt.tarvinex-temporal.Ab12Cd")};
     for (const QString& nombre : abandonados + ajenos)
-        QFile(carpeta.Ruta(nombre)).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QFile(carpeta.Ruta(nombre)).open(QIODevice::WriteOnly)) << nombre.toStdString();
     VentanasGrabadas ventanas;
     EXPECT_EQ(Arrancar({QStringLiteral("debug")}, ventanas), 0);
     for (const QString& nombre : abandonados)

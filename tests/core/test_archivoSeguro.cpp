@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,7 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <climits>
 #include <csignal>
+#include <ctime>
 #include <functional>
 
 #include "core/archivoSeguro.h"
@@ -349,71 +355,228 @@ void Crear(const QString& ruta, const QByteArray& contenido = "x") {
     ASSERT_EQ(archivo.write(contenido), contenido.size());
 }
 
-TEST_F(ArchivoSeguroPrueba, LaSiguienteEscrituraBorraLosTemporalesAbandonadosDeSuDestino) {
+// Nombres de archivos del usuario que se parecen a un temporal y no lo son: los que
+// la regla de nombre anterior borraba (".<nombre>.<6 letras o cifras>"), copias de
+// respaldo, y la marca de los temporales con otra cola o sin su punto inicial.
+const QStringList kParecidos = {
+    QStringLiteral(".General.ini.Ab12Cd"),
+    QStringLiteral(".notas.backup"),
+    QStringLiteral(".zshrc.backup"),
+    QStringLiteral(".config.xml.bak"),
+    QStringLiteral(".General.ini.tarvinex-temporal.Ab12C"),
+    QStringLiteral(".General.ini.tarvinex-temporal.Ab-12C"),
+    QStringLiteral(".General.ini.tarvinex-temporal.Ab12Cde"),
+    QStringLiteral("General.ini.tarvinex-temporal.Ab12Cd"),
+    QStringLiteral(".General.ini.tarvinex-temporal.Ab12Cd.bak"),
+};
+
+// La primera escritura del proceso en una carpeta borra allí los temporales
+// abandonados, de cualquier destino; el de una escritura en curso en otro proceso y
+// los archivos del usuario que se les parecen quedan.
+TEST_F(ArchivoSeguroPrueba, LaPrimeraEscrituraEnLaCarpetaBorraLosTemporalesAbandonados) {
     Anterior("viejo");
-    // Una escritura en curso del mismo destino: su temporal no se toca.
-    ArchivoSeguro vivo(destino);
-    vivo.Abrir();
-    vivo.Escribir(QByteArray("del que sigue escribiendo"));
+    int listoParaSeguir[2];  // el escritor avisa que escribe
+    int puedeTerminar[2];    // y espera a que se le diga que termine
+    ASSERT_EQ(pipe(listoParaSeguir), 0);
+    ASSERT_EQ(pipe(puedeTerminar), 0);
+    const pid_t escritor = fork();
+    ASSERT_GE(escritor, 0);
+    if (escritor == 0) {
+        // Otro proceso que sigue escribiendo hasta que se le avise.
+        try {
+            ArchivoSeguro vivo(carpeta.filePath(QStringLiteral("vivo.txt")));
+            vivo.Abrir();
+            vivo.Escribir(QByteArray("a medias"));
+            char listo = 'l';
+            if (write(listoParaSeguir[1], &listo, 1) != 1 || read(puedeTerminar[0], &listo, 1) != 1)
+                _exit(1);
+            vivo.Confirmar();
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    char listo = 0;
+    ASSERT_EQ(read(listoParaSeguir[0], &listo, 1), 1);
+    const QStringList conElVivo = Entradas();
+    ASSERT_EQ(conElVivo.size(), 2);
+    const QString temporalVivo = conElVivo.filter(QStringLiteral(".vivo.txt.")).value(0);
+    ASSERT_FALSE(temporalVivo.isEmpty()) << conElVivo.join(u' ').toStdString();
     MorirEscribiendo(destino, QByteArray(5000, 'c'));
-    const QString temporalVivo = QFileInfo(vivo.Temporal()).fileName();
-    QStringList abandonados = Entradas();
-    abandonados.removeAll(QStringLiteral("General.ini"));
-    abandonados.removeAll(temporalVivo);
-    ASSERT_EQ(abandonados.size(), 1);
-    EXPECT_EQ(QFileInfo(carpeta.filePath(abandonados[0])).size(), 5000);
-    // Nombres que no son temporales de General.ini.
-    const QStringList ajenos = {
-        QStringLiteral(".search.db.Ab12Cd"),    QStringLiteral(".General.ini.Ab12C"),
-        QStringLiteral(".General.ini.Ab-12C"),  QStringLiteral(".General.ini.Ab12Cde"),
-        QStringLiteral("General.ini.Ab12Cd"),   QStringLiteral(".Config.General.ini.Ab12Cd"),
-        QStringLiteral("..General.ini.Ab12Cd"),
-    };
-    for (const QString& nombre : ajenos) Crear(carpeta.filePath(nombre));
+    Crear(carpeta.filePath(QStringLiteral(".search.db.tarvinex-temporal.Q1w2E3")));
+    for (const QString& nombre : kParecidos) Crear(carpeta.filePath(nombre));
+    ASSERT_EQ(Entradas().size(), conElVivo.size() + 2 + kParecidos.size());
 
     EscribirArchivoSeguro(destino, "nuevo");
 
     EXPECT_EQ(Leer(destino), "nuevo");
-    QStringList esperadas = ajenos + QStringList{QStringLiteral("General.ini"), temporalVivo};
+    QStringList esperadas = kParecidos + QStringList{QStringLiteral("General.ini"), temporalVivo};
     esperadas.sort();
     EXPECT_EQ(Ordenadas(Entradas()), esperadas);
     // La escritura que seguía en curso termina bien.
-    vivo.Confirmar();
-    EXPECT_EQ(Leer(destino), "del que sigue escribiendo");
+    ASSERT_EQ(write(puedeTerminar[1], &listo, 1), 1);
+    int estado = 0;
+    ASSERT_EQ(waitpid(escritor, &estado, 0), escritor);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+    for (const int extremo :
+         {listoParaSeguir[0], listoParaSeguir[1], puedeTerminar[0], puedeTerminar[1]})
+        close(extremo);
+    EXPECT_EQ(Leer(carpeta.filePath(QStringLiteral("vivo.txt"))), "a medias");
     esperadas.removeAll(temporalVivo);
+    esperadas.append(QStringLiteral("vivo.txt"));
+    esperadas.sort();
     EXPECT_EQ(Ordenadas(Entradas()), esperadas);
 }
 
-// Al arrancar se borran los temporales abandonados de toda la carpeta del programa;
-// los de una escritura en curso, los enlaces y las carpetas quedan.
-TEST(TemporalesAbandonados, SeBorranLosDeLaCarpetaDelProgramaYSusSubcarpetas) {
+// Las escrituras que siguen no vuelven a recorrer la carpeta: miles de escrituras
+// en una carpeta no la listan miles de veces. El temporal que quedó después se
+// borra en el próximo arranque.
+TEST_F(ArchivoSeguroPrueba, LasEscriturasSiguientesNoVuelvenARecorrerLaCarpeta) {
+    EscribirArchivoSeguro(destino, "uno");
+    MorirEscribiendo(destino, "a medias");
+    ASSERT_EQ(Entradas().size(), 2);
+    EscribirArchivoSeguro(destino, "dos");
+    EXPECT_EQ(Entradas().size(), 2);
+    BorrarTemporalesAbandonados(carpeta.path());
+    EXPECT_EQ(Entradas(), QStringList{QStringLiteral("General.ini")});
+    EXPECT_EQ(Leer(destino), "dos");
+}
+
+// Exportar "informe.xls" junto a la copia ".informe.xls.backup" del usuario: la
+// copia queda, con su contenido.
+TEST_F(ArchivoSeguroPrueba, UnaEscrituraNoBorraLaCopiaDelUsuarioJuntoAlDestino) {
+    const QString informe = carpeta.filePath(QStringLiteral("informe.xls"));
+    const QString copia = carpeta.filePath(QStringLiteral(".informe.xls.backup"));
+    Crear(copia, "la copia del usuario");
+    EscribirArchivoSeguro(informe, "planilla");
+    EXPECT_EQ(Leer(informe), "planilla");
+    EXPECT_EQ(Leer(copia), "la copia del usuario");
+}
+
+// Un destino con el nombre más largo que se admite: su temporal, con la marca, no
+// puede pasar de ese largo.
+TEST_F(ArchivoSeguroPrueba, UnNombreDelLargoMaximoSeEscribe) {
+    const QString largo = carpeta.filePath(QString(NAME_MAX, QLatin1Char('n')));
+    EscribirArchivoSeguro(largo, "contenido");
+    EXPECT_EQ(Leer(largo), "contenido");
+    EXPECT_EQ(Entradas(), QStringList{QString(NAME_MAX, QLatin1Char('n'))});
+}
+
+QStringList SoloOcultos(const QStringList& nombres) {
+    QStringList ocultos;
+    for (const QString& nombre : nombres)
+        if (nombre.startsWith(QLatin1Char('.'))) ocultos.append(nombre);
+    return ocultos;
+}
+
+// Al arrancar se borran los temporales abandonados de la carpeta pedida, y nada
+// más: ni los archivos del usuario que se les parecen, ni lo que hay en sus
+// subcarpetas, ni nada a través de un enlace (un enlace con la marca, una carpeta
+// enlazada), ni una carpeta con la marca, ni el temporal de una escritura en curso.
+TEST(TemporalesAbandonados, SeBorranSoloLosMarcadosDeLaCarpeta) {
     CarpetaPrograma carpeta;
-    carpeta.CrearCarpetaConfig();
-    carpeta.CrearCarpeta(QStringLiteral("Temp/lista"));
-    MorirEscribiendo(carpeta.Ruta(QStringLiteral("Errores.log")), "a medias");
-    MorirEscribiendo(ArchivoGeneralIni(), "a medias");
-    Crear(carpeta.Ruta(QStringLiteral("Temp/lista/.productos.gz.Q1w2E3")));
     ArchivoSeguro vivo(carpeta.Ruta(QStringLiteral("search.db")));
     vivo.Abrir();
+    MorirEscribiendo(carpeta.Ruta(QStringLiteral("Errores.log")), "a medias");
+    Crear(carpeta.Ruta(QStringLiteral(".datos.db.tarvinex-temporal.Q1w2E3")));
+    for (const QString& nombre : kParecidos) Crear(carpeta.Ruta(nombre));
+    carpeta.CrearCarpeta(QStringLiteral("docs"));
+    Crear(carpeta.Ruta(QStringLiteral("docs/.pedido.abc123")), "del usuario");
+    QTemporaryDir afuera;
+    ASSERT_TRUE(afuera.isValid());
+    Crear(afuera.filePath(QStringLiteral(".tesis.odt.tarvinex-temporal.Ab12Cd")), "ajeno");
+    Crear(afuera.filePath(QStringLiteral("tesis.odt")), "ajeno");
+    Enlazar(afuera.path(), carpeta.Ruta(QStringLiteral("enlazada")));
     Crear(carpeta.Ruta(QStringLiteral("guardado.txt")), "guardado");
     Enlazar(carpeta.Ruta(QStringLiteral("guardado.txt")),
-            carpeta.Ruta(QStringLiteral(".guardado.txt.Zz9Yy8")));
-    ASSERT_TRUE(QDir(carpeta.Carpeta()).mkdir(QStringLiteral(".carpeta.Ab12Cd")));
-    Crear(carpeta.Ruta(QStringLiteral(".config.xml.bak")));
-    const QStringList quedan = {
-        QStringLiteral(".carpeta.Ab12Cd"),
-        QStringLiteral(".config.xml.bak"),
-        QStringLiteral(".guardado.txt.Zz9Yy8"),
-        QDir(carpeta.Carpeta()).relativeFilePath(vivo.Temporal()),
-    };
-    ASSERT_EQ(Ocultos(carpeta.Carpeta()).size(), quedan.size() + 3);
+            carpeta.Ruta(QStringLiteral(".guardado.txt.tarvinex-temporal.Zz9Yy8")));
+    ASSERT_TRUE(QDir(carpeta.Carpeta()).mkdir(QStringLiteral(".carpeta.tarvinex-temporal.Ab12Cd")));
+    QStringList quedan =
+        SoloOcultos(kParecidos) + QStringList{
+                                      QStringLiteral(".carpeta.tarvinex-temporal.Ab12Cd"),
+                                      QStringLiteral(".guardado.txt.tarvinex-temporal.Zz9Yy8"),
+                                      QStringLiteral("docs/.pedido.abc123"),
+                                      QFileInfo(vivo.Temporal()).fileName(),
+                                  };
+    quedan.sort();
+    ASSERT_EQ(Ocultos(carpeta.Carpeta()).size(), quedan.size() + 2)
+        << Ocultos(carpeta.Carpeta()).join(u' ').toStdString();
 
     BorrarTemporalesAbandonados(carpeta.Carpeta());
+    // Tampoco cuando lo que se pide limpiar es el enlace mismo.
+    BorrarTemporalesAbandonados(carpeta.Ruta(QStringLiteral("enlazada/")));
 
-    QStringList esperados = quedan;
-    esperados.sort();
-    EXPECT_EQ(Ocultos(carpeta.Carpeta()), esperados);
+    EXPECT_EQ(Ocultos(carpeta.Carpeta()), quedan);
     EXPECT_EQ(Leer(carpeta.Ruta(QStringLiteral("guardado.txt"))), "guardado");
+    EXPECT_EQ(
+        Ordenadas(QDir(afuera.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)),
+        (QStringList{QStringLiteral(".tesis.odt.tarvinex-temporal.Ab12Cd"),
+                     QStringLiteral("tesis.odt")}));
+    for (const QString& nombre : kParecidos)
+        EXPECT_EQ(Leer(carpeta.Ruta(nombre)), "x") << nombre.toStdString();
+}
+
+// --- Sin servicio de bloqueos ---
+
+// Mientras vive, flock responde `error` como un sistema de archivos de red sin
+// servicio de bloqueos; el resto del tiempo es el flock del sistema.
+int& ErrorFlock() {
+    static int error = 0;
+    return error;
+}
+
+class FlockSinServicio {
+  public:
+    explicit FlockSinServicio(int error) { ErrorFlock() = error; }
+    ~FlockSinServicio() { ErrorFlock() = 0; }
+    FlockSinServicio(const FlockSinServicio&) = delete;
+    FlockSinServicio& operator=(const FlockSinServicio&) = delete;
+};
+
+void Envejecer(const QString& ruta, int segundos) {
+    const timespec hace{time(nullptr) - segundos, 0};
+    const timespec tiempos[2] = {hace, hace};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(ruta).constData(), tiempos, 0), 0);
+}
+
+// Sin bloqueos la escritura se hace igual, y un temporal se da por abandonado solo
+// cuando hace más de un día que nadie lo toca: el reciente puede ser de una
+// escritura en curso y queda.
+TEST(SinBloqueos, LaEscrituraSeHaceYSoloSeBorraElTemporalViejo) {
+    for (const int error : {ENOLCK, EOPNOTSUPP, ENOSYS}) {
+        SCOPED_TRACE(error);
+        QTemporaryDir carpeta;
+        ASSERT_TRUE(carpeta.isValid());
+        const auto ruta = [&](const char* nombre) {
+            return carpeta.filePath(QString::fromUtf8(nombre));
+        };
+        Crear(ruta(".datos.db.tarvinex-temporal.Ab12Cd"), "de ayer");
+        Envejecer(ruta(".datos.db.tarvinex-temporal.Ab12Cd"), 25 * 60 * 60);
+        Crear(ruta(".datos.db.tarvinex-temporal.Zz9Yy8"), "de hace un rato");
+        Envejecer(ruta(".datos.db.tarvinex-temporal.Zz9Yy8"), 23 * 60 * 60);
+        Crear(ruta(".notas.backup"), "del usuario");
+        Envejecer(ruta(".notas.backup"), 30 * 24 * 60 * 60);
+        FlockSinServicio sinServicio(error);
+
+        EscribirArchivoSeguro(ruta("General.ini"), "usuario=ana\r\n");
+
+        EXPECT_EQ(Leer(ruta("General.ini")), "usuario=ana\r\n");
+        EXPECT_EQ(Ocultos(carpeta.path()),
+                  (QStringList{QStringLiteral(".datos.db.tarvinex-temporal.Zz9Yy8"),
+                               QStringLiteral(".notas.backup")}));
+    }
+}
+
+// Otro error de flock no es falta de servicio: la escritura falla y no deja nada.
+TEST(SinBloqueos, OtroErrorDelBloqueoHaceFallarLaEscritura) {
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const QString destino = carpeta.filePath(QStringLiteral("General.ini"));
+    FlockSinServicio fallo(EIO);
+    EXPECT_THROW(EscribirArchivoSeguro(destino, "x"), ErrorAplicacion);
+    EXPECT_EQ(
+        QDir(carpeta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
 }
 
 // --- Lecturas que alimentan una escritura ---
@@ -515,3 +678,13 @@ TEST(PermisosArchivos, GeneralIniYSearchDbSoloParaSuDuenio) {
 }
 
 }  // namespace
+
+// El flock que ve el programa en estas pruebas: el del sistema, salvo mientras vive
+// un FlockSinServicio.
+extern "C" int flock(int descriptor, int operacion) noexcept {
+    if (const int error = ErrorFlock()) {
+        errno = error;
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_flock, descriptor, operacion));
+}

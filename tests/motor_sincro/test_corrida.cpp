@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -93,10 +94,26 @@ class Corrida : public PruebaSincro {
             "values (11, 1, 'N', 'S');"));
     }
 
-    // Un archivo viejo de solo lectura en una subcarpeta de Temp.
+    // Lo que dejó en Temp una corrida anterior que se cortó (una bajada de solo
+    // lectura, un archivo a subir y el temporal de una escritura), junto a archivos
+    // del usuario, algunos con nombres parecidos.
     void TemporalViejo() {
-        Escribir(QStringLiteral("Temp/sub/viejo"), "x");
-        QFile(carpeta.Ruta(QStringLiteral("Temp/sub/viejo"))).setPermissions(QFile::ReadOwner);
+        for (const QString& nombre : kPropiosViejos + kDelUsuario) Escribir(nombre, "x");
+        QFile(carpeta.Ruta(kPropiosViejos[0])).setPermissions(QFile::ReadOwner);
+    }
+    const QStringList kPropiosViejos = {QStringLiteral("Temp/productos.gz"),
+                                        QStringLiteral("Temp/cd_pedidosup"),
+                                        QStringLiteral("Temp/.clientes.tarvinex-temporal.Ab12Cd")};
+    const QStringList kDelUsuario = {
+        QStringLiteral("Temp/tesis.odt"),        QStringLiteral("Temp/productos.gz.bak"),
+        QStringLiteral("Temp/productos.txt"),    QStringLiteral("Temp/.productos.gz.Ab12Cd"),
+        QStringLiteral("Temp/sub/productos.gz"), QStringLiteral("Temp/sub/viejo")};
+
+    QStringList Rutas(const QStringList& nombres) const {
+        QStringList rutas;
+        for (const QString& nombre : nombres) rutas.append(carpeta.Ruta(nombre));
+        rutas.sort();
+        return rutas;
     }
 
     bool Correr(TipoSincro tipo) {
@@ -107,9 +124,11 @@ class Corrida : public PruebaSincro {
     void TerminoLibreYSinTemporales() {
         EXPECT_TRUE(motor.Libre);
         EXPECT_EQ(informe.ocupaciones, (QList<bool>{true, false}));
-        EXPECT_TRUE(ArchivosTemporales().isEmpty())
-            << ArchivosTemporales().join(u' ').toStdString();
-        EXPECT_TRUE(QFileInfo(carpeta.Ruta(QStringLiteral("Temp/sub"))).isDir());
+        // Solo quedan los del usuario.
+        QStringList quedan = ArchivosTemporales();
+        quedan.sort();
+        EXPECT_EQ(quedan, Rutas(kDelUsuario));
+        EXPECT_EQ(Leer(QStringLiteral("Temp/tesis.odt")), "x");
     }
 };
 
@@ -554,7 +573,8 @@ TEST_F(Corrida, ConOtraCorridaEnCursoFallaSinTocarNada) {
 
         EXPECT_FALSE(Correr(tipo));
         EXPECT_TRUE(servidor.Objetivos().isEmpty());
-        EXPECT_TRUE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("Temp/sub/viejo"))));
+        for (const QString& nombre : kPropiosViejos + kDelUsuario)
+            EXPECT_TRUE(QFileInfo::exists(carpeta.Ruta(nombre))) << nombre.toStdString();
         EXPECT_EQ(Leer(QStringLiteral("search.db")), busquedas);
         EXPECT_EQ(Filas(QStringLiteral("select dirty from cd_pedidos")),
                   QStringList{QStringLiteral("S")});
@@ -568,9 +588,7 @@ TEST_F(Corrida, ConOtraCorridaEnCursoFallaSinTocarNada) {
         EXPECT_TRUE(motor.Libre);
         EXPECT_EQ(informe.ocupaciones, (QList<bool>{true, false}));
         Sql(QStringLiteral("delete from cd_pedidos; delete from cd_detalle_pedidos;"));
-        QFile(carpeta.Ruta(QStringLiteral("Temp/sub/viejo")))
-            .setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        QFile::remove(carpeta.Ruta(QStringLiteral("Temp/sub/viejo")));
+        for (const QString& archivo : ArchivosTemporales()) QFile::remove(archivo);
     }
 
     // Cuando la otra termina, la corrida sigue su curso y deja la carpeta libre.
@@ -580,6 +598,55 @@ TEST_F(Corrida, ConOtraCorridaEnCursoFallaSinTocarNada) {
     EXPECT_EQ(Filas(QStringLiteral("select dirty from cd_pedidos")),
               QStringList{QStringLiteral("N")});
     EXPECT_FALSE(QFileInfo::exists(MotorSincro::ArchivoBloqueo()));
+}
+
+// Un Temp que es un enlace a otra carpeta no se usa: la corrida falla antes de pedir
+// nada y no borra ni escribe nada allí, tampoco un archivo con el nombre de uno de
+// la corrida. Una carpeta Temp común con los mismos archivos pierde solo ese.
+TEST_F(Corrida, UnTempEnlazadoNoSeVaciaNiSeUsa) {
+    DatosDelUsuario();
+    DocumentosCambiados();
+    QTemporaryDir documentos;
+    ASSERT_TRUE(documentos.isValid());
+    const QStringList suyos = {QStringLiteral("tesis.odt"), QStringLiteral("sub/foto.jpg"),
+                               QStringLiteral("productos.gz")};
+    for (const QString& nombre : suyos) {
+        QDir().mkpath(QFileInfo(documentos.filePath(nombre)).absolutePath());
+        QFile archivo(documentos.filePath(nombre));
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+        archivo.write("del usuario");
+    }
+    ASSERT_TRUE(QFile::link(documentos.path(), carpeta.Ruta(QStringLiteral("Temp"))));
+
+    EXPECT_FALSE(Correr(TipoSincro::EnvioPedidos));
+
+    EXPECT_TRUE(servidor.Objetivos().isEmpty());
+    const QString causa = QStringLiteral("No se puede usar la carpeta temporal ") +
+                          MotorSincro::CarpetaTemporal() +
+                          QStringLiteral(" porque es un enlace a otra carpeta.");
+    ASSERT_EQ(sucesos.Cajas().size(), 1);
+    EXPECT_TRUE(sucesos.Cajas()[0].endsWith(causa)) << sucesos.Cajas()[0].toStdString();
+    for (const QString& nombre : suyos) {
+        QFile archivo(documentos.filePath(nombre));
+        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly)) << nombre.toStdString();
+        EXPECT_EQ(archivo.readAll(), "del usuario") << nombre.toStdString();
+    }
+    EXPECT_EQ(QDir(documentos.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .size(),
+              3);
+    EXPECT_TRUE(motor.Libre);
+    EXPECT_EQ(Filas(QStringLiteral("select dirty from cd_pedidos")),
+              QStringList{QStringLiteral("S")});
+
+    // La misma carpeta como Temp común: la corrida anda y deja los del usuario.
+    ASSERT_TRUE(QFile::remove(carpeta.Ruta(QStringLiteral("Temp"))));
+    ASSERT_TRUE(QDir().rename(documentos.path(), carpeta.Ruta(QStringLiteral("Temp"))));
+    EXPECT_TRUE(motor.Correr());
+    QStringList quedan = ArchivosTemporales();
+    quedan.sort();
+    EXPECT_EQ(quedan,
+              Rutas({QStringLiteral("Temp/sub/foto.jpg"), QStringLiteral("Temp/tesis.odt")}));
 }
 
 // El bloqueo que dejó un proceso que terminó sin soltarlo no detiene a nadie.

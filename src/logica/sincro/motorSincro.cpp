@@ -1,11 +1,16 @@
 #include "logica/sincro/motorSincro.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 
 #include "core/ModuloBase.h"
+#include "core/archivoSeguro.h"
 #include "core/candadoArchivo.h"
 #include "core/causasFallo.h"
 #include "core/cp1252.h"
@@ -61,20 +66,50 @@ QStringList TablasDelTipo(TipoSincro tipo, const QString& codigoCliente) {
     return {};
 }
 
-// Borra todos los archivos debajo de la carpeta (también los de solo lectura);
-// las carpetas quedan. Lanza si alguno no se puede borrar.
-void BorrarArchivos(const QString& carpeta) {
-    QDirIterator archivos(carpeta, QDir::Files | QDir::Hidden | QDir::System,
-                          QDirIterator::Subdirectories);
-    while (archivos.hasNext()) {
-        QFile archivo(archivos.next());
-        if (!archivo.remove()) {
-            archivo.setPermissions(archivo.permissions() | QFile::WriteOwner);
-            if (!archivo.remove())
-                throw ErrorAplicacion(QStringLiteral("No se pudo borrar el archivo %1: %2")
-                                          .arg(archivo.fileName(), archivo.errorString()));
+// Los archivos que la corrida deja en su carpeta temporal para una tabla: la
+// bajada y lo extraído de ella, el archivo a subir y su comprimido.
+QStringList ArchivosDeTabla(const QString& tabla) {
+    const QString subida = tabla + QStringLiteral("up");
+    return {tabla, tabla + QStringLiteral(".gz"), subida, subida + QStringLiteral(".gz")};
+}
+
+QByteArray SinBarraFinal(const QString& carpeta) {
+    QByteArray nativa = QFile::encodeName(carpeta);
+    while (nativa.size() > 1 && nativa.endsWith('/')) nativa.chop(1);
+    return nativa;
+}
+
+bool EsEnlace(const QString& carpeta) {
+    struct stat datos {};
+    return lstat(SinBarraFinal(carpeta).constData(), &datos) == 0 && S_ISLNK(datos.st_mode);
+}
+
+// Borra de `carpeta` los archivos comunes con esos nombres (también los de solo
+// lectura) y los temporales abandonados de sus escrituras. Nada más: los demás
+// archivos y las subcarpetas quedan, y nada se borra a través de un enlace, tampoco
+// si la carpeta misma lo es. Lanza si alguno no se puede borrar.
+void BorrarArchivosPropios(const QString& carpeta, const QStringList& nombres) {
+    const int descriptor =
+        open(SinBarraFinal(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) return;
+    int error = 0;
+    QString fallido;
+    for (const QString& nombre : nombres) {
+        const QByteArray nativo = QFile::encodeName(nombre);
+        struct stat datos {};
+        if (fstatat(descriptor, nativo.constData(), &datos, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(datos.st_mode))
+            continue;
+        if (unlinkat(descriptor, nativo.constData(), 0) != 0 && errno != ENOENT && error == 0) {
+            error = errno;
+            fallido = nombre;
         }
     }
+    close(descriptor);
+    BorrarTemporalesAbandonados(carpeta);
+    if (error != 0)
+        throw ErrorDeSistema(
+            QStringLiteral("No se pudo borrar el archivo %1").arg(carpeta + fallido), error);
 }
 
 }  // namespace
@@ -235,18 +270,38 @@ bool MotorSincro::CorrerBloqueada() {
         exito = false;
     }
     try {
-        BorrarArchivos(CarpetaTemporal());
+        BorrarArchivosPropios(CarpetaTemporal(), ArchivosPropios());
     } catch (const std::exception& e) {
         RegistrarError(e);
     }
     return exito;
 }
 
+// Un enlace llevaría los archivos de la corrida, y su limpieza, a otra carpeta que
+// puede ser del usuario: la corrida no empieza.
 void MotorSincro::VaciarCarpetaTemporal() {
     const QString carpeta = CarpetaTemporal();
+    if (EsEnlace(carpeta))
+        throw ErrorAplicacion(
+            QStringLiteral("No se puede usar la carpeta temporal %1 porque es un enlace a otra "
+                           "carpeta.")
+                .arg(carpeta));
     if (!QDir().mkpath(carpeta))
         throw ErrorAplicacion(QStringLiteral("No se pudo crear la carpeta %1").arg(carpeta));
-    BorrarArchivos(carpeta);
+    BorrarArchivosPropios(carpeta, ArchivosPropios());
+}
+
+// Los de todas las tablas que una corrida puede pasar, no solo los de esta: una
+// corrida de otro tipo pudo dejar los suyos.
+QStringList MotorSincro::ArchivosPropios() const {
+    const QStringList entradas = TablasDelTipo(TipoSincro::EnvioPedidos, QString()) +
+                                 TablasDelTipo(TipoSincro::Silenciosa, QStringLiteral("-")) +
+                                 Tablas;
+    QStringList archivos;
+    for (const QString& entrada : entradas)
+        archivos += ArchivosDeTabla(ExtraerPalabra(1, entrada, QStringLiteral(";")));
+    archivos.removeDuplicates();
+    return archivos;
 }
 
 bool MotorSincro::ProcesarTabla(const QString& entrada) {

@@ -119,7 +119,11 @@ class MotorSincro {
     void MarcarSubidas(const QString& tabla, const QString& campos);
     void PurgarEnviados(const QString& tabla);
     void AvisarSobrantes(const QString& comprimido, qint64 sobrantes);
+    // Crea la carpeta temporal y borra de ella lo que dejó una corrida anterior.
     void VaciarCarpetaTemporal();
+    // Los nombres de lo que una corrida escribe en la carpeta temporal: lo único que
+    // se borra de ella.
+    QStringList ArchivosPropios() const;
     void MostrarPaso(const QString& texto);
     // Mueve la barra de filas y atiende los eventos, como mucho cada 50 ms.
     void Avanzar(int64_t posicion, int64_t maximo);
