@@ -15,10 +15,12 @@
 #include "componentes/grilla/exportacionesGrilla.h"
 #include "componentes/grilla/funcionesGrilla.h"
 #include "componentes/grilla/grilla.h"
+#include "componentes/grilla/tablaExportacion.h"
 #include "componentes/grilla/vistaCamposGrilla.h"
 #include "componentes/plataforma/dialogosArchivo.h"
 #include "componentes/plataforma/estiloVentanas.h"
 #include "componentes/plataforma/listasImagenes.h"
+#include "componentes/plataforma/trabajoFondo.h"
 #include "componentes/plataforma/ventanasMdi.h"
 #include "core/carpetaTemporal.h"
 #include "core/errores.h"
@@ -316,25 +318,51 @@ FormatoExportacion MarcoGrilla::FormatoDeEntrada(int entrada) {
     return FormatoExportacion::Excel;
 }
 
-void MarcoGrilla::Exportar(const QString& archivo, FormatoExportacion formato) {
-    CursorEspera espera;
+namespace {
+void EscribirExportacion(const TablaExportacion& tabla, const QString& archivo,
+                         FormatoExportacion formato, Avance& avance) {
     switch (formato) {
         case FormatoExportacion::Excel:
-            ExportarExcel(*grilla, archivo);
+            ExportarTablaExcel(tabla, archivo, &avance);
             return;
         case FormatoExportacion::Texto:
-            ExportarTexto(*grilla, archivo);
+            ExportarTablaTexto(tabla, archivo, &avance);
             return;
         case FormatoExportacion::Html:
-            ExportarHtml(*grilla, archivo);
+            ExportarTablaHtml(tabla, archivo, &avance);
             return;
         case FormatoExportacion::Xml:
-            ExportarXml(*grilla, archivo);
+            ExportarTablaXml(tabla, archivo, &avance);
             return;
         case FormatoExportacion::Csv:
-            ExportarGrilla(*grilla, archivo);
+            EscribirExportacionGrilla(tabla, archivo, &avance);
             return;
     }
+}
+}  // namespace
+
+// Las filas y columnas se toman aquí; el archivo se escribe en otro hilo mientras el
+// panel 1 cuenta las filas escritas.
+void MarcoGrilla::Exportar(const QString& archivo, FormatoExportacion formato) {
+    CursorEspera espera;
+    const TablaExportacion tabla = formato == FormatoExportacion::Csv
+                                       ? TablaExportarGrilla(*grilla)
+                                       : TablaExportacion(*grilla);
+    const QString estado = TextoPanel(1);
+    try {
+        CorrerEnSegundoPlano(
+            [&](Avance& avance) { EscribirExportacion(tabla, archivo, formato, avance); },
+            [&](qint64 filas) {
+                FijarTextoPanel(1, QStringLiteral("Guardando: %1 de %2 filas")
+                                       .arg(filas)
+                                       .arg(tabla.CantidadFilas()));
+            });
+    } catch (...) {
+        FijarTextoPanel(1, estado);
+        throw;
+    }
+    FijarTextoPanel(1, estado);
+    if (formato == FormatoExportacion::Csv) grilla->EnfocarFila(0);
 }
 
 // Un fallo se muestra con su causa y queda en el registro de errores.
@@ -357,7 +385,7 @@ void MarcoGrilla::acExportExecute() {
 void MarcoGrilla::acExportarEmailExecute() {
     try {
         const QString archivo = ArchivoEmail();
-        ExportarExcel(*grilla, archivo);
+        Exportar(archivo, FormatoExportacion::Excel);
         EscritorioActual().ComponerCorreo(windowTitle(), windowTitle(), archivo);
     } catch (const std::exception& e) {
         InformarError(e);

@@ -24,6 +24,7 @@
 #include "componentes/grilla/funcionesGrilla.h"
 #include "componentes/grilla/grilla.h"
 #include "componentes/plataforma/aplicacion.h"
+#include "componentes/plataforma/trabajoFondo.h"
 #include "componentes/plataforma/ventanaPrincipal.h"
 #include "componentes/plataforma/ventanaUnica.h"
 #include "core/ModuloBase.h"
@@ -139,7 +140,9 @@ struct TFormGrilla::Datos {
     std::optional<RegistroCliente> cliente;
     ReglasDescuento descuentos;
     ReglasDescuento acumulados;
-    IndiceBusqueda indice;
+    // El catálogo leído, compartido con el modelo y con el guardado para la próxima
+    // apertura.
+    std::shared_ptr<const CatalogoLeido> catalogo = std::make_shared<const CatalogoLeido>();
     std::vector<uint8_t> aceptadas;  // por fila del catálogo: pasa el filtro de registros
 };
 
@@ -748,9 +751,9 @@ void TFormGrilla::FormShow() {
     ConfigurarBarra();
     ArticuloFila.clear();
     EstadoPedido(false, true);
+    CargarCatalogo();
     {
         DibujoBloqueado bloqueo(this);
-        CargarCatalogo();
         if (grilla->CantidadFilas() > 0) grilla->SeleccionarFila(0);
         ActualizarEstado();
         grilla->setFocus();
@@ -760,30 +763,48 @@ void TFormGrilla::FormShow() {
     pcPedido->setCurrentWidget(tsArticulos);
 }
 
+// El cliente, las reglas y el catálogo se leen en otro hilo mientras el panel 1 cuenta
+// los artículos leídos; un catálogo ya leído y sin cambios desde entonces no se lee otra
+// vez.
 void TFormGrilla::CargarCatalogo() {
     BaseDatos& base = modulo_.zcBase;
-    datos_->cliente = LeerCliente(base, modulo_.CodigoCliente);
-    datos_->descuentos = ReglasDescuento(LeerReglas(base, false));
-    datos_->acumulados = ReglasDescuento(LeerReglas(base, true));
-    Doc().FijarCliente(LeerDatosCliente(base, modulo_.CodigoCliente));
-    Doc().FijarReglas(&datos_->descuentos, &datos_->acumulados);
-    const int lista =
-        NumeroLista(datos_->cliente ? datos_->cliente->precios.lista_precio : QString());
-    CatalogoLeido catalogo;
+    const QString codigoCliente = modulo_.CodigoCliente;
+    std::optional<RegistroCliente> cliente;
+    ReglasDescuento descuentos;
+    ReglasDescuento acumulados;
+    std::shared_ptr<const CatalogoLeido> catalogo;
     {
         CursorEspera espera;
-        catalogo = LeerCatalogo(base, lista);
+        CorrerEnSegundoPlano(
+            [&](Avance& leidas) {
+                cliente = LeerCliente(base, codigoCliente);
+                descuentos = ReglasDescuento(LeerReglas(base, false));
+                acumulados = ReglasDescuento(LeerReglas(base, true));
+                const int lista =
+                    NumeroLista(cliente ? cliente->precios.lista_precio : QString());
+                catalogo = CatalogoVigente(base, lista, &leidas);
+            },
+            [this](qint64 leidas) {
+                FijarTextoPanel(1, QStringLiteral("Leyendo artículos: %1").arg(leidas));
+            });
     }
-    if (catalogo.omitidas > 0)
+    datos_->cliente = std::move(cliente);
+    datos_->descuentos = std::move(descuentos);
+    datos_->acumulados = std::move(acumulados);
+    Doc().FijarCliente(LeerDatosCliente(base, modulo_.CodigoCliente));
+    Doc().FijarReglas(&datos_->descuentos, &datos_->acumulados);
+    if (catalogo->omitidas > 0)
         RegistrarError(QStringLiteral("Lista de Precios: %1 fila(s) de productos sin articulo no "
                                       "se cargaron")
-                           .arg(catalogo.omitidas));
+                           .arg(catalogo->omitidas));
     // Sin búsqueda el filtro deja solo la prueba del precio; se fija antes de cargar
     // las filas para que la grilla se arme una sola vez.
-    datos_->indice = std::move(catalogo.indice);
-    datos_->indice.Filtrar({}, false, datos_->aceptadas);
+    DibujoBloqueado bloqueo(this);
+    datos_->catalogo = catalogo;
+    datos_->catalogo->indice.Filtrar({}, false, datos_->aceptadas);
     grilla->Proxy()->FijarFiltrando(true);
-    mtGrilla->FijarProductos(std::move(catalogo.productos));
+    mtGrilla->FijarProductos(std::shared_ptr<const std::vector<FilaProducto>>(
+        datos_->catalogo, &datos_->catalogo->productos));
 }
 
 void TFormGrilla::MostrarCliente() {
@@ -820,7 +841,7 @@ void TFormGrilla::AplicarBusqueda() {
             registro += QStringLiteral("Oferta = ") + Comillas(QStringLiteral("SI"));
         }
         RegistrarBusqueda(1, registro);
-        datos_->indice.Filtrar(PalabrasBusqueda(TextoBusqueda), !FiltroOfertas.isEmpty(),
+        datos_->catalogo->indice.Filtrar(PalabrasBusqueda(TextoBusqueda), !FiltroOfertas.isEmpty(),
                                datos_->aceptadas);
     }
     grilla->Proxy()->FijarFiltrando(filtrar);
