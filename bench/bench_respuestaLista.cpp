@@ -157,12 +157,24 @@ void ReferenciaHtml(const Hoja& hoja, const QString& archivo) {
 }
 
 void ReferenciaXml(const Hoja& hoja, const QString& archivo) {
-    const QString texto =
-        QStringLiteral("<?xml version=\"1.0\"?>\r\n<filas>\r\n") +
-        Celdas(hoja, QStringLiteral("<fila><c>"), QStringLiteral("</c><c>"),
-               QStringLiteral("</c></fila>"), QStringLiteral("\r\n"),
-               [](const QString& t) { return t.toHtmlEscaped(); }) +
-        QStringLiteral("</filas>\r\n");
+    QStringList aperturas;
+    QStringList cierres;
+    for (const int campo : hoja.campos) {
+        const QString& nombre = hoja.modelo->Campos()[campo].nombre;
+        aperturas << QLatin1Char('<') + nombre + QLatin1Char('>');
+        cierres << QStringLiteral("</") + nombre + QLatin1Char('>');
+    }
+    QString texto = QStringLiteral("<?xml version=\"1.0\"?>\r\n<filas>\r\n");
+    for (const int fila : hoja.filas) {
+        texto += QStringLiteral("<fila>");
+        for (size_t i = 0; i < hoja.campos.size(); ++i) {
+            texto += aperturas[qsizetype(i)];
+            texto += hoja.modelo->TextoVisible(fila, hoja.campos[i]).toHtmlEscaped();
+            texto += cierres[qsizetype(i)];
+        }
+        texto += QStringLiteral("</fila>\r\n");
+    }
+    texto += QStringLiteral("</filas>\r\n");
     Guardar(archivo, texto.toLatin1());
 }
 

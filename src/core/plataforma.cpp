@@ -3,6 +3,10 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStringList>
+#include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "core/errores.h"
 #include "core/registros.h"
@@ -83,4 +87,10 @@ QString FraseSalidaCorreo(int codigo) {
         default:
             return QStringLiteral("El programa de correo no pudo preparar el correo.");
     }
+}
+
+void DevolverMemoriaLibre() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }

@@ -26,3 +26,7 @@ Escritorio& EscritorioActual();
 QString FraseSalidaCorreo(int codigo);
 // El código de xdg-email para "no se encontró un programa que lo haga".
 constexpr int kCorreoSinPrograma = 3;
+
+// Devuelve al sistema la memoria libre que el reparto de memoria guarda para reusar
+// (la que dejan muchos bloques chicos liberados, como las filas de una lista grande).
+void DevolverMemoriaLibre();

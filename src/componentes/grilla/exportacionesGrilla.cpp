@@ -378,8 +378,11 @@ void ExportarTablaXml(const TablaExportacion& tabla, const QString& archivo, Ava
     for (int f = 0; f < tabla.CantidadFilas(); ++f) {
         tabla.Textos(f, textos);
         xml += QStringLiteral("<fila>");
-        for (size_t i = 0; i < columnas.size(); ++i)
-            xml += aperturas[qsizetype(i)] + Escapar(textos[i]) + cierres[qsizetype(i)];
+        for (size_t i = 0; i < columnas.size(); ++i) {
+            xml += aperturas[qsizetype(i)];
+            xml += Escapar(textos[i]);
+            xml += cierres[qsizetype(i)];
+        }
         xml += QStringLiteral("</fila>\r\n");
         Avanzar(avance, f);
     }

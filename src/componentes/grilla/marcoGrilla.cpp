@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,7 +50,10 @@ MarcoGrilla::MarcoGrilla(const OpcionesMarco& opciones, QWidget* padre)
     CrearComponentes();
 }
 
-MarcoGrilla::~MarcoGrilla() = default;
+// Las filas de una ventana grande se liberan en muchos bloques chicos: cuando ya se
+// destruyó entera (sus hijos, el modelo, se destruyen después que esto), esa memoria
+// vuelve al sistema.
+MarcoGrilla::~MarcoGrilla() { QTimer::singleShot(0, [] { DevolverMemoriaLibre(); }); }
 
 QAction* MarcoGrilla::CrearAccion(const char* nombre, const QString& texto, const QString& ayuda,
                                   int dibujo) {
@@ -362,6 +366,7 @@ void MarcoGrilla::Exportar(const QString& archivo, FormatoExportacion formato) {
         throw;
     }
     FijarTextoPanel(1, estado);
+    DevolverMemoriaLibre();  // los textos de las celdas, liberados en el otro hilo
     if (formato == FormatoExportacion::Csv) grilla->EnfocarFila(0);
 }
 
