@@ -4,13 +4,14 @@
 // 0,25 s; la memoria de la lista abierta y la que queda al cerrarla; la lectura del
 // catálogo al reabrir sin cambios contra la primera; y cada exportación contra una
 // referencia que escribe los mismos textos al mismo tipo de archivo sin la grilla.
-#include <malloc.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "componentes/plataforma/ventanaPrincipal.h"
 #include "core/ModuloBase.h"
 #include "core/cp1252.h"
+#include "core/plataforma.h"
 #include "demo/generadorDatos.h"
 #include "logica/catalogo/lecturaCatalogo.h"
 #include "support/carpetaPrograma.h"
@@ -36,21 +38,31 @@ constexpr double kMetaMemoriaCerrada = 20.0;
 constexpr double kMetaReapertura = 0.1;
 constexpr double kMetaExportacion = 1.3;
 
-class PrincipalQuieta : public VentanaPrincipal {
+// La ventana principal vacía, con su área para la lista, que no pide nada mientras se
+// mide.
+class PrincipalQuieta : public QMainWindow, public VentanaPrincipal {
   public:
+    PrincipalQuieta() : area_(new QMdiArea(this)) {
+        setCentralWidget(area_);
+        resize(1366, 768);
+    }
     void EjecutarSincronizar() override {}
     void AbrirPedido(ModoApertura, int) override {}
-    QMdiArea* AreaMdi() override { return nullptr; }
+    QMdiArea* AreaMdi() override { return area_; }
+
+  private:
+    QMdiArea* area_;
 };
 
+// La memoria anónima residente (sin las páginas de bibliotecas y tipos de letra
+// mapeadas desde sus archivos, que el sistema comparte y descarta).
 double MegasResidentes() {
-    long paginas = 0;
-    long residentes = 0;
-    FILE* archivo = std::fopen("/proc/self/statm", "r");
-    if (archivo == nullptr) return 0;
-    if (std::fscanf(archivo, "%ld %ld", &paginas, &residentes) != 2) residentes = 0;
-    std::fclose(archivo);
-    return double(residentes) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    QFile estado(QStringLiteral("/proc/self/status"));
+    if (!estado.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& linea : estado.readAll().split('\n'))
+        if (linea.startsWith("RssAnon:"))
+            return linea.mid(8).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
 
 // El hueco más largo entre dos vueltas de un reloj de 10 ms del hilo de las ventanas
@@ -89,8 +101,16 @@ void ImprimirHueco(const char* accion, const Medida& medida) {
 }
 
 void Vaciar() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Como el botón "Cerrar" de la lista: cierra su subventana.
+void Cerrar(QPointer<TFormGrilla>& ventana) {
+    Hijo<QAction>(ventana.data(), "acCerrar")->trigger();
+    Vaciar();
 }
 
 // --- Referencias: los mismos textos al mismo tipo de archivo, sin la grilla ---
@@ -223,6 +243,7 @@ struct Escenario {
     PrincipalQuieta principal;
 
     Escenario() {
+        principal.show();
         carpeta.CrearCarpetaConfig();
         modulo.zcBase.Abrir(carpeta.CrearBaseDatos());
         ParametrosDemo parametros;
@@ -236,10 +257,7 @@ struct Escenario {
     }
 
     QPointer<TFormGrilla> Abrir() {
-        auto* ventana = new TFormGrilla(modulo, principal);
-        ventana->resize(1200, 800);
-        ventana->show();
-        return ventana;
+        return MostrarFormGrilla(principal.AreaMdi(), modulo, principal);
     }
 };
 
@@ -282,28 +300,39 @@ void MedirLecturas(Escenario& escenario) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    CompartirMontonEntreHilos();  // como el programa al arrancar
     QApplication aplicacion(argc, argv);
     Escenario escenario;
     Vaciar();
-    malloc_trim(0);
+    DevolverMemoriaLibre();
     const double antes = MegasResidentes();
 
     QPointer<TFormGrilla> ventana;
-    ImprimirHueco("Abrir Lista de Precios", Medir([&] { ventana = escenario.Abrir(); }));
+    const Medida apertura = Medir([&] { ventana = escenario.Abrir(); });
+    ImprimirHueco("Abrir Lista de Precios", apertura);
     Vaciar();
     const double abierta = MegasResidentes();
     MedirExportaciones(escenario, *ventana);
-    ventana->close();
+    Cerrar(ventana);
     Vaciar();
     const double cerrada = MegasResidentes();
 
-    ImprimirHueco("Reabrir Lista de Precios", Medir([&] { ventana = escenario.Abrir(); }));
-    ventana->close();
+    const Medida reapertura = Medir([&] { ventana = escenario.Abrir(); });
+    ImprimirHueco("Reabrir Lista de Precios", reapertura);
+    std::printf("%-28s %.3f de la primera apertura (meta %.1f)\n", "", reapertura.segundos / apertura.segundos, kMetaReapertura);
+    Cerrar(ventana);
     Vaciar();
 
+    // El catálogo guardado para reabrir la lista se reemplaza por el de una base vacía.
+    BaseDatos vacia;
+    vacia.Abrir(escenario.carpeta.CrearBaseDatos(QStringLiteral("vacia.db")));
+    CatalogoVigente(vacia, 1);
+    DevolverMemoriaLibre();
+    const double sinGuardado = MegasResidentes();
     std::printf("Memoria: la lista abierta %.0f MB (meta %.0f MB); al cerrarla quedan %.0f MB "
-                "(meta %.0f MB)\n",
-                abierta - antes, kMetaMemoriaLista, cerrada - antes, kMetaMemoriaCerrada);
+                "(meta %.0f MB), %.0f MB sin el catalogo guardado para reabrirla\n",
+                abierta - antes, kMetaMemoriaLista, cerrada - antes, kMetaMemoriaCerrada,
+                sinGuardado - antes);
     MedirLecturas(escenario);
     return 0;
 }

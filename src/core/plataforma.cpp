@@ -94,3 +94,9 @@ void DevolverMemoriaLibre() {
     malloc_trim(0);
 #endif
 }
+
+void CompartirMontonEntreHilos() {
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -334,6 +335,10 @@ CatalogoLeido LeerCatalogo(BaseDatos& base, int numeroLista, std::atomic<qint64>
                                 .arg(ListaColumnas(u"productos")));
     LectorProductos lector(consulta);
     CatalogoLeido catalogo;
+    // Las filas van a un bloque de su tamaño: crecer de a duplicaciones deja ocupado
+    // después el lugar de los bloques anteriores.
+    Consulta cuenta(base, QStringLiteral("select count(*) from productos"));
+    if (cuenta.Paso()) catalogo.productos.reserve(size_t(std::max(0, cuenta.Entero(0))));
     FilaProducto fila;
     while (consulta.Paso()) {
         if (!lector.Leer(fila)) {
