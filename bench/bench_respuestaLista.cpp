@@ -139,9 +139,8 @@ void Guardar(const QString& archivo, const QByteArray& bytes) {
     if (salida.open(QIODevice::WriteOnly | QIODevice::Truncate)) salida.write(bytes);
 }
 
-QString Celdas(const Hoja& hoja, const QString& antes, const QString& entre,
-               const QString& despues, const QString& finFila,
-               const std::function<QString(const QString&)>& celda) {
+QString Celdas(const Hoja& hoja, const QString& antes, const QString& entre, const QString& despues,
+               const QString& finFila, const std::function<QString(const QString&)>& celda) {
     QString texto;
     for (const int fila : hoja.filas) {
         for (size_t i = 0; i < hoja.campos.size(); ++i) {
@@ -167,12 +166,11 @@ void ReferenciaCsv(const Hoja& hoja, const QString& archivo) {
 }
 
 void ReferenciaHtml(const Hoja& hoja, const QString& archivo) {
-    const QString texto =
-        QStringLiteral("<html><body><table>\r\n") +
-        Celdas(hoja, QStringLiteral("<tr><td>"), QStringLiteral("</td><td>"),
-               QStringLiteral("</td></tr>"), QStringLiteral("\r\n"),
-               [](const QString& t) { return t.toHtmlEscaped(); }) +
-        QStringLiteral("</table></body></html>\r\n");
+    const QString texto = QStringLiteral("<html><body><table>\r\n") +
+                          Celdas(hoja, QStringLiteral("<tr><td>"), QStringLiteral("</td><td>"),
+                                 QStringLiteral("</td></tr>"), QStringLiteral("\r\n"),
+                                 [](const QString& t) { return t.toHtmlEscaped(); }) +
+                          QStringLiteral("</table></body></html>\r\n");
     Guardar(archivo, texto.toLatin1());
 }
 
@@ -214,8 +212,7 @@ void ReferenciaExcel(const Hoja& hoja, const QString& archivo) {
                                            nullptr);
             } else {
                 worksheet_write_number(pagina, fila, columna,
-                                       hoja.modelo->Numero(hoja.filas[f], hoja.campos[i]),
-                                       nullptr);
+                                       hoja.modelo->Numero(hoja.filas[f], hoja.campos[i]), nullptr);
             }
         }
     }
@@ -270,13 +267,12 @@ void MedirExportaciones(Escenario& escenario, TFormGrilla& ventana) {
             escenario.carpeta.Ruta(QStringLiteral("lista.") + QLatin1String(exportacion.extension));
         const QString referencia = escenario.carpeta.Ruta(QStringLiteral("referencia.") +
                                                           QLatin1String(exportacion.extension));
-        const double tiempoReferencia =
-            Segundos([&] { exportacion.referencia(hoja, referencia); });
+        const double tiempoReferencia = Segundos([&] { exportacion.referencia(hoja, referencia); });
         const Medida medida = Medir([&] { ventana.Exportar(archivo, exportacion.formato); });
         ImprimirHueco(exportacion.nombre, medida);
         const double razon = medida.segundos / tiempoReferencia;
-        std::printf("%-28s %.2f veces la referencia sin grilla (%.2f s; meta %.1f)\n", "",
-                    razon, tiempoReferencia, kMetaExportacion);
+        std::printf("%-28s %.2f veces la referencia sin grilla (%.2f s; meta %.1f)\n", "", razon,
+                    tiempoReferencia, kMetaExportacion);
         QFile::remove(archivo);
         QFile::remove(referencia);
     }
@@ -289,8 +285,9 @@ void MedirLecturas(Escenario& escenario) {
     const double vigente = Segundos([&] { CatalogoVigente(base, 1); });
     std::printf("Catalogo sin cambios: %.4f s; %.3f de la lectura completa (%.2f s; meta %.1f)\n",
                 vigente, vigente / primera, primera, kMetaReapertura);
-    base.Ejecutar(QStringLiteral("update productos set descripcion = descripcion || '.' "
-                                 "where rowid = 1"));
+    base.Ejecutar(
+        QStringLiteral("update productos set descripcion = descripcion || '.' "
+                       "where rowid = 1"));
     const double cambiada = Segundos([&] { CatalogoVigente(base, 1); });
     std::printf("Catalogo con un cambio: %.2f s (se vuelve a leer: %.2f de la lectura completa)\n",
                 cambiada, cambiada / primera);
@@ -319,7 +316,8 @@ int main(int argc, char** argv) {
 
     const Medida reapertura = Medir([&] { ventana = escenario.Abrir(); });
     ImprimirHueco("Reabrir Lista de Precios", reapertura);
-    std::printf("%-28s %.3f de la primera apertura (meta %.1f)\n", "", reapertura.segundos / apertura.segundos, kMetaReapertura);
+    std::printf("%-28s %.3f de la primera apertura (meta %.1f)\n", "",
+                reapertura.segundos / apertura.segundos, kMetaReapertura);
     Cerrar(ventana);
     Vaciar();
 
@@ -329,10 +327,11 @@ int main(int argc, char** argv) {
     CatalogoVigente(vacia, 1);
     DevolverMemoriaLibre();
     const double sinGuardado = MegasResidentes();
-    std::printf("Memoria: la lista abierta %.0f MB (meta %.0f MB); al cerrarla quedan %.0f MB "
-                "(meta %.0f MB), %.0f MB sin el catalogo guardado para reabrirla\n",
-                abierta - antes, kMetaMemoriaLista, cerrada - antes, kMetaMemoriaCerrada,
-                sinGuardado - antes);
+    std::printf(
+        "Memoria: la lista abierta %.0f MB (meta %.0f MB); al cerrarla quedan %.0f MB "
+        "(meta %.0f MB), %.0f MB sin el catalogo guardado para reabrirla\n",
+        abierta - antes, kMetaMemoriaLista, cerrada - antes, kMetaMemoriaCerrada,
+        sinGuardado - antes);
     MedirLecturas(escenario);
     return 0;
 }

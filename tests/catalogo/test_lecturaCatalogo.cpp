@@ -142,8 +142,8 @@ TEST_F(LecturaCatalogo, ElCatalogoVigenteSeLeeOtraVezSoloSiAlgoCambio) {
     } casos[] = {
         {"sin cambios", [] {}, 1, QStringLiteral("CAÑO"), 10},
         {"otra conexión",
-         [&] { otra.Ejecutar(QStringLiteral("update productos set descripcion = 'CAÑO 1/2'")); },
-         1, QStringLiteral("CAÑO 1/2"), 10},
+         [&] { otra.Ejecutar(QStringLiteral("update productos set descripcion = 'CAÑO 1/2'")); }, 1,
+         QStringLiteral("CAÑO 1/2"), 10},
         {"esta conexión",
          [&] { base.Ejecutar(QStringLiteral("update productos set lista_1 = 11")); }, 1,
          QStringLiteral("CAÑO 1/2"), 11},

@@ -375,16 +375,20 @@ TEST_F(MarcoDeGrilla, LaExportacionFueraDelHiloEsLaMismaQueEnElHilo) {
         const char* extension;
         EnElHilo enElHilo;
     } casos[] = {
-        {FormatoExportacion::Excel, "xls", [](Grilla& g, const QString& a) { ExportarExcel(g, a); }},
-        {FormatoExportacion::Texto, "txt", [](Grilla& g, const QString& a) { ExportarTexto(g, a); }},
+        {FormatoExportacion::Excel, "xls",
+         [](Grilla& g, const QString& a) { ExportarExcel(g, a); }},
+        {FormatoExportacion::Texto, "txt",
+         [](Grilla& g, const QString& a) { ExportarTexto(g, a); }},
         {FormatoExportacion::Html, "htm", [](Grilla& g, const QString& a) { ExportarHtml(g, a); }},
         {FormatoExportacion::Xml, "xml", [](Grilla& g, const QString& a) { ExportarXml(g, a); }},
         {FormatoExportacion::Csv, "csv", [](Grilla& g, const QString& a) { ExportarGrilla(g, a); }},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.extension);
-        const QString enElHilo = carpeta.Ruta(QStringLiteral("hilo.") + QLatin1String(caso.extension));
-        const QString fuera = carpeta.Ruta(QStringLiteral("fuera.") + QLatin1String(caso.extension));
+        const QString enElHilo =
+            carpeta.Ruta(QStringLiteral("hilo.") + QLatin1String(caso.extension));
+        const QString fuera =
+            carpeta.Ruta(QStringLiteral("fuera.") + QLatin1String(caso.extension));
         caso.enElHilo(*grilla, enElHilo);
         grilla->SeleccionarFila(0);
         grilla->SeleccionarFila(2, true);
@@ -401,7 +405,8 @@ TEST_F(MarcoDeGrilla, LaExportacionFueraDelHiloEsLaMismaQueEnElHilo) {
     EXPECT_TRUE(csv.contains("\"E5\"") && csv.contains("\"C3\""));
     EXPECT_FALSE(csv.contains("\"D4\""));
     const QByteArray texto = LeerArchivo(carpeta.Ruta(QStringLiteral("fuera.txt")));
-    EXPECT_EQ(texto.count("\r\n"), grilla->CantidadFilas() + 1);  // el salto en la celda es un blanco
+    EXPECT_EQ(texto.count("\r\n"),
+              grilla->CantidadFilas() + 1);  // el salto en la celda es un blanco
     EXPECT_TRUE(texto.contains("A\xF1o uno dos"));
 }
 

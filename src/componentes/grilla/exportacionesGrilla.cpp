@@ -230,11 +230,11 @@ void TextosDeHoja(const TablaExportacion& tabla, int fila, std::vector<QString>&
     const int filaModelo = tabla.FilaModelo(fila);
     textos.resize(columnas.size());
     for (size_t i = 0; i < columnas.size(); ++i) {
-        const bool texto = EsTextoDeHoja(columnas[i]) &&
-                           !tabla.Modelo().Nulo(filaModelo, columnas[i].campo);
-        textos[i] = texto ? tabla.Modelo().Texto(filaModelo, columnas[i].campo).left(
-                                kLargoMaximoCeldaHoja)
-                          : QString();
+        const bool texto =
+            EsTextoDeHoja(columnas[i]) && !tabla.Modelo().Nulo(filaModelo, columnas[i].campo);
+        textos[i] =
+            texto ? tabla.Modelo().Texto(filaModelo, columnas[i].campo).left(kLargoMaximoCeldaHoja)
+                  : QString();
     }
 }
 
@@ -265,8 +265,7 @@ void LlenarLibro(LibroXlsx& libro, const TablaExportacion& tabla, Avance* avance
         worksheet_set_column(libro.Hoja(), i, i, c.ancho / 7.0, nullptr);
     }
     for (lxw_col_t i = 0; i < columnas.size(); ++i)
-        worksheet_write_string(libro.Hoja(), 0, i, columnas[i].titulo.toUtf8().constData(),
-                               titulo);
+        worksheet_write_string(libro.Hoja(), 0, i, columnas[i].titulo.toUtf8().constData(), titulo);
     std::vector<QString> textos;
     for (int f = 0; f < tabla.CantidadFilas(); ++f) {
         const int filaModelo = tabla.FilaModelo(f);

@@ -27,10 +27,14 @@ void ExportarXml(const Grilla& grilla, const QString& archivo);
 
 // Las mismas sobre lo tomado de la grilla; pueden correr fuera del hilo de la ventana.
 // `avance` cuenta las filas escritas.
-void ExportarTablaExcel(const TablaExportacion& tabla, const QString& archivo, Avance* avance = nullptr);
-void ExportarTablaTexto(const TablaExportacion& tabla, const QString& archivo, Avance* avance = nullptr);
-void ExportarTablaHtml(const TablaExportacion& tabla, const QString& archivo, Avance* avance = nullptr);
-void ExportarTablaXml(const TablaExportacion& tabla, const QString& archivo, Avance* avance = nullptr);
+void ExportarTablaExcel(const TablaExportacion& tabla, const QString& archivo,
+                        Avance* avance = nullptr);
+void ExportarTablaTexto(const TablaExportacion& tabla, const QString& archivo,
+                        Avance* avance = nullptr);
+void ExportarTablaHtml(const TablaExportacion& tabla, const QString& archivo,
+                       Avance* avance = nullptr);
+void ExportarTablaXml(const TablaExportacion& tabla, const QString& archivo,
+                      Avance* avance = nullptr);
 
 // Formato numérico de una hoja de cálculo equivalente a uno de la grilla
 // (" ,0.00;- ,0.00" da "#,##0.00"); vacío sin formato.

@@ -53,7 +53,9 @@ MarcoGrilla::MarcoGrilla(const OpcionesMarco& opciones, QWidget* padre)
 // Las filas de una ventana grande se liberan en muchos bloques chicos: cuando ya se
 // destruyó entera (sus hijos, el modelo, se destruyen después que esto), esa memoria
 // vuelve al sistema.
-MarcoGrilla::~MarcoGrilla() { QTimer::singleShot(0, [] { DevolverMemoriaLibre(); }); }
+MarcoGrilla::~MarcoGrilla() {
+    QTimer::singleShot(0, [] { DevolverMemoriaLibre(); });
+}
 
 QAction* MarcoGrilla::CrearAccion(const char* nombre, const QString& texto, const QString& ayuda,
                                   int dibujo) {
@@ -349,9 +351,8 @@ void EscribirExportacion(const TablaExportacion& tabla, const QString& archivo,
 // panel 1 cuenta las filas escritas.
 void MarcoGrilla::Exportar(const QString& archivo, FormatoExportacion formato) {
     CursorEspera espera;
-    const TablaExportacion tabla = formato == FormatoExportacion::Csv
-                                       ? TablaExportarGrilla(*grilla)
-                                       : TablaExportacion(*grilla);
+    const TablaExportacion tabla = formato == FormatoExportacion::Csv ? TablaExportarGrilla(*grilla)
+                                                                      : TablaExportacion(*grilla);
     const QString estado = TextoPanel(1);
     try {
         CorrerEnSegundoPlano(

@@ -382,8 +382,8 @@ QByteArray ContadorEncabezado(const QString& archivo) {
 MarcaDatos MarcaDe(BaseDatos& base) {
     Consulta version(base, QStringLiteral("pragma data_version"));
     version.Paso();
-    return {base.Handle(), base.Archivo(), ContadorEncabezado(base.Archivo()),
-            version.Entero(0), sqlite3_total_changes64(base.Handle())};
+    return {base.Handle(), base.Archivo(), ContadorEncabezado(base.Archivo()), version.Entero(0),
+            sqlite3_total_changes64(base.Handle())};
 }
 
 struct CatalogoGuardado {
@@ -410,7 +410,8 @@ std::shared_ptr<const CatalogoLeido> CatalogoVigente(BaseDatos& base, int numero
         return guardado.catalogo;
     }
     guardado.catalogo.reset();  // el anterior no ocupa memoria mientras se lee el nuevo
-    guardado.catalogo = std::make_shared<const CatalogoLeido>(LeerCatalogo(base, numeroLista, leidas));
+    guardado.catalogo =
+        std::make_shared<const CatalogoLeido>(LeerCatalogo(base, numeroLista, leidas));
     guardado.marca = marca;
     guardado.lista = numeroLista;
     return guardado.catalogo;

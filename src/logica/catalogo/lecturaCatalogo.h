@@ -40,8 +40,7 @@ struct CatalogoLeido {
 // dada (1 a 10). Un nulo se lee como 0 o como texto vacío; una fila sin `articulo` no
 // se carga y se cuenta en `omitidas`. Lanza ErrorAplicacion con el texto de SQLite si
 // falta la tabla o una de sus columnas. `leidas`, si se da, cuenta las filas leídas.
-CatalogoLeido LeerCatalogo(BaseDatos& base, int numeroLista,
-                           std::atomic<qint64>* leidas = nullptr);
+CatalogoLeido LeerCatalogo(BaseDatos& base, int numeroLista, std::atomic<qint64>* leidas = nullptr);
 
 // El catálogo de la lista, compartido: el último que se leyó de esa conexión con esa
 // lista mientras nadie escribió en la base desde entonces (ni esta conexión ni otra); si

@@ -780,8 +780,7 @@ void TFormGrilla::CargarCatalogo() {
                 cliente = LeerCliente(base, codigoCliente);
                 descuentos = ReglasDescuento(LeerReglas(base, false));
                 acumulados = ReglasDescuento(LeerReglas(base, true));
-                const int lista =
-                    NumeroLista(cliente ? cliente->precios.lista_precio : QString());
+                const int lista = NumeroLista(cliente ? cliente->precios.lista_precio : QString());
                 catalogo = CatalogoVigente(base, lista, &leidas);
             },
             [this](qint64 leidas) {
@@ -842,7 +841,7 @@ void TFormGrilla::AplicarBusqueda() {
         }
         RegistrarBusqueda(1, registro);
         datos_->catalogo->indice.Filtrar(PalabrasBusqueda(TextoBusqueda), !FiltroOfertas.isEmpty(),
-                               datos_->aceptadas);
+                                         datos_->aceptadas);
     }
     grilla->Proxy()->FijarFiltrando(filtrar);
     // El estado describe las filas que quedan, también cuando no queda ninguna.
