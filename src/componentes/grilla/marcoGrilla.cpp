@@ -21,7 +21,6 @@
 #include "componentes/plataforma/dialogosArchivo.h"
 #include "componentes/plataforma/estiloVentanas.h"
 #include "componentes/plataforma/listasImagenes.h"
-#include "componentes/plataforma/trabajoFondo.h"
 #include "componentes/plataforma/ventanasMdi.h"
 #include "core/carpetaTemporal.h"
 #include "core/errores.h"
@@ -54,7 +53,7 @@ MarcoGrilla::MarcoGrilla(const OpcionesMarco& opciones, QWidget* padre)
 // destruyó entera (sus hijos, el modelo, se destruyen después que esto), esa memoria
 // vuelve al sistema.
 MarcoGrilla::~MarcoGrilla() {
-    QTimer::singleShot(0, [] { DevolverMemoriaLibre(); });
+    if (QCoreApplication::instance()) QTimer::singleShot(0, [] { DevolverMemoriaLibre(); });
 }
 
 QAction* MarcoGrilla::CrearAccion(const char* nombre, const QString& texto, const QString& ayuda,
@@ -347,26 +346,32 @@ void EscribirExportacion(const TablaExportacion& tabla, const QString& archivo,
 }
 }  // namespace
 
+void MarcoGrilla::CorrerConAvance(const std::function<void(Avance&)>& trabajo,
+                                  const std::function<QString(qint64 hecho)>& textoAvance) {
+    CursorEspera espera;
+    const QString estado = TextoPanel(1);
+    try {
+        CorrerEnSegundoPlano(trabajo,
+                             [&](qint64 hecho) { FijarTextoPanel(1, textoAvance(hecho)); });
+    } catch (...) {
+        FijarTextoPanel(1, estado);
+        throw;
+    }
+    FijarTextoPanel(1, estado);
+}
+
 // Las filas y columnas se toman aquí; el archivo se escribe en otro hilo mientras el
 // panel 1 cuenta las filas escritas.
 void MarcoGrilla::Exportar(const QString& archivo, FormatoExportacion formato) {
     CursorEspera espera;
     const TablaExportacion tabla = formato == FormatoExportacion::Csv ? TablaExportarGrilla(*grilla)
                                                                       : TablaExportacion(*grilla);
-    const QString estado = TextoPanel(1);
-    try {
-        CorrerEnSegundoPlano(
-            [&](Avance& avance) { EscribirExportacion(tabla, archivo, formato, avance); },
-            [&](qint64 filas) {
-                FijarTextoPanel(1, QStringLiteral("Guardando: %1 de %2 filas")
-                                       .arg(filas)
-                                       .arg(tabla.CantidadFilas()));
-            });
-    } catch (...) {
-        FijarTextoPanel(1, estado);
-        throw;
-    }
-    FijarTextoPanel(1, estado);
+    CorrerConAvance([&](Avance& avance) { EscribirExportacion(tabla, archivo, formato, avance); },
+                    [&](qint64 filas) {
+                        return QStringLiteral("Guardando: %1 de %2 filas")
+                            .arg(filas)
+                            .arg(tabla.CantidadFilas());
+                    });
     DevolverMemoriaLibre();  // los textos de las celdas, liberados en el otro hilo
     if (formato == FormatoExportacion::Csv) grilla->EnfocarFila(0);
 }

@@ -24,7 +24,6 @@
 #include "componentes/grilla/funcionesGrilla.h"
 #include "componentes/grilla/grilla.h"
 #include "componentes/plataforma/aplicacion.h"
-#include "componentes/plataforma/trabajoFondo.h"
 #include "componentes/plataforma/ventanaPrincipal.h"
 #include "componentes/plataforma/ventanaUnica.h"
 #include "core/ModuloBase.h"
@@ -773,20 +772,15 @@ void TFormGrilla::CargarCatalogo() {
     ReglasDescuento descuentos;
     ReglasDescuento acumulados;
     std::shared_ptr<const CatalogoLeido> catalogo;
-    {
-        CursorEspera espera;
-        CorrerEnSegundoPlano(
-            [&](Avance& leidas) {
-                cliente = LeerCliente(base, codigoCliente);
-                descuentos = ReglasDescuento(LeerReglas(base, false));
-                acumulados = ReglasDescuento(LeerReglas(base, true));
-                const int lista = NumeroLista(cliente ? cliente->precios.lista_precio : QString());
-                catalogo = CatalogoVigente(base, lista, &leidas);
-            },
-            [this](qint64 leidas) {
-                FijarTextoPanel(1, QStringLiteral("Leyendo artículos: %1").arg(leidas));
-            });
-    }
+    CorrerConAvance(
+        [&](Avance& leidas) {
+            cliente = LeerCliente(base, codigoCliente);
+            descuentos = ReglasDescuento(LeerReglas(base, false));
+            acumulados = ReglasDescuento(LeerReglas(base, true));
+            const int lista = NumeroLista(cliente ? cliente->precios.lista_precio : QString());
+            catalogo = CatalogoVigente(base, lista, &leidas);
+        },
+        [](qint64 leidas) { return QStringLiteral("Leyendo artículos: %1").arg(leidas); });
     datos_->cliente = std::move(cliente);
     datos_->descuentos = std::move(descuentos);
     datos_->acumulados = std::move(acumulados);
