@@ -187,7 +187,14 @@ namespace {
 void AgregarLineaCsv(QString& texto, const std::vector<ColumnaExportada>& columnas,
                      const std::vector<QString>& celdas) {
     for (size_t i = 0; i < columnas.size(); ++i) {
-        texto += Citar(celdas[i]);
+        const QString& celda = celdas[i];
+        if (celda.contains(QLatin1Char('"'))) {
+            texto += Citar(celda);
+        } else {
+            texto += QLatin1Char('"');
+            texto += celda;
+            texto += QLatin1Char('"');
+        }
         if (!columnas[i].ultima) texto += QLatin1Char(';');
     }
     texto += QStringLiteral("\r\n");
