@@ -148,6 +148,9 @@ void BM_CargaVentana(benchmark::State& estado) {
         benchmark::DoNotOptimize(Hijo<Grilla>(&ventana, "grilla")->CantidadFilas());
         estado.PauseTiming();
         ventana.hide();
+        // Un cambio en la base: la próxima ventana lee el catálogo, no reusa el guardado.
+        escenario.modulo.zcBase.Ejecutar(
+            QStringLiteral("update productos set dirty = dirty where rowid = 1"));
         estado.ResumeTiming();
     }
 }

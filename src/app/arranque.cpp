@@ -10,6 +10,7 @@
 #include "core/funciones.h"
 #include "core/generalIni.h"
 #include "core/mensajes.h"
+#include "core/plataforma.h"
 #include "core/registros.h"
 #include "logica/actualizacion/programaAbierto.h"
 #include "ventanas/lanzador/FormDirectorioInstalacion.h"
@@ -138,6 +139,7 @@ int Arrancar(const QStringList& parametros, VentanasArranque& ventanas) {
 TdmBase* ModuloDelPrograma() { return ModuloDatos().get(); }
 
 void PrepararPlataforma(int argc, char* argv[]) {
+    CompartirMontonEntreHilos();
     const bool silencioso = argc == 2 && QByteArray(argv[1]) == "run";
     const bool sinEscritorio =
         qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");

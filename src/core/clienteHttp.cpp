@@ -124,6 +124,8 @@ class Transferencia {
     static size_t AlRecibirDatos(char* datos, size_t, size_t largo, void* propia);
     static int AlProgresar(void* propia, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     void Configurar(const QByteArray& url, long plazoMs);
+    CURLcode Realizar();
+    void AtenderEventos();
     void InformarProgreso();
     void Verificar(CURLcode codigo);
 
@@ -234,7 +236,7 @@ void Transferencia::Verificar(CURLcode codigo) {
 void Transferencia::Ejecutar() {
     curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, cabeceras_);
     if (partes_) curl_easy_setopt(curl_, CURLOPT_MIMEPOST, partes_);
-    const CURLcode codigo = curl_easy_perform(curl_);
+    const CURLcode codigo = Realizar();
     try {
         if (excepcion_) std::rethrow_exception(excepcion_);
         if (cancelada_ && *cancelada_) throw PeticionCancelada();
@@ -294,17 +296,53 @@ size_t Transferencia::AlRecibirDatos(char* datos, size_t, size_t largo, void* pr
     }
 }
 
+// La petición bloquea el hilo de las ventanas: procesar sus eventos cada tanto las
+// mantiene pintadas y atendidas mientras se espera al servidor.
+void Transferencia::AtenderEventos() {
+    const bool toca = !ultimosEventos_.isValid() || ultimosEventos_.hasExpired(kIntervaloEventosMs);
+    if (QCoreApplication::instance() && toca) {
+        QCoreApplication::processEvents();
+        ultimosEventos_.start();
+    }
+}
+
+// Mientras el servidor no manda nada libcurl llama a AlProgresar una vez por segundo: la
+// espera se hace aquí, de a kIntervaloEventosMs, con los eventos atendidos entre una y
+// otra. Lo cancelado o fallado en ellos corta la transferencia.
+CURLcode Transferencia::Realizar() {
+    CURLM* multi = curl_multi_init();
+    if (!multi || curl_multi_add_handle(multi, curl_) != CURLM_OK) {
+        curl_multi_cleanup(multi);
+        throw ErrorAplicacion(QStringLiteral("No se pudo crear la conexión HTTP"));
+    }
+    CURLcode codigo = CURLE_ABORTED_BY_CALLBACK;
+    int activas = 1;
+    while (activas > 0) {
+        if (curl_multi_perform(multi, &activas) != CURLM_OK) {
+            codigo = CURLE_FAILED_INIT;
+            break;
+        }
+        if (activas == 0) break;
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(kIntervaloEventosMs), nullptr);
+        try {
+            AtenderEventos();
+        } catch (...) {
+            excepcion_ = std::current_exception();
+        }
+        if (excepcion_ || (cancelada_ && *cancelada_)) break;
+    }
+    int restantes = 0;
+    while (const CURLMsg* mensaje = curl_multi_info_read(multi, &restantes))
+        if (mensaje->msg == CURLMSG_DONE) codigo = mensaje->data.result;
+    curl_multi_remove_handle(multi, curl_);
+    curl_multi_cleanup(multi);
+    return codigo;
+}
+
 int Transferencia::AlProgresar(void* propia, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* yo = static_cast<Transferencia*>(propia);
     try {
-        // La petición bloquea el hilo de las ventanas: procesar aquí sus eventos
-        // las mantiene pintadas y atendidas mientras se espera al servidor.
-        const bool toca =
-            !yo->ultimosEventos_.isValid() || yo->ultimosEventos_.hasExpired(kIntervaloEventosMs);
-        if (QCoreApplication::instance() && toca) {
-            QCoreApplication::processEvents();
-            yo->ultimosEventos_.start();
-        }
+        yo->AtenderEventos();
         // Lo cancelado en esos eventos no sigue: ni una respuesta que ya llegó cuenta.
         if (yo->cancelada_ && *yo->cancelada_) return 1;
         yo->InformarProgreso();

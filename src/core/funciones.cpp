@@ -180,6 +180,9 @@ QStringList Palabras(const QString& texto, const QString& separadores) {
 }  // namespace
 
 QString CeldaTextoTabulado(QString texto) {
+    // Casi ninguna celda tiene saltos ni tabuladores: sin ellos no hace falta el patrón.
+    const auto separadores = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t'; };
+    if (std::none_of(texto.cbegin(), texto.cend(), separadores)) return texto;
     static const QRegularExpression separador(QStringLiteral("\r\n|\r|\n|\t"));
     return texto.replace(separador, QStringLiteral(" "));
 }

@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QProcess>
 #include <QStringList>
+#include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "core/errores.h"
 #include "core/registros.h"
@@ -89,4 +93,16 @@ QString FraseSalidaCorreo(int codigo, const QString& adjunto) {
         default:
             return QStringLiteral("El programa de correo no pudo preparar el correo.");
     }
+}
+
+void DevolverMemoriaLibre() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+void CompartirMontonEntreHilos() {
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+#endif
 }

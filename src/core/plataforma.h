@@ -27,3 +27,11 @@ Escritorio& EscritorioActual();
 QString FraseSalidaCorreo(int codigo, const QString& adjunto = {});
 // El código de xdg-email para "no se encontró un programa que lo haga".
 constexpr int kCorreoSinPrograma = 3;
+
+// Devuelve al sistema la memoria libre que el reparto de memoria guarda para reusar
+// (la que dejan muchos bloques chicos liberados, como las filas de una lista grande).
+void DevolverMemoriaLibre();
+// Que todos los hilos tomen memoria del mismo montón: lo que un hilo de fondo lee (el
+// catálogo) y después se libera puede volver al sistema; un montón propio de cada hilo
+// la retiene. Se llama al arrancar, antes de crear hilos.
+void CompartirMontonEntreHilos();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include "core/baseDatos.h"
 #include "core/cp1252.h"
@@ -124,6 +126,51 @@ TEST_F(LecturaCatalogo, UnaColumnaQueFaltaFallaConElTextoDeLaBase) {
         FAIL() << "debía fallar";
     } catch (const ErrorAplicacion& error) {
         EXPECT_EQ(error.Mensaje(), QStringLiteral("no such column: dirty"));
+    }
+}
+
+// El catálogo vigente es el mismo, sin leerlo otra vez, mientras nadie escribió en la
+// base y se pide la misma lista; cualquier escritura confirmada (de esta conexión o de
+// otra, también una que deja los mismos datos) o la otra lista lo leen de nuevo, con lo
+// que hay ahora.
+TEST_F(LecturaCatalogo, ElCatalogoVigenteSeLeeOtraVezSoloSiAlgoCambio) {
+    base.Ejecutar(QStringLiteral(
+        "insert into productos (articulo, descripcion, lista_1, lista_2, moneda_1, moneda_2) "
+        "values ('A1', 'CAÑO', 10, 20, '$', '$'), ('B1', 'BISAGRA', 5, 6, '$', '$')"));
+    BaseDatos otra;
+    otra.Abrir(base.Archivo());
+    const struct {
+        const char* caso;
+        std::function<void()> cambio;
+        int lista;
+        QString descripcionA1;
+        double precioA1;
+    } casos[] = {
+        {"sin cambios", [] {}, 1, QStringLiteral("CAÑO"), 10},
+        {"otra conexión",
+         [&] { otra.Ejecutar(QStringLiteral("update productos set descripcion = 'CAÑO 1/2'")); }, 1,
+         QStringLiteral("CAÑO 1/2"), 10},
+        {"esta conexión",
+         [&] { base.Ejecutar(QStringLiteral("update productos set lista_1 = 11")); }, 1,
+         QStringLiteral("CAÑO 1/2"), 11},
+        {"la misma escritura otra vez",
+         [&] { base.Ejecutar(QStringLiteral("update productos set lista_1 = 11")); }, 1,
+         QStringLiteral("CAÑO 1/2"), 11},
+        {"otra lista", [] {}, 2, QStringLiteral("CAÑO 1/2"), 20},
+    };
+    std::shared_ptr<const CatalogoLeido> anterior = CatalogoVigente(base, 1);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        caso.cambio();
+        const std::shared_ptr<const CatalogoLeido> vigente = CatalogoVigente(base, caso.lista);
+        const bool leidoOtraVez = std::string_view(caso.caso) != "sin cambios";
+        EXPECT_EQ(vigente != anterior, leidoOtraVez);
+        ASSERT_EQ(Articulos(vigente->productos),
+                  (QStringList{QStringLiteral("A1"), QStringLiteral("B1")}));
+        EXPECT_EQ(vigente->productos[0].descripcion, caso.descripcionA1);
+        EXPECT_EQ(vigente->productos[0].precio_bruto, caso.precioA1);
+        EXPECT_EQ(vigente->indice.Filas(), 2u);
+        anterior = vigente;
     }
 }
 

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <memory>
 
+#include "componentes/grilla/exportacionesGrilla.h"
 #include "componentes/grilla/funcionesGrilla.h"
 #include "componentes/grilla/grilla.h"
 #include "componentes/grilla/vistaCamposGrilla.h"
@@ -32,6 +33,7 @@
 #include "core/cp1252.h"
 #include "core/generalIni.h"
 #include "core/reloj.h"
+#include "lectorZip.h"
 #include "support/carpetaPrograma.h"
 #include "support/discoLleno.h"
 #include "support/grabadorMensajes.h"
@@ -350,6 +352,67 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoExportar{4, "<?xml", QStringLiteral("xml")},
                       CasoExportar{5, "\"CODIGO\";\"DESCRIPCION\";", QStringLiteral("csv")}),
     [](const auto& ejemplo) { return "Entrada" + std::to_string(ejemplo.param.filtro); });
+
+// Un libro sin su fecha de creación, que cambia de un segundo a otro: las demás entradas
+// del ZIP, descomprimidas.
+QMap<QString, QByteArray> EntradasSinFecha(const QString& archivo) {
+    QMap<QString, QByteArray> entradas = LeerZip(archivo);
+    entradas.remove(QStringLiteral("docProps/core.xml"));
+    return entradas;
+}
+
+// Lo que el marco escribe fuera del hilo de la ventana (y mientras ese hilo sigue
+// atendiendo) es lo que escriben los exportadores en el hilo de la ventana, byte por
+// byte; con textos de varias líneas, tabuladores y acentos, las filas en el orden de la
+// grilla, la columna oculta fuera, y en el CSV solo las dos filas seleccionadas.
+TEST_F(MarcoDeGrilla, LaExportacionFueraDelHiloEsLaMismaQueEnElHilo) {
+    ventana->modelo->AgregarFila(
+        {QStringLiteral("E5"), QStringLiteral("A\u00f1o\tuno\r\ndos <&> \"x\""), 7.5, 3});
+    ventana->show();
+    Grilla* grilla = Hijo<Grilla>(ventana, "grilla");
+    grilla->Ordenar({{0, true}});  // E5 primero
+    grilla->SeleccionarFila(0);
+    grilla->SeleccionarFila(2, true);
+    using EnElHilo = void (*)(Grilla&, const QString&);
+    const struct {
+        FormatoExportacion formato;
+        const char* extension;
+        EnElHilo enElHilo;
+    } casos[] = {
+        {FormatoExportacion::Excel, "xls",
+         [](Grilla& g, const QString& a) { ExportarExcel(g, a); }},
+        {FormatoExportacion::Texto, "txt",
+         [](Grilla& g, const QString& a) { ExportarTexto(g, a); }},
+        {FormatoExportacion::Html, "htm", [](Grilla& g, const QString& a) { ExportarHtml(g, a); }},
+        {FormatoExportacion::Xml, "xml", [](Grilla& g, const QString& a) { ExportarXml(g, a); }},
+        {FormatoExportacion::Csv, "csv", [](Grilla& g, const QString& a) { ExportarGrilla(g, a); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.extension);
+        const QString enElHilo =
+            carpeta.Ruta(QStringLiteral("hilo.") + QLatin1String(caso.extension));
+        const QString fuera =
+            carpeta.Ruta(QStringLiteral("fuera.") + QLatin1String(caso.extension));
+        caso.enElHilo(*grilla, enElHilo);
+        grilla->SeleccionarFila(0);
+        grilla->SeleccionarFila(2, true);
+        ventana->Exportar(fuera, caso.formato);
+        const QByteArray esperado = LeerArchivo(enElHilo);
+        ASSERT_FALSE(esperado.isEmpty());
+        if (caso.formato == FormatoExportacion::Excel)
+            EXPECT_EQ(EntradasSinFecha(fuera), EntradasSinFecha(enElHilo));
+        else
+            EXPECT_EQ(LeerArchivo(fuera), esperado);
+    }
+    // El CSV tiene solo las dos filas seleccionadas (E5 y C3); los demás, todas.
+    const QByteArray csv = LeerArchivo(carpeta.Ruta(QStringLiteral("fuera.csv")));
+    EXPECT_TRUE(csv.contains("\"E5\"") && csv.contains("\"C3\""));
+    EXPECT_FALSE(csv.contains("\"D4\""));
+    const QByteArray texto = LeerArchivo(carpeta.Ruta(QStringLiteral("fuera.txt")));
+    EXPECT_EQ(texto.count("\r\n"),
+              grilla->CantidadFilas() + 1);  // el salto en la celda es un blanco
+    EXPECT_TRUE(texto.contains("A\xF1o uno dos"));
+}
 
 // La entrada del filtro elegida es el formato en el orden del filtro; una entrada que
 // no es ninguna (el diálogo no reconoce la elegida) exporta a Excel.

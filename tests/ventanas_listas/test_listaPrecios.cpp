@@ -145,6 +145,37 @@ TEST_F(ListaPrecios, CargaConLaListaDelClienteYOcultaLoQueNoTienePrecio) {
               QStringLiteral(" 217,80"));
 }
 
+// Reabierta sin cambios en la base, la lista muestra las mismas filas con el catálogo
+// que ya se había leído; un artículo agregado o cambiado desde la última lectura (por la
+// importación, en otra conexión, o por el programa) se ve al reabrirla.
+TEST_F(ListaPrecios, ReabiertaMuestraLoMismoOLoQueCambio) {
+    const auto cerrar = [this] {
+        ventana->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(ventana.isNull());
+    };
+    Abrir();
+    const QStringList primera = Visibles();
+    const FilaProducto* leidas = ventana->Catalogo().data();
+    cerrar();
+    Abrir();
+    EXPECT_EQ(Visibles(), primera);
+    EXPECT_EQ(ventana->Catalogo().data(), leidas);  // no se leyó otra vez
+    cerrar();
+
+    base.Ejecutar(QStringLiteral("update productos set lista_5 = 70 where articulo = 'ELE-3'"));
+    Abrir();
+    EXPECT_EQ(Visibles(), (QStringList{QStringLiteral("ELE-2"), QStringLiteral("ELE-1"),
+                                       QStringLiteral("ELE-3"), QStringLiteral("FER-1"),
+                                       QStringLiteral("PLO-1"), QStringLiteral("PLO-2")}));
+    cerrar();
+    modulo.zcBase.Ejecutar(QStringLiteral("delete from productos where articulo = 'ELE-2'"));
+    Abrir();
+    EXPECT_EQ(Visibles(), (QStringList{QStringLiteral("ELE-1"), QStringLiteral("ELE-3"),
+                                       QStringLiteral("FER-1"), QStringLiteral("PLO-1"),
+                                       QStringLiteral("PLO-2")}));
+}
+
 // Sin la tabla la carga falla con el texto de la base, que va al tratamiento de
 // excepciones de la aplicación (antes de la ventana principal, un mensaje).
 TEST_F(ListaPrecios, UnaCargaQueFallaLlegaAlTratamientoDeExcepciones) {

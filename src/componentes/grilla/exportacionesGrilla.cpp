@@ -15,6 +15,7 @@
 
 #include "componentes/grilla/funcionesGrilla.h"
 #include "componentes/grilla/grilla.h"
+#include "componentes/grilla/tablaExportacion.h"
 #include "core/archivoSeguro.h"
 #include "core/carpetaTemporal.h"
 #include "core/causasFallo.h"
@@ -25,20 +26,8 @@
 namespace {
 constexpr int kLargoMaximoCeldaHoja = 32767;  // límite de texto de una celda de la hoja
 
-struct ColumnaExportada {
-    int columna;
-    int campo;
-    TipoCampo tipo;
-};
-
-std::vector<ColumnaExportada> Columnas(const Grilla& grilla) {
-    std::vector<ColumnaExportada> columnas;
-    const ModeloGrilla* modelo = grilla.Modelo();
-    for (const int c : grilla.ColumnasVisibles()) {
-        const int campo = grilla.Proxy()->CampoColumna(c);
-        columnas.push_back({c, campo, modelo->Campos()[campo].tipo});
-    }
-    return columnas;
+void Avanzar(Avance* avance, int fila) {
+    if (avance) avance->store(fila + 1, std::memory_order_relaxed);
 }
 
 bool EsNumerico(TipoCampo tipo) { return tipo == TipoCampo::Entero || tipo == TipoCampo::Real; }
@@ -46,6 +35,11 @@ bool EsNumerico(TipoCampo tipo) { return tipo == TipoCampo::Entero || tipo == Ti
 // Texto para HTML y XML: solo ASCII; lo demás como referencia numérica, así el
 // archivo se lee igual en cualquier codificación.
 QString Escapar(const QString& texto) {
+    const bool tal_cual = std::all_of(texto.begin(), texto.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x20 && u < 0x80 && u != u'&' && u != u'<' && u != u'>' && u != u'"';
+    });
+    if (tal_cual) return texto;
     QString resultado;
     resultado.reserve(texto.size());
     for (const char32_t c : texto.toUcs4()) {
@@ -84,8 +78,13 @@ const QRegularExpression& SaltoDeLinea() {
     return salto;
 }
 
+bool TieneSalto(const QString& texto) {
+    return texto.contains(QLatin1Char('\n')) || texto.contains(QLatin1Char('\r'));
+}
+
 // Una celda HTML: cada salto de línea del texto pasa a ser un <br>.
 QString CeldaHtml(const QString& texto) {
+    if (!TieneSalto(texto)) return Escapar(texto);
     QStringList lineas = texto.split(SaltoDeLinea());
     for (QString& linea : lineas) linea = Escapar(linea);
     return lineas.join(QStringLiteral("<br>"));
@@ -194,8 +193,14 @@ void EscribirFecha(LibroXlsx& libro, lxw_row_t fila, lxw_col_t columna, const QD
                              libro.Formato(FormatoFechaHoja(formatoCampo, hora)));
 }
 
+bool EsTextoDeHoja(const ColumnaExportada& exportada) {
+    return !EsNumerico(exportada.tipo) && exportada.tipo != TipoCampo::FechaHora;
+}
+
+// `texto` es el de la celda cuando la columna es de texto.
 void EscribirCelda(LibroXlsx& libro, const ModeloGrilla& modelo, int filaModelo, lxw_row_t fila,
-                   lxw_col_t columna, const ColumnaExportada& exportada, lxw_format* formato) {
+                   lxw_col_t columna, const ColumnaExportada& exportada, lxw_format* formato,
+                   const QString& texto) {
     if (modelo.Nulo(filaModelo, exportada.campo)) return;
     if (EsNumerico(exportada.tipo)) {
         worksheet_write_number(libro.Hoja(), fila, columna,
@@ -204,41 +209,46 @@ void EscribirCelda(LibroXlsx& libro, const ModeloGrilla& modelo, int filaModelo,
         EscribirFecha(libro, fila, columna, modelo.Valor(filaModelo, exportada.campo).toDateTime(),
                       modelo.Campos()[exportada.campo].formato);
     } else {
-        const QString texto = modelo.Texto(filaModelo, exportada.campo).left(kLargoMaximoCeldaHoja);
         // Un texto de varias líneas se ajusta a la celda: sin eso se dibuja sobre la fila
         // de arriba.
-        if (texto.contains(SaltoDeLinea())) formato = libro.Formato({}, false, true);
+        if (TieneSalto(texto)) formato = libro.Formato({}, false, true);
         if (!texto.isEmpty())
             worksheet_write_string(libro.Hoja(), fila, columna, texto.toUtf8().constData(),
                                    formato);
     }
 }
 
-bool EsTextoDeHoja(const ModeloGrilla& modelo, int filaModelo, const ColumnaExportada& exportada) {
-    return !EsNumerico(exportada.tipo) && exportada.tipo != TipoCampo::FechaHora &&
-           !modelo.Nulo(filaModelo, exportada.campo);
+// Los textos de las columnas de texto de la fila, cortados al límite de la celda (vacío
+// en las demás y en los nulos).
+void TextosDeHoja(const TablaExportacion& tabla, int fila, std::vector<QString>& textos) {
+    const std::vector<ColumnaExportada>& columnas = tabla.Columnas();
+    const int filaModelo = tabla.FilaModelo(fila);
+    textos.resize(columnas.size());
+    for (size_t i = 0; i < columnas.size(); ++i) {
+        const bool texto =
+            EsTextoDeHoja(columnas[i]) && !tabla.Modelo().Nulo(filaModelo, columnas[i].campo);
+        textos[i] =
+            texto ? tabla.Modelo().Texto(filaModelo, columnas[i].campo).left(kLargoMaximoCeldaHoja)
+                  : QString();
+    }
 }
 
 // Las planillas no ajustan la altura de una fila al abrir el libro: una fila con textos
 // de varias líneas lleva la altura de su texto más largo (con el tope de la hoja).
-void AjustarAlturaFila(LibroXlsx& libro, const ModeloGrilla& modelo, int filaModelo, lxw_row_t fila,
-                       const std::vector<ColumnaExportada>& columnas) {
+void AjustarAlturaFila(LibroXlsx& libro, lxw_row_t fila, const std::vector<QString>& textos) {
     constexpr double kAlturaMaximaFila = 409.0;
     qsizetype lineas = 1;
-    for (const ColumnaExportada& c : columnas) {
-        if (!EsTextoDeHoja(modelo, filaModelo, c)) continue;
-        const QString texto = modelo.Texto(filaModelo, c.campo).left(kLargoMaximoCeldaHoja);
-        lineas = std::max(lineas, texto.split(SaltoDeLinea()).size());
-    }
+    for (const QString& texto : textos)
+        if (TieneSalto(texto)) lineas = std::max(lineas, texto.split(SaltoDeLinea()).size());
     if (lineas > 1)
         worksheet_set_row(
             libro.Hoja(), fila,
             std::min(kAlturaMaximaFila, static_cast<double>(lineas) * LXW_DEF_ROW_HEIGHT), nullptr);
 }
 
-void LlenarLibro(LibroXlsx& libro, const Grilla& grilla) {
-    const std::vector<ColumnaExportada> columnas = Columnas(grilla);
-    const ModeloGrilla& modelo = *grilla.Modelo();
+void LlenarLibro(LibroXlsx& libro, const TablaExportacion& tabla, Avance* avance) {
+    const std::vector<ColumnaExportada>& columnas = tabla.Columnas();
+    const ModeloGrilla& modelo = tabla.Modelo();
     lxw_format* titulo = libro.Formato({}, true);
     std::vector<lxw_format*> formatos;
     for (lxw_col_t i = 0; i < columnas.size(); ++i) {
@@ -247,19 +257,20 @@ void LlenarLibro(LibroXlsx& libro, const Grilla& grilla) {
         const QByteArray numero = FormatoHojaCalculo(modelo.Campos()[c.campo].formato).toUtf8();
         if (EsNumerico(c.tipo) && !numero.isEmpty()) formato = libro.Formato(numero);
         formatos.push_back(formato);
-        worksheet_set_column(libro.Hoja(), i, i, grilla.AnchoColumna(c.columna) / 7.0, nullptr);
+        worksheet_set_column(libro.Hoja(), i, i, c.ancho / 7.0, nullptr);
     }
     for (lxw_col_t i = 0; i < columnas.size(); ++i)
-        worksheet_write_string(libro.Hoja(), 0, i,
-                               grilla.TituloColumna(columnas[i].columna).toUtf8().constData(),
-                               titulo);
-    for (int f = 0; f < grilla.CantidadFilas(); ++f) {
-        const int filaModelo = grilla.Proxy()->FilaModelo(f);
+        worksheet_write_string(libro.Hoja(), 0, i, columnas[i].titulo.toUtf8().constData(), titulo);
+    std::vector<QString> textos;
+    for (int f = 0; f < tabla.CantidadFilas(); ++f) {
+        const int filaModelo = tabla.FilaModelo(f);
         const auto fila = static_cast<lxw_row_t>(f + 1);
+        TextosDeHoja(tabla, f, textos);
         // La hoja se escribe fila por fila: la altura va antes que las celdas.
-        AjustarAlturaFila(libro, modelo, filaModelo, fila, columnas);
+        AjustarAlturaFila(libro, fila, textos);
         for (lxw_col_t i = 0; i < columnas.size(); ++i)
-            EscribirCelda(libro, modelo, filaModelo, fila, i, columnas[i], formatos[i]);
+            EscribirCelda(libro, modelo, filaModelo, fila, i, columnas[i], formatos[i], textos[i]);
+        Avanzar(avance, f);
     }
 }
 }  // namespace
@@ -277,7 +288,7 @@ QString FormatoHojaCalculo(const QString& formato) {
     return resultado;
 }
 
-void ExportarExcel(const Grilla& grilla, const QString& archivo) {
+void ExportarTablaExcel(const TablaExportacion& tabla, const QString& archivo, Avance* avance) {
     const QFileInfo info(archivo);
     if (!QDir().mkpath(info.absolutePath()))
         throw ErrorAplicacion(
@@ -289,7 +300,7 @@ void ExportarExcel(const Grilla& grilla, const QString& archivo) {
     std::optional<FalloArchivo> error;
     {
         LibroXlsx libro(salida.Temporal(), CarpetaTemporalLibro());
-        LlenarLibro(libro, grilla);
+        LlenarLibro(libro, tabla, avance);
         error = libro.Cerrar();
     }
     if (error)
@@ -298,62 +309,93 @@ void ExportarExcel(const Grilla& grilla, const QString& archivo) {
     salida.Confirmar();
 }
 
-void ExportarTexto(const Grilla& grilla, const QString& archivo) {
-    const std::vector<ColumnaExportada> columnas = Columnas(grilla);
+void ExportarTablaTexto(const TablaExportacion& tabla, const QString& archivo, Avance* avance) {
     QString texto;
     QStringList celdas;
-    for (const auto& c : columnas) celdas << CeldaTexto(grilla.TituloColumna(c.columna));
+    for (const auto& c : tabla.Columnas()) celdas << CeldaTexto(c.titulo);
     texto += celdas.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
-    for (int f = 0; f < grilla.CantidadFilas(); ++f) {
-        celdas.clear();
-        for (const auto& c : columnas) celdas << CeldaTexto(grilla.TextoCelda(f, c.columna));
-        texto += celdas.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    std::vector<QString> textos;
+    for (int f = 0; f < tabla.CantidadFilas(); ++f) {
+        tabla.Textos(f, textos);
+        for (size_t i = 0; i < textos.size(); ++i) {
+            if (i > 0) texto += QLatin1Char('\t');
+            texto += CeldaTexto(textos[i]);
+        }
+        texto += QStringLiteral("\r\n");
+        Avanzar(avance, f);
     }
     EscribirArchivo(archivo, ACp1252(texto));
 }
 
-void ExportarHtml(const Grilla& grilla, const QString& archivo) {
-    const std::vector<ColumnaExportada> columnas = Columnas(grilla);
+void ExportarTablaHtml(const TablaExportacion& tabla, const QString& archivo, Avance* avance) {
+    const std::vector<ColumnaExportada>& columnas = tabla.Columnas();
     QString html = QStringLiteral(
         "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
         "charset=windows-1252\">\r\n</head>\r\n<body>\r\n"
         "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n<tr>");
     for (const auto& c : columnas)
-        html += QStringLiteral("<th>") + CeldaHtml(grilla.TituloColumna(c.columna)) +
-                QStringLiteral("</th>");
+        html += QStringLiteral("<th>") + CeldaHtml(c.titulo) + QStringLiteral("</th>");
     html += QStringLiteral("</tr>\r\n");
-    for (int f = 0; f < grilla.CantidadFilas(); ++f) {
+    std::vector<QString> textos;
+    for (int f = 0; f < tabla.CantidadFilas(); ++f) {
+        tabla.Textos(f, textos);
         html += QStringLiteral("<tr>");
-        for (const auto& c : columnas)
-            html += (EsNumerico(c.tipo) ? QStringLiteral("<td align=\"right\">")
-                                        : QStringLiteral("<td>")) +
-                    CeldaHtml(grilla.TextoCelda(f, c.columna)) + QStringLiteral("</td>");
+        for (size_t i = 0; i < columnas.size(); ++i) {
+            html += EsNumerico(columnas[i].tipo) ? QStringLiteral("<td align=\"right\">")
+                                                 : QStringLiteral("<td>");
+            html += CeldaHtml(textos[i]);
+            html += QStringLiteral("</td>");
+        }
         html += QStringLiteral("</tr>\r\n");
+        Avanzar(avance, f);
     }
     html += QStringLiteral("</table>\r\n</body>\r\n</html>\r\n");
     EscribirArchivo(archivo, html.toLatin1());
 }
 
-void ExportarXml(const Grilla& grilla, const QString& archivo) {
-    const std::vector<ColumnaExportada> columnas = Columnas(grilla);
-    QStringList nombres;
+void ExportarTablaXml(const TablaExportacion& tabla, const QString& archivo, Avance* avance) {
+    const std::vector<ColumnaExportada>& columnas = tabla.Columnas();
+    QStringList aperturas;
+    QStringList cierres;
     QString xml = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
         "<grilla>\r\n<columnas>\r\n");
     for (const auto& c : columnas) {
-        nombres << NombreElemento(grilla.CampoColumna(c.columna));
+        const QString nombre = NombreElemento(c.nombreCampo);
+        aperturas << QLatin1Char('<') + nombre + QLatin1Char('>');
+        cierres << QStringLiteral("</") + nombre + QLatin1Char('>');
         xml += QStringLiteral("<columna campo=\"%1\" titulo=\"%2\"/>\r\n")
-                   .arg(Escapar(grilla.CampoColumna(c.columna)),
-                        Escapar(grilla.TituloColumna(c.columna)));
+                   .arg(Escapar(c.nombreCampo), Escapar(c.titulo));
     }
     xml += QStringLiteral("</columnas>\r\n<filas>\r\n");
-    for (int f = 0; f < grilla.CantidadFilas(); ++f) {
+    std::vector<QString> textos;
+    for (int f = 0; f < tabla.CantidadFilas(); ++f) {
+        tabla.Textos(f, textos);
         xml += QStringLiteral("<fila>");
-        for (std::size_t i = 0; i < columnas.size(); ++i)
-            xml += QStringLiteral("<%1>%2</%1>")
-                       .arg(nombres[i], Escapar(grilla.TextoCelda(f, columnas[i].columna)));
+        for (size_t i = 0; i < columnas.size(); ++i) {
+            xml += aperturas[qsizetype(i)];
+            xml += Escapar(textos[i]);
+            xml += cierres[qsizetype(i)];
+        }
         xml += QStringLiteral("</fila>\r\n");
+        Avanzar(avance, f);
     }
     xml += QStringLiteral("</filas>\r\n</grilla>\r\n");
     EscribirArchivo(archivo, xml.toLatin1());
+}
+
+void ExportarExcel(const Grilla& grilla, const QString& archivo) {
+    ExportarTablaExcel(TablaExportacion(grilla), archivo);
+}
+
+void ExportarTexto(const Grilla& grilla, const QString& archivo) {
+    ExportarTablaTexto(TablaExportacion(grilla), archivo);
+}
+
+void ExportarHtml(const Grilla& grilla, const QString& archivo) {
+    ExportarTablaHtml(TablaExportacion(grilla), archivo);
+}
+
+void ExportarXml(const Grilla& grilla, const QString& archivo) {
+    ExportarTablaXml(TablaExportacion(grilla), archivo);
 }

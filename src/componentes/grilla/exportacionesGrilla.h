@@ -1,7 +1,10 @@
 #pragma once
 #include <QString>
 
+#include "componentes/plataforma/trabajoFondo.h"
+
 class Grilla;
+class TablaExportacion;
 
 // Las exportaciones propias de la grilla: todas las filas que se ven, en su orden, y
 // las columnas visibles por posición, con los títulos como encabezado. Cada una
@@ -21,6 +24,17 @@ void ExportarHtml(const Grilla& grilla, const QString& archivo);
 // XML: la lista de columnas (campo y título) y una fila por registro, con un
 // elemento por columna que se llama como su campo. Los saltos de línea se conservan.
 void ExportarXml(const Grilla& grilla, const QString& archivo);
+
+// Las mismas sobre lo tomado de la grilla; pueden correr fuera del hilo de la ventana.
+// `avance` cuenta las filas escritas.
+void ExportarTablaExcel(const TablaExportacion& tabla, const QString& archivo,
+                        Avance* avance = nullptr);
+void ExportarTablaTexto(const TablaExportacion& tabla, const QString& archivo,
+                        Avance* avance = nullptr);
+void ExportarTablaHtml(const TablaExportacion& tabla, const QString& archivo,
+                       Avance* avance = nullptr);
+void ExportarTablaXml(const TablaExportacion& tabla, const QString& archivo,
+                      Avance* avance = nullptr);
 
 // Formato numérico de una hoja de cálculo equivalente a uno de la grilla
 // (" ,0.00;- ,0.00" da "#,##0.00"); vacío sin formato.

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "componentes/grilla/grilla.h"
+#include "componentes/grilla/tablaExportacion.h"
 #include "core/archivoSeguro.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
@@ -181,32 +182,53 @@ void EscribirArchivo(const QString& archivo, const QByteArray& contenido) {
 }
 
 namespace {
-QString LineaCsv(const Grilla& grilla, const QList<int>& columnas,
-                 const std::function<QString(int)>& texto) {
-    QString linea;
-    for (const int columna : columnas) {
-        linea += Citar(texto(columna));
-        if (grilla.PosicionColumna(columna) + 1 != grilla.CantidadColumnas())
-            linea += QLatin1Char(';');
+// Una línea del texto: cada celda entre comillas y seguida de ";" salvo la última
+// columna de la grilla.
+void AgregarLineaCsv(QString& texto, const std::vector<ColumnaExportada>& columnas,
+                     const std::vector<QString>& celdas) {
+    for (size_t i = 0; i < columnas.size(); ++i) {
+        const QString& celda = celdas[i];
+        if (celda.contains(QLatin1Char('"'))) {
+            texto += Citar(celda);
+        } else {
+            texto += QLatin1Char('"');
+            texto += celda;
+            texto += QLatin1Char('"');
+        }
+        if (!columnas[i].ultima) texto += QLatin1Char(';');
     }
-    return linea + QStringLiteral("\r\n");
+    texto += QStringLiteral("\r\n");
 }
 }  // namespace
 
-void ExportarGrilla(Grilla& grilla, const QString& archivo) {
-    CursorEspera espera;
-    const QList<int> columnas = grilla.ColumnasVisibles();
+TablaExportacion TablaExportarGrilla(const Grilla& grilla) {
+    QList<int> filas = grilla.FilasSeleccionadas();
+    if (filas.size() < 2) {
+        filas.clear();
+        for (int f = 0; f < grilla.CantidadFilas(); ++f) filas << f;
+    }
+    return TablaExportacion(grilla, filas);
+}
+
+void EscribirExportacionGrilla(const TablaExportacion& tabla, const QString& archivo,
+                               Avance* avance) {
+    const std::vector<ColumnaExportada>& columnas = tabla.Columnas();
     QString texto;
-    if (!columnas.isEmpty()) {
-        texto += LineaCsv(grilla, columnas, [&](int c) { return grilla.TituloColumna(c); });
-        QList<int> filas = grilla.FilasSeleccionadas();
-        if (filas.size() < 2) {
-            filas.clear();
-            for (int f = 0; f < grilla.CantidadFilas(); ++f) filas << f;
+    if (!columnas.empty()) {
+        std::vector<QString> celdas;
+        for (const ColumnaExportada& c : columnas) celdas.push_back(c.titulo);
+        AgregarLineaCsv(texto, columnas, celdas);
+        for (int f = 0; f < tabla.CantidadFilas(); ++f) {
+            tabla.Textos(f, celdas);
+            AgregarLineaCsv(texto, columnas, celdas);
+            if (avance) avance->store(f + 1, std::memory_order_relaxed);
         }
-        for (const int fila : filas)
-            texto += LineaCsv(grilla, columnas, [&](int c) { return grilla.TextoCelda(fila, c); });
     }
     EscribirArchivo(archivo, ACp1252(texto));
+}
+
+void ExportarGrilla(Grilla& grilla, const QString& archivo) {
+    CursorEspera espera;
+    EscribirExportacionGrilla(TablaExportarGrilla(grilla), archivo);
     grilla.EnfocarFila(0);
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@
 #include "componentes/grilla/exportacionesGrilla.h"
 #include "componentes/grilla/funcionesGrilla.h"
 #include "componentes/grilla/grilla.h"
+#include "componentes/grilla/tablaExportacion.h"
 #include "componentes/grilla/vistaCamposGrilla.h"
 #include "componentes/plataforma/dialogosArchivo.h"
 #include "componentes/plataforma/estiloVentanas.h"
@@ -47,7 +49,12 @@ MarcoGrilla::MarcoGrilla(const OpcionesMarco& opciones, QWidget* padre)
     CrearComponentes();
 }
 
-MarcoGrilla::~MarcoGrilla() = default;
+// Las filas de una ventana grande se liberan en muchos bloques chicos: cuando ya se
+// destruyó entera (sus hijos, el modelo, se destruyen después que esto), esa memoria
+// vuelve al sistema.
+MarcoGrilla::~MarcoGrilla() {
+    if (QCoreApplication::instance()) QTimer::singleShot(0, [] { DevolverMemoriaLibre(); });
+}
 
 QAction* MarcoGrilla::CrearAccion(const char* nombre, const QString& texto, const QString& ayuda,
                                   int dibujo) {
@@ -316,25 +323,57 @@ FormatoExportacion MarcoGrilla::FormatoDeEntrada(int entrada) {
     return FormatoExportacion::Excel;
 }
 
-void MarcoGrilla::Exportar(const QString& archivo, FormatoExportacion formato) {
-    CursorEspera espera;
+namespace {
+void EscribirExportacion(const TablaExportacion& tabla, const QString& archivo,
+                         FormatoExportacion formato, Avance& avance) {
     switch (formato) {
         case FormatoExportacion::Excel:
-            ExportarExcel(*grilla, archivo);
+            ExportarTablaExcel(tabla, archivo, &avance);
             return;
         case FormatoExportacion::Texto:
-            ExportarTexto(*grilla, archivo);
+            ExportarTablaTexto(tabla, archivo, &avance);
             return;
         case FormatoExportacion::Html:
-            ExportarHtml(*grilla, archivo);
+            ExportarTablaHtml(tabla, archivo, &avance);
             return;
         case FormatoExportacion::Xml:
-            ExportarXml(*grilla, archivo);
+            ExportarTablaXml(tabla, archivo, &avance);
             return;
         case FormatoExportacion::Csv:
-            ExportarGrilla(*grilla, archivo);
+            EscribirExportacionGrilla(tabla, archivo, &avance);
             return;
     }
+}
+}  // namespace
+
+void MarcoGrilla::CorrerConAvance(const std::function<void(Avance&)>& trabajo,
+                                  const std::function<QString(qint64 hecho)>& textoAvance) {
+    CursorEspera espera;
+    const QString estado = TextoPanel(1);
+    try {
+        CorrerEnSegundoPlano(trabajo,
+                             [&](qint64 hecho) { FijarTextoPanel(1, textoAvance(hecho)); });
+    } catch (...) {
+        FijarTextoPanel(1, estado);
+        throw;
+    }
+    FijarTextoPanel(1, estado);
+}
+
+// Las filas y columnas se toman aquí; el archivo se escribe en otro hilo mientras el
+// panel 1 cuenta las filas escritas.
+void MarcoGrilla::Exportar(const QString& archivo, FormatoExportacion formato) {
+    CursorEspera espera;
+    const TablaExportacion tabla = formato == FormatoExportacion::Csv ? TablaExportarGrilla(*grilla)
+                                                                      : TablaExportacion(*grilla);
+    CorrerConAvance([&](Avance& avance) { EscribirExportacion(tabla, archivo, formato, avance); },
+                    [&](qint64 filas) {
+                        return QStringLiteral("Guardando: %1 de %2 filas")
+                            .arg(filas)
+                            .arg(tabla.CantidadFilas());
+                    });
+    DevolverMemoriaLibre();  // los textos de las celdas, liberados en el otro hilo
+    if (formato == FormatoExportacion::Csv) grilla->EnfocarFila(0);
 }
 
 // Un fallo se muestra con su causa y queda en el registro de errores.
@@ -357,7 +396,7 @@ void MarcoGrilla::acExportExecute() {
 void MarcoGrilla::acExportarEmailExecute() {
     try {
         const QString archivo = ArchivoEmail();
-        ExportarExcel(*grilla, archivo);
+        Exportar(archivo, FormatoExportacion::Excel);
         EscritorioActual().ComponerCorreo(windowTitle(), windowTitle(), archivo);
     } catch (const std::exception& e) {
         InformarError(e);

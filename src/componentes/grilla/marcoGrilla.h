@@ -1,9 +1,11 @@
 #pragma once
 #include <QRect>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "componentes/grilla/informeGrilla.h"
+#include "componentes/plataforma/trabajoFondo.h"
 
 class Grilla;
 class QAction;
@@ -101,6 +103,11 @@ class MarcoGrilla : public QWidget {
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     QWidget* VentanaExterior();  // la subventana MDI que la contiene, o ella misma
     QVBoxLayout* Diseno() const { return diseno_; }
+    // Corre un trabajo largo en otro hilo (CorrerEnSegundoPlano) con el cursor de espera;
+    // mientras tanto el panel 1 muestra `textoAvance` de lo hecho y después vuelve a su
+    // texto, también si el trabajo falla.
+    void CorrerConAvance(const std::function<void(Avance&)>& trabajo,
+                         const std::function<QString(qint64 hecho)>& textoAvance);
 
   private:
     void CrearComponentes();

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QStringList>
+#include <algorithm>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -326,12 +329,16 @@ std::vector<FilaDescuento> LeerReglas(BaseDatos& base, bool acumuladas) {
     return reglas;
 }
 
-CatalogoLeido LeerCatalogo(BaseDatos& base, int numeroLista) {
+CatalogoLeido LeerCatalogo(BaseDatos& base, int numeroLista, std::atomic<qint64>* leidas) {
     Consulta consulta(base, QStringLiteral("select %1 from productos "
                                            "order by rubro,subrubro,familia,marca,articulo")
                                 .arg(ListaColumnas(u"productos")));
     LectorProductos lector(consulta);
     CatalogoLeido catalogo;
+    // Las filas van a un bloque de su tamaño: crecer de a duplicaciones deja ocupado
+    // después el lugar de los bloques anteriores.
+    Consulta cuenta(base, QStringLiteral("select count(*) from productos"));
+    if (cuenta.Paso()) catalogo.productos.reserve(size_t(std::max(0, cuenta.Entero(0))));
     FilaProducto fila;
     while (consulta.Paso()) {
         if (!lector.Leer(fila)) {
@@ -345,6 +352,67 @@ CatalogoLeido LeerCatalogo(BaseDatos& base, int numeroLista) {
                                  lector.Bytes(kColumnaDescripcion)},
                                 fila.precio_bruto > 0, oferta == "S" || oferta == "s");
         catalogo.productos.push_back(std::move(fila));
+        if (leidas) leidas->store(qint64(catalogo.productos.size()), std::memory_order_relaxed);
     }
     return catalogo;
+}
+
+namespace {
+
+// Lo que cambia cuando alguien escribe en la base: el contador de cambios del
+// encabezado del archivo (cada escritura confirmada en el modo de diario de SQLite),
+// `data_version` (las de otras conexiones) y los cambios hechos por esta conexión.
+struct MarcaDatos {
+    sqlite3* conexion = nullptr;
+    QString archivo;
+    QByteArray encabezado;
+    int64_t version = 0;
+    int64_t cambios = 0;
+
+    friend bool operator==(const MarcaDatos&, const MarcaDatos&) = default;
+};
+
+QByteArray ContadorEncabezado(const QString& archivo) {
+    constexpr qint64 kPosicionContador = 24;
+    QFile base(archivo);
+    if (!base.open(QIODevice::ReadOnly) || !base.seek(kPosicionContador)) return {};
+    return base.read(4);
+}
+
+MarcaDatos MarcaDe(BaseDatos& base) {
+    Consulta version(base, QStringLiteral("pragma data_version"));
+    version.Paso();
+    return {base.Handle(), base.Archivo(), ContadorEncabezado(base.Archivo()), version.Entero(0),
+            sqlite3_total_changes64(base.Handle())};
+}
+
+struct CatalogoGuardado {
+    std::mutex cerrojo;
+    MarcaDatos marca;
+    int lista = 0;
+    std::shared_ptr<const CatalogoLeido> catalogo;
+};
+
+CatalogoGuardado& Guardado() {
+    static CatalogoGuardado guardado;
+    return guardado;
+}
+
+}  // namespace
+
+std::shared_ptr<const CatalogoLeido> CatalogoVigente(BaseDatos& base, int numeroLista,
+                                                     std::atomic<qint64>* leidas) {
+    CatalogoGuardado& guardado = Guardado();
+    const std::lock_guard<std::mutex> cerrado(guardado.cerrojo);
+    const MarcaDatos marca = MarcaDe(base);
+    if (guardado.catalogo && guardado.marca == marca && guardado.lista == numeroLista) {
+        if (leidas) leidas->store(qint64(guardado.catalogo->productos.size()));
+        return guardado.catalogo;
+    }
+    guardado.catalogo.reset();  // el anterior no ocupa memoria mientras se lee el nuevo
+    guardado.catalogo =
+        std::make_shared<const CatalogoLeido>(LeerCatalogo(base, numeroLista, leidas));
+    guardado.marca = marca;
+    guardado.lista = numeroLista;
+    return guardado.catalogo;
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,5 +39,12 @@ struct CatalogoLeido {
 // `marca` y `articulo`, con cada texto cortado a su ancho y los precios de la lista
 // dada (1 a 10). Un nulo se lee como 0 o como texto vacío; una fila sin `articulo` no
 // se carga y se cuenta en `omitidas`. Lanza ErrorAplicacion con el texto de SQLite si
-// falta la tabla o una de sus columnas.
-CatalogoLeido LeerCatalogo(BaseDatos& base, int numeroLista);
+// falta la tabla o una de sus columnas. `leidas`, si se da, cuenta las filas leídas.
+CatalogoLeido LeerCatalogo(BaseDatos& base, int numeroLista, std::atomic<qint64>* leidas = nullptr);
+
+// El catálogo de la lista, compartido: el último que se leyó de esa conexión con esa
+// lista mientras nadie escribió en la base desde entonces (ni esta conexión ni otra); si
+// no, lo lee con LeerCatalogo y lo guarda en lugar del anterior. Se puede llamar desde
+// cualquier hilo.
+std::shared_ptr<const CatalogoLeido> CatalogoVigente(BaseDatos& base, int numeroLista,
+                                                     std::atomic<qint64>* leidas = nullptr);

@@ -139,7 +139,9 @@ struct TFormGrilla::Datos {
     std::optional<RegistroCliente> cliente;
     ReglasDescuento descuentos;
     ReglasDescuento acumulados;
-    IndiceBusqueda indice;
+    // El catálogo leído, compartido con el modelo y con el guardado para la próxima
+    // apertura.
+    std::shared_ptr<const CatalogoLeido> catalogo = std::make_shared<const CatalogoLeido>();
     std::vector<uint8_t> aceptadas;  // por fila del catálogo: pasa el filtro de registros
 };
 
@@ -748,9 +750,9 @@ void TFormGrilla::FormShow() {
     ConfigurarBarra();
     ArticuloFila.clear();
     EstadoPedido(false, true);
+    CargarCatalogo();
     {
         DibujoBloqueado bloqueo(this);
-        CargarCatalogo();
         if (grilla->CantidadFilas() > 0) grilla->SeleccionarFila(0);
         ActualizarEstado();
         grilla->setFocus();
@@ -760,30 +762,42 @@ void TFormGrilla::FormShow() {
     pcPedido->setCurrentWidget(tsArticulos);
 }
 
+// El cliente, las reglas y el catálogo se leen en otro hilo mientras el panel 1 cuenta
+// los artículos leídos; un catálogo ya leído y sin cambios desde entonces no se lee otra
+// vez.
 void TFormGrilla::CargarCatalogo() {
     BaseDatos& base = modulo_.zcBase;
-    datos_->cliente = LeerCliente(base, modulo_.CodigoCliente);
-    datos_->descuentos = ReglasDescuento(LeerReglas(base, false));
-    datos_->acumulados = ReglasDescuento(LeerReglas(base, true));
+    const QString codigoCliente = modulo_.CodigoCliente;
+    std::optional<RegistroCliente> cliente;
+    ReglasDescuento descuentos;
+    ReglasDescuento acumulados;
+    std::shared_ptr<const CatalogoLeido> catalogo;
+    CorrerConAvance(
+        [&](Avance& leidas) {
+            cliente = LeerCliente(base, codigoCliente);
+            descuentos = ReglasDescuento(LeerReglas(base, false));
+            acumulados = ReglasDescuento(LeerReglas(base, true));
+            const int lista = NumeroLista(cliente ? cliente->precios.lista_precio : QString());
+            catalogo = CatalogoVigente(base, lista, &leidas);
+        },
+        [](qint64 leidas) { return QStringLiteral("Leyendo artículos: %1").arg(leidas); });
+    datos_->cliente = std::move(cliente);
+    datos_->descuentos = std::move(descuentos);
+    datos_->acumulados = std::move(acumulados);
     Doc().FijarCliente(LeerDatosCliente(base, modulo_.CodigoCliente));
     Doc().FijarReglas(&datos_->descuentos, &datos_->acumulados);
-    const int lista =
-        NumeroLista(datos_->cliente ? datos_->cliente->precios.lista_precio : QString());
-    CatalogoLeido catalogo;
-    {
-        CursorEspera espera;
-        catalogo = LeerCatalogo(base, lista);
-    }
-    if (catalogo.omitidas > 0)
+    if (catalogo->omitidas > 0)
         RegistrarError(QStringLiteral("Lista de Precios: %1 fila(s) de productos sin articulo no "
                                       "se cargaron")
-                           .arg(catalogo.omitidas));
+                           .arg(catalogo->omitidas));
     // Sin búsqueda el filtro deja solo la prueba del precio; se fija antes de cargar
     // las filas para que la grilla se arme una sola vez.
-    datos_->indice = std::move(catalogo.indice);
-    datos_->indice.Filtrar({}, false, datos_->aceptadas);
+    DibujoBloqueado bloqueo(this);
+    datos_->catalogo = catalogo;
+    datos_->catalogo->indice.Filtrar({}, false, datos_->aceptadas);
     grilla->Proxy()->FijarFiltrando(true);
-    mtGrilla->FijarProductos(std::move(catalogo.productos));
+    mtGrilla->FijarProductos(std::shared_ptr<const std::vector<FilaProducto>>(
+        datos_->catalogo, &datos_->catalogo->productos));
 }
 
 void TFormGrilla::MostrarCliente() {
@@ -820,8 +834,8 @@ void TFormGrilla::AplicarBusqueda() {
             registro += QStringLiteral("Oferta = ") + Comillas(QStringLiteral("SI"));
         }
         RegistrarBusqueda(1, registro);
-        datos_->indice.Filtrar(PalabrasBusqueda(TextoBusqueda), !FiltroOfertas.isEmpty(),
-                               datos_->aceptadas);
+        datos_->catalogo->indice.Filtrar(PalabrasBusqueda(TextoBusqueda), !FiltroOfertas.isEmpty(),
+                                         datos_->aceptadas);
     }
     grilla->Proxy()->FijarFiltrando(filtrar);
     // El estado describe las filas que quedan, también cuando no queda ninguna.

@@ -225,7 +225,9 @@ double CampoNumero(const FilaProducto& p, int campo) {
 
 }  // namespace
 
-ModeloCatalogo::ModeloCatalogo(QObject* padre) : ModeloGrilla(CamposCatalogo(), padre) {}
+ModeloCatalogo::ModeloCatalogo(QObject* padre)
+    : ModeloGrilla(CamposCatalogo(), padre),
+      productos_(std::make_shared<const std::vector<FilaProducto>>()) {}
 
 QList<CampoGrilla> ModeloCatalogo::CamposCatalogo() {
     QList<CampoGrilla> campos;
@@ -236,6 +238,10 @@ QList<CampoGrilla> ModeloCatalogo::CamposCatalogo() {
 }
 
 void ModeloCatalogo::FijarProductos(std::vector<FilaProducto> productos) {
+    FijarProductos(std::make_shared<const std::vector<FilaProducto>>(std::move(productos)));
+}
+
+void ModeloCatalogo::FijarProductos(std::shared_ptr<const std::vector<FilaProducto>> productos) {
     beginResetModel();
     productos_ = std::move(productos);
     abierto_ = true;
@@ -244,7 +250,7 @@ void ModeloCatalogo::FijarProductos(std::vector<FilaProducto> productos) {
 
 void ModeloCatalogo::Cerrar() {
     beginResetModel();
-    productos_.clear();
+    productos_ = std::make_shared<const std::vector<FilaProducto>>();
     abierto_ = false;
     endResetModel();
 }
@@ -262,9 +268,9 @@ QVariant ModeloCatalogo::Valor(int fila, int campo) const {
 
 QString ModeloCatalogo::Texto(int fila, int campo) const {
     if (Campos()[campo].tipo != TipoCampo::Texto) return ModeloGrilla::Texto(fila, campo);
-    return CampoTexto(productos_[size_t(fila)], campo);
+    return CampoTexto((*productos_)[size_t(fila)], campo);
 }
 
 double ModeloCatalogo::Numero(int fila, int campo) const {
-    return CampoNumero(productos_[size_t(fila)], campo);
+    return CampoNumero((*productos_)[size_t(fila)], campo);
 }

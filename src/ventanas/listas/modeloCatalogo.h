@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "componentes/grilla/modeloGrilla.h"
@@ -15,18 +16,20 @@ class ModeloCatalogo : public ModeloGrilla {
     static QList<CampoGrilla> CamposCatalogo();
 
     void FijarProductos(std::vector<FilaProducto> productos);  // abre el conjunto
-    const std::vector<FilaProducto>& Productos() const { return productos_; }
+    // Lo mismo con filas que comparte con otros (el catálogo guardado), sin copiarlas.
+    void FijarProductos(std::shared_ptr<const std::vector<FilaProducto>> productos);
+    const std::vector<FilaProducto>& Productos() const { return *productos_; }
 
     void Cerrar() override;  // vacía y queda cerrado
     bool Abierto() const override { return abierto_; }
 
-    int CantidadFilas() const override { return static_cast<int>(productos_.size()); }
+    int CantidadFilas() const override { return static_cast<int>(productos_->size()); }
     QVariant Valor(int fila, int campo) const override;
     bool Nulo(int, int) const override { return false; }
     QString Texto(int fila, int campo) const override;
     double Numero(int fila, int campo) const override;
 
   private:
-    std::vector<FilaProducto> productos_;
+    std::shared_ptr<const std::vector<FilaProducto>> productos_;
     bool abierto_ = true;
 };
