@@ -91,7 +91,7 @@ QDate LeerFechaRespuesta(const QString& respuesta) {
 }
 
 PlazoCompartido PlazoDelArranque() {
-    return PlazoCompartido(std::chrono::seconds(PlazosHttpActuales().arranqueSegundos));
+    return PlazoCompartido(std::chrono::seconds(PlazosHttpActuales().consultaDeInicioSegundos));
 }
 
 }  // namespace

@@ -431,7 +431,8 @@ QByteArray UrlParaPedir(const QByteArray& url) {
 }
 
 QByteArray ClienteHttp::Get(const QString& url, PlazoTotal plazo) {
-    const long segundos = plazo == PlazoTotal::Arranque ? PlazosHttpActuales().arranqueSegundos : 0;
+    const long segundos =
+        plazo == PlazoTotal::ConsultaDeInicio ? PlazosHttpActuales().consultaDeInicioSegundos : 0;
     return Pedir(url, segundos * 1000);
 }
 

@@ -19,9 +19,10 @@ struct PlazosHttp {
     long velocidadSegundos = 20;    // ...durante este tiempo, la petición falla: un servidor
                                     // que deja de enviar a medio contestar se informa antes
                                     // de medio minuto
-    // Total de una petición con PlazoTotal::Arranque, y el de las dos consultas del
-    // arranque juntas (ver PlazoCompartido).
-    long arranqueSegundos = 15;
+    // Lo que puede tardar una consulta que inicia algo: cada petición con
+    // PlazoTotal::ConsultaDeInicio (la de inicio de una sincronización) y, juntas, las dos
+    // consultas del arranque del programa (fecha e indicador, ver PlazoCompartido).
+    long consultaDeInicioSegundos = 15;
 };
 PlazosHttp& PlazosHttpActuales();
 
@@ -50,7 +51,7 @@ struct ProgresoHttp {
 // Las consultas cortas que inician algo (las del arranque, que tienen con qué seguir
 // si fallan, y la de inicio de una sincronización) no pueden retener la pantalla
 // mucho tiempo: llevan plazo total.
-enum class PlazoTotal { Ninguno, Arranque };
+enum class PlazoTotal { Ninguno, ConsultaDeInicio };
 
 // Fallo de una petición a la que el servidor no contestó nada (sin conexión, sin
 // respuesta dentro del plazo): quien tiene con qué seguir da al servidor por

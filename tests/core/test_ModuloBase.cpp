@@ -427,7 +427,7 @@ TEST_F(ModuloBasePrueba, UnServidorMudoNoRetieneLasConsultasDelArranque) {
     PlazosTemporales plazos({.conexionSegundos = 30,
                              .velocidadMinimaBytes = 1,
                              .velocidadSegundos = 3600,
-                             .arranqueSegundos = 1});
+                             .consultaDeInicioSegundos = 1});
     // Quien esperara la respuesta recibiría una fecha y un indicador válidos.
     servidor.Manejar("GET", "/sync_cd/sync.server.php", [](const PeticionRegistrada& peticion) {
         Respuesta respuesta =
@@ -470,7 +470,7 @@ TEST_P(CreacionDelModulo, LasConsultasDelArranqueCompartenUnPlazo) {
     PlazosTemporales plazos({.conexionSegundos = 30,
                              .velocidadMinimaBytes = 1,
                              .velocidadSegundos = 3600,
-                             .arranqueSegundos = 1});
+                             .consultaDeInicioSegundos = 1});
     servidor.Manejar("GET", "/sync_cd/sync.server.php", [&](const PeticionRegistrada& peticion) {
         const bool esFecha = peticion.objetivo == kFecha;
         Respuesta respuesta = esFecha ? Respuesta::Texto("OK|2024-03-05", caso.estadoFecha)

@@ -473,12 +473,12 @@ TEST_F(ClienteHttpTest, SoloLasConsultasDelArranqueTienenPlazoTotal) {
     PlazosTemporales plazos({.conexionSegundos = 30,
                              .velocidadMinimaBytes = 1,
                              .velocidadSegundos = 3600,
-                             .arranqueSegundos = 1});
+                             .consultaDeInicioSegundos = 1});
     Respuesta lenta = Respuesta::Texto("OK|S");
     lenta.esperaAntes = std::chrono::milliseconds(2500);
     servidor.Manejar("GET", "/lenta", lenta);
 
-    EXPECT_EQ(MensajeDelFallo([&] { cliente.Get(Url("/lenta"), PlazoTotal::Arranque); }),
+    EXPECT_EQ(MensajeDelFallo([&] { cliente.Get(Url("/lenta"), PlazoTotal::ConsultaDeInicio); }),
               QStringLiteral("El servidor no respondió a tiempo."));
     EXPECT_EQ(cliente.Get(Url("/lenta")), "OK|S");
 }
@@ -489,7 +489,7 @@ TEST_F(ClienteHttpTest, ElFalloSinRespuestaSeDistingueDeUnaRespuestaDeError) {
     PlazosTemporales plazos({.conexionSegundos = 30,
                              .velocidadMinimaBytes = 1,
                              .velocidadSegundos = 3600,
-                             .arranqueSegundos = 1});
+                             .consultaDeInicioSegundos = 1});
     servidor.Manejar("GET", "/muda", Respuesta::SinContestar());
     servidor.Manejar("GET", "/rota", Respuesta::Texto("no", 500));
     const struct {
@@ -505,7 +505,7 @@ TEST_F(ClienteHttpTest, ElFalloSinRespuestaSeDistingueDeUnaRespuestaDeError) {
         SCOPED_TRACE(caso.url.toStdString());
         bool sinRespuesta = false, fallo = false;
         try {
-            cliente.Get(caso.url, PlazoTotal::Arranque);
+            cliente.Get(caso.url, PlazoTotal::ConsultaDeInicio);
         } catch (const ErrorSinRespuesta&) {
             sinRespuesta = fallo = true;
         } catch (const ErrorAplicacion&) {

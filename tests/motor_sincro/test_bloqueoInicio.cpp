@@ -40,7 +40,7 @@ TEST_F(InicioDeCorrida, UnServidorCalladoEnElInicioCortaConSuMotivo) {
     PlazosTemporales plazos({.conexionSegundos = 30,
                              .velocidadMinimaBytes = 1,
                              .velocidadSegundos = 3600,
-                             .arranqueSegundos = 1});
+                             .consultaDeInicioSegundos = 1});
     servidor.Inicio(Respuesta::SinContestar());
     const QString texto = QStringLiteral(
         "No se puede comenzar la sincronización: El servidor no respondió a tiempo.");

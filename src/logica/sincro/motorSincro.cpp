@@ -326,8 +326,8 @@ bool MotorSincro::IniciarSincro() {
     CausaError causa;
     try {
         // Unos pocos bytes: un servidor callado no retiene la corrida más que el plazo.
-        const QByteArray recibida =
-            IdHTTP1.Get(UrlBase + Consulta() + QStringLiteral("&mode=1"), PlazoTotal::Arranque);
+        const QByteArray recibida = IdHTTP1.Get(UrlBase + Consulta() + QStringLiteral("&mode=1"),
+                                                PlazoTotal::ConsultaDeInicio);
         const QString respuesta = DesdeCp1252(TextoRespuesta(recibida));
         const QString separador = QStringLiteral("|");
         if (PalabraPresente(QStringLiteral("OK"), respuesta, separador)) {
