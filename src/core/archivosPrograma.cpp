@@ -18,8 +18,8 @@ constexpr int kEnlacesMaximos = 40;
 QStringList ArchivosDelPrograma() {
     const QString carpeta = DirectorioAplicacion();
     QStringList archivos;
-    for (const char* nombre : {"datos.db", "info.db", "Config/General.ini", "search.db",
-                               "config.xml", "Tarvinex_CD"})
+    for (const char* nombre :
+         {"datos.db", "info.db", "Config/General.ini", "search.db", "config.xml", "Tarvinex_CD"})
         archivos << carpeta + QLatin1String(nombre);
     if (QCoreApplication::instance()) archivos << QCoreApplication::applicationFilePath();
     return archivos;
@@ -43,7 +43,8 @@ QString LugarFinal(const QString& ruta) {
 }
 
 bool MismoArchivo(const QString& una, const QString& otra) {
-    struct stat datosUna {}, datosOtra {};
+    struct stat datosUna {
+    }, datosOtra{};
     if (Nodo(una, datosUna) && Nodo(otra, datosOtra))
         return datosUna.st_dev == datosOtra.st_dev && datosUna.st_ino == datosOtra.st_ino;
     return LugarFinal(una) == LugarFinal(otra);
@@ -61,7 +62,8 @@ QString ArchivoDelPrograma(const QString& ruta) {
 QString RechazoArchivoDelPrograma(const QString& ruta) {
     const QString propio = ArchivoDelPrograma(ruta);
     if (propio.isEmpty()) return {};
-    return QStringLiteral("No se puede guardar en %1: es el archivo \"%2\" del programa. "
-                          "Elija otro nombre o carpeta.")
+    return QStringLiteral(
+               "No se puede guardar en %1: es el archivo \"%2\" del programa. "
+               "Elija otro nombre o carpeta.")
         .arg(QDir::toNativeSeparators(ruta), QFileInfo(propio).fileName());
 }

@@ -151,8 +151,9 @@ TEST_F(GeneralIni, LoginCodificado) {
 // sección: se lee igual y el archivo se reescribe con ella, sin otra sección.
 TEST_F(GeneralIni, UnaMarcaDeOrdenDeBytesAntesDeLaSeccionNoLaEsconde) {
     ASSERT_TRUE(QDir().mkpath(Ruta(QStringLiteral("Config"))));
-    Escribir(kGeneral, "\xEF\xBB\xBF[general]\r\nusuario_logueado=anVhbg$$\r\n"
-                       "clave_logueado=YSZi\r\nlast_sincro=2024-03-05 10:11:12\r\n");
+    Escribir(kGeneral,
+             "\xEF\xBB\xBF[general]\r\nusuario_logueado=anVhbg$$\r\n"
+             "clave_logueado=YSZi\r\nlast_sincro=2024-03-05 10:11:12\r\n");
     QString usuario, clave;
     LeerLogin(usuario, clave);
     EXPECT_EQ(usuario, QStringLiteral("juan"));

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "core/causasFallo.h"
-#include "support/grabadorMensajes.h"
 #include "support/dialogosFalsos.h"
+#include "support/grabadorMensajes.h"
 #include "support/limiteArchivo.h"
 #include "support/pruebasSincro.h"
 #include "ventanas/sincronizador/animacionCopia.h"

@@ -176,8 +176,8 @@ void Actualizador::ReemplazarEjecutable() {
     const QString carpeta = DirectorioAplicacion();
     QString destino = ResolverSinMayusculas(carpeta, NombreEjecutable);
     if (!QFileInfo::exists(destino)) destino = carpeta + ejecutableEscrito_;
-    if (::rename(QFile::encodeName(enCurso).constData(),
-                 QFile::encodeName(destino).constData()) == 0)
+    if (::rename(QFile::encodeName(enCurso).constData(), QFile::encodeName(destino).constData()) ==
+        0)
         return;
     const int error = errno;
     throw ErrorConTextoPropio(
