@@ -30,3 +30,11 @@ int ContarDocumentosPendientes(BaseDatos& base, std::optional<TipoPedido> tipo) 
     }
     return ConsultaEscalar(base, sql, valores).toInt();
 }
+
+bool DocumentoPendiente(BaseDatos& base, int pedido) {
+    return ConsultaEscalar(base,
+                           QStringLiteral("select count(*) from cd_pedidos where pedido = ? and ") +
+                               CondicionPendiente(),
+                           {pedido})
+               .toInt() > 0;
+}

@@ -18,3 +18,6 @@ QString MarcaDocumentoPendienteSql();
 
 // Los documentos no borrados que esperan enviarse, de un tipo o de todos.
 int ContarDocumentosPendientes(BaseDatos& base, std::optional<TipoPedido> tipo = std::nullopt);
+
+// Si el documento `pedido` espera enviarse.
+bool DocumentoPendiente(BaseDatos& base, int pedido);
