@@ -42,11 +42,26 @@ struct Ubicacion {
     qsizetype ultimo = -1;
 };
 
+// La marca de orden de bytes de UTF-8 leída como Windows-1252: la que un editor
+// deja al comienzo del archivo.
+const QString& MarcaOrdenBytes() {
+    static const QString marca = QStringLiteral("\u00EF\u00BB\u00BF");
+    return marca;
+}
+
+// El renglón sin la marca de orden de bytes, solo en el primero del archivo. El
+// renglón guardado la conserva: el archivo se reescribe como estaba.
+QString SinMarcaInicial(const QStringList& lineas, qsizetype i) {
+    if (i == 0 && lineas[0].startsWith(MarcaOrdenBytes()))
+        return lineas[0].mid(MarcaOrdenBytes().size());
+    return lineas[i];
+}
+
 Ubicacion Ubicar(const QStringList& lineas, const QString& seccion, const QString& clave) {
     Ubicacion ubicacion;
     for (qsizetype i = 0; i < lineas.size(); ++i) {
         QString nombre;
-        if (EsSeccion(lineas[i], nombre)) {
+        if (EsSeccion(SinMarcaInicial(lineas, i), nombre)) {
             if (ubicacion.seccion >= 0) break;
             if (nombre.compare(seccion, Qt::CaseInsensitive) == 0)
                 ubicacion.seccion = ubicacion.ultimo = i;

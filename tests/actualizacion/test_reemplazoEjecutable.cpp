@@ -16,6 +16,11 @@ using Reemplazo = ConLanzador;
 const QByteArray kNuevo = "programa nuevo";
 const QByteArray kViejo = "programa viejo";
 
+ino_t Nodo(const QString& ruta) {
+    struct stat datos {};
+    return stat(QFile::encodeName(ruta).constData(), &datos) == 0 ? datos.st_ino : 0;
+}
+
 class ReemplazoListado : public Reemplazo {
   protected:
     void SetUp() override {
@@ -48,8 +53,11 @@ TEST_F(ReemplazoListado, ElNuevoSeBajaConNombreTemporalSeIniciaYTomaElNombreEnEl
     sistema->enCurso = Temporal();
     sistema->iniciados.clear();
     mensajes->Limpiar();
+    const ino_t nodoTemporal = Nodo(Temporal());
     EXPECT_EQ(Correr(), FinLanzador::Exito);
     EXPECT_EQ(LeerPrograma(QStringLiteral("Tarvinex_CD")), kNuevo);
+    // El temporal mismo tomó el nombre: no hubo copia ni un momento sin ejecutable.
+    EXPECT_EQ(Nodo(carpeta.Ruta(QStringLiteral("Tarvinex_CD"))), nodoTemporal);
     EXPECT_FALSE(QFileInfo::exists(Temporal()));
     EXPECT_EQ(Descargas(), std::vector<QByteArray>{"/bin/tarvinex_cd"});
     EXPECT_TRUE(sistema->iniciados.empty());
@@ -126,6 +134,8 @@ TEST_F(ReemplazoListado, ElReinicioSueltaElCandadoDelProgramaAntesDeIniciarElNue
     SoltarProgramaAbierto();
 }
 
+// Un renombre que falla deja el ejecutable viejo en su lugar: el temporal lo
+// reemplaza de una vez o no lo toca.
 TEST_F(Reemplazo, UnRenombreFallidoSeMuestraYElLanzadorTermina) {
     Escribir(QStringLiteral("config.xml"),
              ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD")));
@@ -141,6 +151,7 @@ TEST_F(Reemplazo, UnRenombreFallidoSeMuestraYElLanzadorTermina) {
               QStringLiteral("Se registraron problemas al intentar renombrar el archivo %1. Por "
                              "favor reinicie la aplicación")
                   .arg(sistema->enCurso));
+    EXPECT_EQ(LeerPrograma(QStringLiteral("Tarvinex_CD")), kViejo);
 }
 
 // El ejecutable construido, en dos arranques: el primero baja la versión nueva con

@@ -147,6 +147,49 @@ TEST_F(GeneralIni, LoginCodificado) {
     EXPECT_EQ(clave, QString());
 }
 
+// Un editor que guarda en UTF-8 deja una marca de orden de bytes delante de la
+// sección: se lee igual y el archivo se reescribe con ella, sin otra sección.
+TEST_F(GeneralIni, UnaMarcaDeOrdenDeBytesAntesDeLaSeccionNoLaEsconde) {
+    ASSERT_TRUE(QDir().mkpath(Ruta(QStringLiteral("Config"))));
+    Escribir(kGeneral,
+             "\xEF\xBB\xBF[general]\r\nusuario_logueado=anVhbg$$\r\n"
+             "clave_logueado=YSZi\r\nlast_sincro=2024-03-05 10:11:12\r\n");
+    QString usuario, clave;
+    LeerLogin(usuario, clave);
+    EXPECT_EQ(usuario, QStringLiteral("juan"));
+    EXPECT_EQ(clave, QStringLiteral("a&b"));
+    EXPECT_EQ(LeerIni(ArchivoGeneralIni(), QStringLiteral("general"), QStringLiteral("last_sincro"),
+                      QString()),
+              QStringLiteral("2024-03-05 10:11:12"));
+
+    GuardarLogin(QStringLiteral("ana"), QStringLiteral("x"));
+    GuardarTipoLogin(true);
+    EXPECT_EQ(Leer(kGeneral),
+              QByteArray("\xEF\xBB\xBF[general]\r\nusuario_logueado=YW5h\r\n"
+                         "clave_logueado=eA$$\r\nlast_sincro=2024-03-05 10:11:12\r\n"
+                         "tipo_logueado=Mg$$\r\n"));
+}
+
+// Solo una marca entera y solo al comienzo del archivo: otro primer renglón no
+// abre la sección y se conserva como estaba; la sección se agrega al final.
+TEST_F(GeneralIni, SinMarcaEnteraAlComienzoLaSeccionNoSeReconoce) {
+    ASSERT_TRUE(QDir().mkpath(Ruta(QStringLiteral("Config"))));
+    const QByteArray casos[] = {
+        "\xEF\xBB[general]\r\nusuario_logueado=anVhbg$$\r\n",
+        "x\xEF\xBB\xBF[general]\r\nusuario_logueado=anVhbg$$\r\n",
+        "; nota\r\n\xEF\xBB\xBF[general]\r\nusuario_logueado=anVhbg$$\r\n",
+    };
+    for (const QByteArray& contenido : casos) {
+        SCOPED_TRACE(contenido.toStdString());
+        Escribir(kGeneral, contenido);
+        QString usuario, clave;
+        LeerLogin(usuario, clave);
+        EXPECT_EQ(usuario, QString());
+        GuardarTipoLogin(true);
+        EXPECT_EQ(Leer(kGeneral), contenido + "[general]\r\ntipo_logueado=Mg$$\r\n");
+    }
+}
+
 TEST_F(GeneralIni, DatosDelUsuarioYTipoDeIngreso) {
     GuardarDatosUsuario(QStringLiteral("C100"), QString::fromUtf8("Ferretería Sur"),
                         QStringLiteral("30-123-4"), QStringLiteral("10"), QStringLiteral("5"),

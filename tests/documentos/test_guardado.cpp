@@ -304,3 +304,25 @@ TEST_F(GuardadoTest, EnviarUnDocumentoConsultadoNoLoGuardaOtraVez) {
     ASSERT_TRUE(documento->CargarPedido(ModoApertura::Consultar, 555555));
     EXPECT_FALSE(documento->Enviar().enviarPedidos);
 }
+
+// La cabecera enviada y una línea no (el servidor aceptó las cabeceras y rechazó las
+// líneas): el documento sigue pendiente y "Enviar" lo envía sin guardarlo otra vez.
+// Una línea pendiente de otro documento no cuenta.
+TEST_F(GuardadoTest, EnviarUnDocumentoConUnaLineaSinEnviar) {
+    PedidoGuardado(QStringLiteral("N"));
+    Ejecutar(QStringLiteral("update cd_detalle_pedidos set dirty='S' where detalle_pedido=311111"));
+    const QStringList antes = TodasLasFilas();
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Consultar, 111111));
+    EXPECT_TRUE(documento->Comandos().enviar);
+    const ResultadoComando resultado = documento->Enviar();
+    EXPECT_TRUE(resultado.enviarPedidos);
+    EXPECT_FALSE(resultado.guardado);
+    EXPECT_EQ(TodasLasFilas(), antes);
+
+    Ejecutar(
+        QStringLiteral("update cd_detalle_pedidos set dirty='N' where detalle_pedido=311111;"
+                       "update cd_detalle_pedidos set dirty='S' where pedido=555555"));
+    ASSERT_TRUE(documento->CargarPedido(ModoApertura::Consultar, 111111));
+    EXPECT_FALSE(documento->Comandos().enviar);
+    EXPECT_FALSE(documento->Enviar().enviarPedidos);
+}

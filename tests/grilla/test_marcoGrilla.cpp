@@ -457,6 +457,53 @@ TEST_F(MarcoDeGrilla, ExportacionFallidaMuestraElErrorYLoRegistra) {
     EXPECT_TRUE(LeerArchivo(carpeta.Ruta(QStringLiteral("Errores.log"))).contains("bloqueo"));
 }
 
+// Guardar sobre la base, General.ini o search.db se rechaza con un error que nombra
+// el archivo, y el archivo queda como estaba; un archivo del usuario con el mismo
+// nombre en otra carpeta, o con otro nombre parecido en la del programa, se escribe.
+TEST_F(MarcoDeGrilla, ExportarSobreUnArchivoDelProgramaSeRechaza) {
+    carpeta.CrearCarpetaConfig();
+    QTemporaryDir otra;
+    ASSERT_TRUE(otra.isValid());
+    const QString propios[] = {carpeta.Ruta(QStringLiteral("datos.db")),
+                               carpeta.Ruta(QStringLiteral("Config/General.ini")),
+                               carpeta.Ruta(QStringLiteral("search.db"))};
+    for (const QString& propio : propios) {
+        QFile archivo(propio);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+        archivo.write("del programa");
+    }
+    DialogosFalsosInstalados dialogo;
+    for (const QString& propio : propios) {
+        SCOPED_TRACE(propio.toStdString());
+        mensajes->Limpiar();
+        dialogo->ResponderSiempre(propio, 2);
+        Hijo<QAction>(ventana, "acExport")->trigger();
+        ASSERT_EQ(mensajes->Mensajes().size(), 1);
+        EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
+        EXPECT_EQ(mensajes->Mensajes()[0].texto,
+                  QStringLiteral("No se puede guardar en %1: es el archivo \"%2\" del programa. "
+                                 "Elija otro nombre o carpeta.")
+                      .arg(propio, QFileInfo(propio).fileName()));
+        EXPECT_EQ(LeerArchivo(propio), "del programa");
+    }
+    EXPECT_TRUE(escritorio->abiertos.isEmpty());
+
+    const QString vecinos[] = {otra.filePath(QStringLiteral("datos.db")),
+                               otra.filePath(QStringLiteral("General.ini")),
+                               carpeta.Ruta(QStringLiteral("datos.db.xls"))};
+    for (const QString& vecino : vecinos) {
+        SCOPED_TRACE(vecino.toStdString());
+        mensajes->Limpiar();
+        mensajes->Responder(RespuestaMensaje::No);
+        dialogo->ResponderSiempre(vecino, 2);
+        Hijo<QAction>(ventana, "acExport")->trigger();
+        ASSERT_EQ(mensajes->Mensajes().size(), 1);
+        EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Confirmacion);
+        EXPECT_TRUE(LeerArchivo(vecino).startsWith("CODIGO\tDESCRIPCION\tPRECIO"));
+    }
+    for (const QString& propio : propios) EXPECT_EQ(LeerArchivo(propio), "del programa");
+}
+
 // Con el disco lleno cada formato informa el fallo con el nombre del archivo, y el
 // archivo que ya estaba queda entero y sin temporales al lado.
 TEST_F(MarcoDeGrilla, ExportarConElDiscoLlenoDejaElArchivoAnterior) {

@@ -11,6 +11,7 @@
 #include "core/causasFallo.h"
 #include "support/dialogosFalsos.h"
 #include "support/discoLleno.h"
+#include "support/grabadorMensajes.h"
 #include "support/pruebasSincro.h"
 #include "ventanas/sincronizador/animacionCopia.h"
 #include "ventanas/sincronizador/vistaSincro.h"
@@ -126,6 +127,34 @@ TEST_F(Ventana, GuardarEnUnDiscoLlenoDicePorQue) {
     EXPECT_TRUE(sucesos.Cajas()[0].contains(FraseDeCausa(CausaFallo::DiscoLleno)))
         << sucesos.Cajas()[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(registro));
+}
+
+// El registro no se guarda sobre la base abierta: se rechaza y la base queda.
+TEST_F(Ventana, GuardarSobreLaBaseSeRechaza) {
+    servidor.Inicio(Respuesta::Texto("ERROR"));
+    const QString base = carpeta.Ruta(QStringLiteral("datos.db"));
+    const QByteArray antes = Leer(QStringLiteral("datos.db"));
+    ASSERT_FALSE(antes.isEmpty());
+    dialogos->Responder(base);
+    QList<Mensaje> mostrados;
+    Vigilar([&] { return ventana->Motor().Libre && Accion("acGuardar")->isEnabled(); },
+            [&] {
+                // El rechazo es un error, no uno de los avisos de la ventana.
+                GrabadorInstalado grabador;
+                Accion("acGuardar")->trigger();
+                mostrados = grabador->Mensajes();
+                Accion("acSalir")->trigger();
+            });
+    vigia.start();
+
+    EXPECT_FALSE(ventana->Sincronizar(TipoSincro::EnvioPedidos));
+    ASSERT_EQ(mostrados.size(), 1);
+    EXPECT_EQ(mostrados[0].tipo, TipoMensaje::Error);
+    EXPECT_EQ(mostrados[0].texto,
+              QStringLiteral("No se puede guardar en %1: es el archivo \"datos.db\" del "
+                             "programa. Elija otro nombre o carpeta.")
+                  .arg(base));
+    EXPECT_EQ(Leer(QStringLiteral("datos.db")), antes);
 }
 
 TEST_F(Ventana, UnaCorridaExitosaCierraLaVentana) {

@@ -630,6 +630,7 @@ struct Cierre {
     RespuestaMensaje respuesta;
     bool pregunta;
     bool cierra;
+    const char* lineas = "";  // filas de cd_detalle_pedidos: (pedido, borrado, dirty)
 };
 
 void PrintTo(const Cierre& caso, std::ostream* salida) { *salida << caso.nombre; }
@@ -642,6 +643,10 @@ TEST_P(CierrePrueba, PreguntaSoloPorPedidosSinEnviar) {
         base.Ejecutar(QStringLiteral("insert into cd_pedidos (pedido, tipo_pedido, borrado, dirty) "
                                      "values %1")
                           .arg(QLatin1String(caso.pedidos)));
+    if (*caso.lineas)
+        base.Ejecutar(QStringLiteral("insert into cd_detalle_pedidos (pedido, borrado, dirty) "
+                                     "values %1")
+                          .arg(QLatin1String(caso.lineas)));
     mensajes->Responder(caso.respuesta);
     auto ventana = Mostrar();
     llamadas.clear();
@@ -670,7 +675,16 @@ INSTANTIATE_TEST_SUITE_P(
         Cierre{"pedidoBorradoOEnviado", "(1, 2, 'S', 'S'), (2, 2, 'N', 'N')", RespuestaMensaje::Si,
                false, true},
         Cierre{"pedidoSinEnviarNo", "(1, 2, 'N', 'S')", RespuestaMensaje::No, true, true},
-        Cierre{"pedidoSinEnviarSi", "(1, 2, 'N', 'S')", RespuestaMensaje::Si, true, false}),
+        Cierre{"pedidoSinEnviarSi", "(1, 2, 'N', 'S')", RespuestaMensaje::Si, true, false},
+        // Un pedido cuya cabecera se envió y alguna línea no, sigue pendiente.
+        Cierre{"lineaSinEnviar", "(1, 2, 'N', 'N')", RespuestaMensaje::No, true, true,
+               "(1, 'N', 'N'), (1, 'N', 'S')"},
+        Cierre{"lineaBorradaSinEnviar", "(1, 2, 'N', 'N')", RespuestaMensaje::No, true, true,
+               "(1, 'S', 'S')"},
+        Cierre{"lineasEnviadas", "(1, 2, 'N', 'N')", RespuestaMensaje::Si, false, true,
+               "(1, 'N', 'N'), (1, 'S', 'N')"},
+        Cierre{"lineaSinEnviarDeOtroTipoOBorrado", "(1, 3, 'N', 'N'), (2, 2, 'S', 'N')",
+               RespuestaMensaje::Si, false, true, "(1, 'N', 'S'), (2, 'S', 'S')"}),
     [](const auto& ejemplo) { return std::string(ejemplo.param.nombre); });
 
 TEST_F(VentanaPrincipalPrueba, CierreConConteoQueFallaRegistraYCierra) {

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "core/archivosPrograma.h"
+#include "core/mensajes.h"
+
 namespace {
 
 // Los diálogos abren en la carpeta elegida por última vez en esta corrida; la primera
@@ -133,8 +136,12 @@ std::optional<EleccionArchivo> PedirArchivoGuardar(QWidget* padre, const QString
                                                    const QString& extension) {
     auto eleccion =
         DialogosArchivoActuales().GuardarArchivo(padre, nombreInicial, filtro, extension);
-    if (eleccion)
-        eleccion->archivo =
-            NombreParaGuardar(eleccion->archivo, filtro, eleccion->filtro, extension);
-    return eleccion;
+    if (!eleccion) return eleccion;
+    eleccion->archivo = NombreParaGuardar(eleccion->archivo, filtro, eleccion->filtro, extension);
+    // Reemplazar la base, General.ini o el ejecutable con lo guardado perdería los
+    // datos del programa: se rechaza como si el usuario hubiera cancelado.
+    const QString rechazo = RechazoArchivoDelPrograma(eleccion->archivo);
+    if (rechazo.isEmpty()) return eleccion;
+    MensajeError(rechazo);
+    return std::nullopt;
 }

@@ -39,7 +39,8 @@ QString NombreParaGuardar(const QString& archivo, const QString& filtro, int ent
                           const QString& extension);
 
 // El diálogo de guardar de los diálogos actuales; el archivo elegido ya lleva la
-// extensión de la entrada del filtro elegida (NombreParaGuardar).
+// extensión de la entrada del filtro elegida (NombreParaGuardar). Un archivo del
+// programa (ArchivoDelPrograma) se rechaza con un mensaje de error y vuelve vacío.
 std::optional<EleccionArchivo> PedirArchivoGuardar(QWidget* padre, const QString& nombreInicial,
                                                    const QString& filtro, const QString& extension);
 

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -161,25 +163,25 @@ bool Actualizador::Crear() {
     }
 }
 
-// Corriendo como el ejecutable temporal: el viejo se borra y el temporal toma su
-// nombre (el del archivo que coincide sin distinguir mayúsculas; si no hay ninguno,
-// el de "Ejecutable" tal como está escrito).
+// Corriendo como el ejecutable temporal: el temporal toma el nombre del viejo (el
+// del archivo que coincide sin distinguir mayúsculas; si no hay ninguno, el de
+// "Ejecutable" tal como está escrito). Un solo rename(2) lo reemplaza: en ningún
+// momento falta el ejecutable, y si el cambio falla el viejo queda como estaba.
 void Actualizador::ReemplazarEjecutable() {
     const QString enCurso = SistemaLanzadorActual().EjecutableEnCurso();
     if (QFileInfo(enCurso).fileName().toLower() != EjecutableTemporal) return;
     const QString carpeta = DirectorioAplicacion();
     QString destino = ResolverSinMayusculas(carpeta, NombreEjecutable);
-    if (!QFileInfo::exists(destino))
-        destino = carpeta + ejecutableEscrito_;
-    else if (!QFile::remove(destino))
-        return;  // sigue con el nombre temporal
-    QFile temporal(enCurso);
-    if (temporal.rename(destino)) return;
+    if (!QFileInfo::exists(destino)) destino = carpeta + ejecutableEscrito_;
+    if (::rename(QFile::encodeName(enCurso).constData(), QFile::encodeName(destino).constData()) ==
+        0)
+        return;
+    const int error = errno;
     throw ErrorConTextoPropio(
         QStringLiteral("Se registraron problemas al intentar renombrar el archivo %1. "
                        "Por favor reinicie la aplicación")
             .arg(enCurso),
-        temporal.errorString());
+        QString::fromLocal8Bit(std::strerror(error)));
 }
 
 FinLanzador Actualizador::ActualizarArchivos() {

@@ -10,6 +10,7 @@
 #include "core/registros.h"
 #include "core/reloj.h"
 #include "core/tablas.h"
+#include "logica/documentos/documentosPendientes.h"
 #include "logica/documentos/guardarPedido.h"
 #include "logica/documentos/lineasPedido.h"
 
@@ -104,6 +105,9 @@ bool DocumentoEnCurso::CargarPedido(ModoApertura modo, int32_t pedido) {
     if (modo == ModoApertura::Modificar) estado_ = EstadoPanel::Modificar;
     if (copia) estado_ = EstadoPanel::Copiar;
     cabecera_ = *cabecera;
+    // Una cabecera ya enviada con alguna línea sin enviar es un documento pendiente:
+    // "Enviar" lo ofrece igual que a uno que no se envió.
+    if (DocumentoPendiente(modulo_.zcBase, pedido)) cabecera_.dirty = MarcaSi;
     if (copia) InicializarPedido(cabecera_.tipo_pedido);
     for (FilaDetallePedido& linea : lineas) {
         linea.id = proximoId_++;

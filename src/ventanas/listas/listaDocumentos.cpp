@@ -10,6 +10,7 @@
 #include "core/cp1252.h"
 #include "core/mensajes.h"
 #include "core/registros.h"
+#include "logica/documentos/documentosPendientes.h"
 #include "logica/impreso/documentoPedido.h"
 #include "ventanas/impresion/salidaPedido.h"
 
@@ -49,8 +50,13 @@ ListaDocumentos::ListaDocumentos(const FamiliaDocumentos& familia, TdmBase& modu
                                  VentanaPrincipal& principal, QWidget* padre)
     : TFormGrilla2(CamposDocumentos(), modulo, padre), familia_(familia), principal_(principal) {
     const int tipo = static_cast<int>(familia.tipo);
+    // `dirty` de la lista dice si el documento entero espera enviarse, no solo su
+    // cabecera: de eso dependen sus colores, "Modificar" y "Eliminar".
     quGrilla->SQL = {
-        QStringLiteral("select * from cd_pedidos"),
+        QStringLiteral("select pedido, tipo_pedido, codigo_pedido, persona_contacto, "
+                       "telefono_contacto, total_carro, fecha, borrado, %1 as dirty "
+                       "from cd_pedidos")
+            .arg(MarcaDocumentoPendienteSql()),
         QStringLiteral("where tipo_pedido = %1 and borrado='N' and usuario_cd = :usuario_cd")
             .arg(tipo),
         QStringLiteral("order by fecha;"),

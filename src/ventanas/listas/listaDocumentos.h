@@ -35,7 +35,7 @@ class ListaDocumentos : public TFormGrilla2 {
 
   private:
     std::optional<int> PedidoActual() const;
-    bool SinEnviar() const;  // la fila actual tiene `dirty` "S"
+    bool SinEnviar() const;  // el documento actual espera enviarse (MarcaDocumentoPendienteSql)
     void AbrirPedido(ModoApertura modo);
     void EmitirSeleccionado(bool email);
 

@@ -27,6 +27,7 @@
 #include "core/mensajes.h"
 #include "core/plataforma.h"
 #include "core/registros.h"
+#include "logica/documentos/documentosPendientes.h"
 #include "ventanas/listas/ABMCGrilla.h"
 #include "ventanas/listas/GRAcopios.h"
 #include "ventanas/listas/GRClientesCC.h"
@@ -48,11 +49,6 @@ const char* const kIconos[] = {"precios.bmp",      "ofertas.bmp", "compras.bmp",
 constexpr int kLadoIcono = 32;
 constexpr QSize kTamanioBoton(125, 52);
 constexpr int kSinImagen = -1;
-
-const QString kPedidosPorEnviar = QStringLiteral(
-    "select count(*) from cd_pedidos where tipo_pedido = 2 and borrado='N' and dirty='S'");
-const QString kDocumentosPorEnviar =
-    QStringLiteral("select count(*) from cd_pedidos where borrado='N' and dirty='S'");
 
 int Contar(BaseDatos& base, const QString& sql) { return ConsultaEscalar(base, sql).toInt(); }
 
@@ -437,7 +433,7 @@ void TfmMain::AplicarImagenesBarra() {
 // Un documento sin guardar se resuelve primero: guardarlo lo deja pendiente de envío.
 void TfmMain::acDesloguearExecute() {
     if (!SubventanasPuedenCerrar(mdi_)) return;
-    if (Contar(modulo_.zcBase, kDocumentosPorEnviar) > 0) {
+    if (ContarDocumentosPendientes(modulo_.zcBase) > 0) {
         if (MensajePregunta(QStringLiteral(
                 "Antes de cerrar la sesión es necesario enviar los pedidos pendientes.\r"
                 "¿Desea enviarlos ahora?")))
@@ -484,7 +480,7 @@ bool TfmMain::FormCloseQuery() {
     if (!CerrarVentanas()) return false;
     int pendientes = 0;
     try {
-        pendientes = Contar(modulo_.zcBase, kPedidosPorEnviar);
+        pendientes = ContarDocumentosPendientes(modulo_.zcBase, TipoPedido::Factura);
     } catch (const std::exception& e) {
         RegistrarError(e);
         return true;

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "core/archivosPrograma.h"
+#include "pruebasNucleo.h"
+
+namespace {
+
+class ArchivosPropios : public ConCarpetaPrograma {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(otra.isValid());
+        ASSERT_TRUE(QDir().mkpath(Ruta(QStringLiteral("Config"))));
+        for (const char* nombre : {"datos.db", "Config/General.ini", "search.db", "config.xml"})
+            Escribir(QString::fromLatin1(nombre), "del programa");
+        Enlazar(Ruta(QStringLiteral("datos.db")), Otra(QStringLiteral("enlace.xls")));
+        Enlazar(Ruta(QStringLiteral("Config")), Otra(QStringLiteral("carpeta")));
+        Enlazar(Ruta(QStringLiteral("info.db")), Otra(QStringLiteral("colgante.xls")));
+        ASSERT_EQ(::link(QFile::encodeName(Ruta(QStringLiteral("search.db"))).constData(),
+                         QFile::encodeName(Otra(QStringLiteral("duro.xls"))).constData()),
+                  0);
+        ASSERT_TRUE(QDir().mkpath(Otra(QStringLiteral("Config"))));
+        ASSERT_TRUE(QFile(Otra(QStringLiteral("datos.db"))).open(QIODevice::WriteOnly));
+    }
+    QString Otra(const QString& nombre) const { return otra.path() + QLatin1Char('/') + nombre; }
+    static void Enlazar(const QString& destino, const QString& enlace) {
+        ASSERT_TRUE(QFile::link(destino, enlace)) << enlace.toStdString();
+    }
+
+    QTemporaryDir otra;
+};
+
+// Se decide por el archivo al que lleva la ruta, no por cómo está escrita.
+TEST_F(ArchivosPropios, LasRutasQueLlevanAUnArchivoDelProgramaSeRechazan) {
+    const struct {
+        QString ruta;
+        const char* propio;  // vacío: se puede guardar
+    } casos[] = {
+        {Ruta(QStringLiteral("datos.db")), "datos.db"},
+        {Ruta(QStringLiteral("Config/General.ini")), "Config/General.ini"},
+        {Ruta(QStringLiteral("search.db")), "search.db"},
+        {Ruta(QStringLiteral("config.xml")), "config.xml"},
+        {Ruta(QStringLiteral("Config/../datos.db")), "datos.db"},
+        {Ruta(QStringLiteral("Config//General.ini")), "Config/General.ini"},
+        {Otra(QStringLiteral("enlace.xls")), "datos.db"},
+        {Otra(QStringLiteral("carpeta/General.ini")), "Config/General.ini"},
+        {Otra(QStringLiteral("duro.xls")), "search.db"},
+        // Todavía no existen, pero se crearían en el lugar de la base o del ejecutable.
+        {Ruta(QStringLiteral("info.db")), "info.db"},
+        {Otra(QStringLiteral("colgante.xls")), "info.db"},
+        {Ruta(QStringLiteral("Tarvinex_CD")), "Tarvinex_CD"},
+        // Vecinos: otro archivo con un nombre parecido, o el mismo nombre en otra carpeta.
+        {Otra(QStringLiteral("datos.db")), ""},
+        {Otra(QStringLiteral("Config/General.ini")), ""},
+        {Otra(QStringLiteral("search.db")), ""},
+        {Ruta(QStringLiteral("datos.db.xls")), ""},
+        {Ruta(QStringLiteral("DATOS.DB")), ""},
+        {Ruta(QStringLiteral("General.ini")), ""},
+        {Ruta(QStringLiteral("Config/search.db")), ""},
+        {Ruta(QStringLiteral("Temp/datos.db")), ""},
+        {QString(), ""},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.ruta.toStdString());
+        const QString propio = *caso.propio ? Ruta(QString::fromLatin1(caso.propio)) : QString();
+        EXPECT_EQ(ArchivoDelPrograma(caso.ruta), propio);
+        EXPECT_EQ(RechazoArchivoDelPrograma(caso.ruta).isEmpty(), propio.isEmpty());
+    }
+}
+
+TEST_F(ArchivosPropios, ElEjecutableEnCursoTambien) {
+    ASSERT_NE(QCoreApplication::instance(), nullptr);
+    EXPECT_EQ(ArchivoDelPrograma(QCoreApplication::applicationFilePath()),
+              QCoreApplication::applicationFilePath());
+    EXPECT_EQ(ArchivoDelPrograma(QCoreApplication::applicationFilePath() + QStringLiteral(".xls")),
+              QString());
+}
+
+TEST_F(ArchivosPropios, ElMensajeNombraElArchivoElegidoYElDelPrograma) {
+    EXPECT_EQ(RechazoArchivoDelPrograma(Otra(QStringLiteral("enlace.xls"))),
+              QStringLiteral("No se puede guardar en %1: es el archivo \"datos.db\" del programa. "
+                             "Elija otro nombre o carpeta.")
+                  .arg(Otra(QStringLiteral("enlace.xls"))));
+}
+
+}  // namespace
