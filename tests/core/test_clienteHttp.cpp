@@ -459,12 +459,18 @@ TEST_F(ClienteHttpTest, ElTextoDelSistemaQueTraeLibcurlSeLeeComoUtf8) {
 // Por debajo de la velocidad mínima durante su plazo la petición falla (ver
 // LosFallosDeLaRedSeInformanEnCastellano); una respuesta lenta que sigue llegando, no.
 TEST_F(ClienteHttpTest, UnaRespuestaLentaQueSigueLlegandoNoSeCorta) {
+    // La respuesta entera tarda más que el plazo de velocidad, pero entre trozo y trozo
+    // pasa mucho menos: con holgura aunque la máquina esté cargada.
     PlazosTemporales plazos(
-        {.conexionSegundos = 30, .velocidadMinimaBytes = 1, .velocidadSegundos = 1});
-    servidor.Manejar("GET", "/lenta",
-                     Respuesta::EnTrozos({"uno ", "dos ", "tres ", "cuatro ", "cinco"},
-                                         std::chrono::milliseconds(300)));
-    EXPECT_EQ(cliente.Get(Url("/lenta")), "uno dos tres cuatro cinco");
+        {.conexionSegundos = 30, .velocidadMinimaBytes = 1, .velocidadSegundos = 2});
+    std::vector<QByteArray> trozos;
+    QByteArray esperado;
+    for (int i = 0; i < 10; ++i) {
+        trozos.push_back(QByteArray::number(i) + ' ');
+        esperado += trozos.back();
+    }
+    servidor.Manejar("GET", "/lenta", Respuesta::EnTrozos(trozos, std::chrono::milliseconds(300)));
+    EXPECT_EQ(cliente.Get(Url("/lenta")), esperado);
 }
 
 // Solo las peticiones que lo piden tienen plazo total: la misma respuesta, lenta

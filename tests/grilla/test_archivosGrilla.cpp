@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "componentes/grilla/exportacionesGrilla.h"
 #include "componentes/grilla/funcionesGrilla.h"
 #include "componentes/grilla/grilla.h"
 #include "core/errores.h"

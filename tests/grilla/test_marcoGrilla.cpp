@@ -424,7 +424,7 @@ TEST(FormatoDeEntrada, EnElOrdenDelFiltro) {
         {6, FormatoExportacion::Excel}, {-1, FormatoExportacion::Excel},
     };
     for (const auto& [entrada, formato] : casos)
-        EXPECT_EQ(MarcoGrilla::FormatoDeEntrada(entrada), formato) << entrada;
+        EXPECT_EQ(FormatoDeEntrada(entrada), formato) << entrada;
 }
 
 TEST_F(MarcoDeGrilla, ExportarSinAbrirYCancelar) {

@@ -384,6 +384,64 @@ void ExportarTablaXml(const TablaExportacion& tabla, const QString& archivo, Ava
     EscribirArchivo(archivo, xml.toLatin1());
 }
 
+// --- Texto separado por ";" ---
+
+namespace {
+QString Citar(QString texto) {
+    texto.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + texto + QLatin1Char('"');
+}
+
+// Una línea del texto: cada celda entre comillas y seguida de ";" salvo la última
+// columna de la grilla.
+void AgregarLineaCsv(QString& texto, const std::vector<ColumnaExportada>& columnas,
+                     const std::vector<QString>& celdas) {
+    for (size_t i = 0; i < columnas.size(); ++i) {
+        const QString& celda = celdas[i];
+        if (celda.contains(QLatin1Char('"'))) {
+            texto += Citar(celda);
+        } else {
+            texto += QLatin1Char('"');
+            texto += celda;
+            texto += QLatin1Char('"');
+        }
+        if (!columnas[i].ultima) texto += QLatin1Char(';');
+    }
+    texto += QStringLiteral("\r\n");
+}
+}  // namespace
+
+TablaExportacion TablaExportarGrilla(const Grilla& grilla) {
+    QList<int> filas = grilla.FilasSeleccionadas();
+    if (filas.size() < 2) {
+        filas.clear();
+        for (int f = 0; f < grilla.CantidadFilas(); ++f) filas << f;
+    }
+    return TablaExportacion(grilla, filas);
+}
+
+void ExportarTablaCsv(const TablaExportacion& tabla, const QString& archivo, Avance* avance) {
+    const std::vector<ColumnaExportada>& columnas = tabla.Columnas();
+    QString texto;
+    if (!columnas.empty()) {
+        std::vector<QString> celdas;
+        for (const ColumnaExportada& c : columnas) celdas.push_back(c.titulo);
+        AgregarLineaCsv(texto, columnas, celdas);
+        for (int f = 0; f < tabla.CantidadFilas(); ++f) {
+            tabla.Textos(f, celdas);
+            AgregarLineaCsv(texto, columnas, celdas);
+            if (avance) avance->store(f + 1, std::memory_order_relaxed);
+        }
+    }
+    EscribirArchivo(archivo, ACp1252(texto));
+}
+
+void ExportarGrilla(Grilla& grilla, const QString& archivo) {
+    CursorEspera espera;
+    ExportarTablaCsv(TablaExportarGrilla(grilla), archivo);
+    grilla.EnfocarFila(0);
+}
+
 void ExportarExcel(const Grilla& grilla, const QString& archivo) {
     ExportarTablaExcel(TablaExportacion(grilla), archivo);
 }
@@ -398,4 +456,41 @@ void ExportarHtml(const Grilla& grilla, const QString& archivo) {
 
 void ExportarXml(const Grilla& grilla, const QString& archivo) {
     ExportarTablaXml(TablaExportacion(grilla), archivo);
+}
+
+// --- Los formatos de "Guardar" ---
+
+std::span<const DatosFormatoExportacion> FormatosExportacion() {
+    static const DatosFormatoExportacion kFormatos[] = {
+        {FormatoExportacion::Excel, QStringLiteral("Archivos de Microsoft Excel(*.xlsx)"),
+         QStringLiteral("*.xlsx"), QStringLiteral("xlsx"), false, &ExportarTablaExcel},
+        {FormatoExportacion::Texto, QStringLiteral("Archivos de texto(*.txt)"),
+         QStringLiteral("*.txt"), QStringLiteral("txt"), false, &ExportarTablaTexto},
+        {FormatoExportacion::Html, QStringLiteral("Archivos HTML(*.htm; *.html)"),
+         QStringLiteral("*.htm"), QStringLiteral("htm"), false, &ExportarTablaHtml},
+        {FormatoExportacion::Xml, QStringLiteral("Archivos XML(*.xml)"), QStringLiteral("*.xml"),
+         QStringLiteral("xml"), false, &ExportarTablaXml},
+        {FormatoExportacion::Csv, QStringLiteral("Archivos CSV(*.csv)"), QStringLiteral("*.csv"),
+         QStringLiteral("csv"), true, &ExportarTablaCsv},
+    };
+    return kFormatos;
+}
+
+const DatosFormatoExportacion& DatosDeFormato(FormatoExportacion formato) {
+    for (const DatosFormatoExportacion& datos : FormatosExportacion())
+        if (datos.formato == formato) return datos;
+    return FormatosExportacion().front();
+}
+
+QString FiltroExportacion() {
+    QStringList entradas;
+    for (const DatosFormatoExportacion& datos : FormatosExportacion())
+        entradas << datos.descripcion + QLatin1Char('|') + datos.patron;
+    return entradas.join(QLatin1Char('|'));
+}
+
+FormatoExportacion FormatoDeEntrada(int entrada) {
+    const auto formatos = FormatosExportacion();
+    if (entrada < 1 || entrada > static_cast<int>(formatos.size())) return formatos.front().formato;
+    return formatos[static_cast<size_t>(entrada - 1)].formato;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <span>
 
 #include "componentes/plataforma/trabajoFondo.h"
 
@@ -35,6 +36,36 @@ void ExportarTablaHtml(const TablaExportacion& tabla, const QString& archivo,
                        Avance* avance = nullptr);
 void ExportarTablaXml(const TablaExportacion& tabla, const QString& archivo,
                       Avance* avance = nullptr);
+
+// Texto separado por ";": Windows-1252, CR LF, títulos y celdas visibles entre comillas
+// dobles (una comilla dentro se duplica), cada una seguida de ";" salvo la última
+// columna de la grilla (por posición, visible o no). Con dos o más filas seleccionadas
+// solo esas; si no, todas. Deja la grilla en su primera fila.
+void ExportarGrilla(Grilla& grilla, const QString& archivo);
+// Lo que exporta ExportarGrilla: las filas seleccionadas si son dos o más; si no, todas.
+TablaExportacion TablaExportarGrilla(const Grilla& grilla);
+void ExportarTablaCsv(const TablaExportacion& tabla, const QString& archivo,
+                      Avance* avance = nullptr);
+
+// Los formatos que ofrece "Guardar", en el orden de las entradas del diálogo: cada uno
+// con su entrada, la extensión que se agrega al nombre y su escritor.
+enum class FormatoExportacion { Excel, Texto, Html, Xml, Csv };
+struct DatosFormatoExportacion {
+    FormatoExportacion formato;
+    QString descripcion;  // el texto de la entrada, con sus patrones
+    QString patron;       // el patrón que filtra la entrada
+    QString extension;
+    // Las filas seleccionadas si son dos o más, y la grilla en su primera fila al
+    // terminar (el texto separado por ";").
+    bool filasSeleccionadas;
+    void (*escribir)(const TablaExportacion& tabla, const QString& archivo, Avance* avance);
+};
+std::span<const DatosFormatoExportacion> FormatosExportacion();
+const DatosFormatoExportacion& DatosDeFormato(FormatoExportacion formato);
+// El filtro del diálogo de guardar: "descripción|patrón" de cada formato, unidos por "|".
+QString FiltroExportacion();
+// El formato de una entrada del filtro (desde 1); fuera de rango, el primero.
+FormatoExportacion FormatoDeEntrada(int entrada);
 
 // Formato numérico de una hoja de cálculo equivalente a uno de la grilla
 // (" ,0.00;- ,0.00" da "#,##0.00"); vacío sin formato.

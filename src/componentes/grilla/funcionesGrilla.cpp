@@ -109,10 +109,6 @@ QStringList LineasSinGrilla(const QString& archivo, const QString& seccion) {
     return resultado;
 }
 
-QString Citar(QString texto) {
-    texto.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + texto + QLatin1Char('"');
-}
 }  // namespace
 
 QString SeccionGrilla(const Grilla& grilla) {
@@ -168,8 +164,6 @@ void GuardarGrilla(const Grilla& grilla, const QString& archivo) {
     EscribirLineas(archivo, lineas);
 }
 
-// --- Exportación de texto ---
-
 CursorEspera::CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 CursorEspera::~CursorEspera() { QApplication::restoreOverrideCursor(); }
 
@@ -179,56 +173,4 @@ void EscribirArchivo(const QString& archivo, const QByteArray& contenido) {
         throw ErrorAplicacion(
             QStringLiteral("No se pudo crear la carpeta \"%1\"").arg(info.absolutePath()));
     EscribirArchivoSeguro(archivo, contenido);
-}
-
-namespace {
-// Una línea del texto: cada celda entre comillas y seguida de ";" salvo la última
-// columna de la grilla.
-void AgregarLineaCsv(QString& texto, const std::vector<ColumnaExportada>& columnas,
-                     const std::vector<QString>& celdas) {
-    for (size_t i = 0; i < columnas.size(); ++i) {
-        const QString& celda = celdas[i];
-        if (celda.contains(QLatin1Char('"'))) {
-            texto += Citar(celda);
-        } else {
-            texto += QLatin1Char('"');
-            texto += celda;
-            texto += QLatin1Char('"');
-        }
-        if (!columnas[i].ultima) texto += QLatin1Char(';');
-    }
-    texto += QStringLiteral("\r\n");
-}
-}  // namespace
-
-TablaExportacion TablaExportarGrilla(const Grilla& grilla) {
-    QList<int> filas = grilla.FilasSeleccionadas();
-    if (filas.size() < 2) {
-        filas.clear();
-        for (int f = 0; f < grilla.CantidadFilas(); ++f) filas << f;
-    }
-    return TablaExportacion(grilla, filas);
-}
-
-void EscribirExportacionGrilla(const TablaExportacion& tabla, const QString& archivo,
-                               Avance* avance) {
-    const std::vector<ColumnaExportada>& columnas = tabla.Columnas();
-    QString texto;
-    if (!columnas.empty()) {
-        std::vector<QString> celdas;
-        for (const ColumnaExportada& c : columnas) celdas.push_back(c.titulo);
-        AgregarLineaCsv(texto, columnas, celdas);
-        for (int f = 0; f < tabla.CantidadFilas(); ++f) {
-            tabla.Textos(f, celdas);
-            AgregarLineaCsv(texto, columnas, celdas);
-            if (avance) avance->store(f + 1, std::memory_order_relaxed);
-        }
-    }
-    EscribirArchivo(archivo, ACp1252(texto));
-}
-
-void ExportarGrilla(Grilla& grilla, const QString& archivo) {
-    CursorEspera espera;
-    EscribirExportacionGrilla(TablaExportarGrilla(grilla), archivo);
-    grilla.EnfocarFila(0);
 }

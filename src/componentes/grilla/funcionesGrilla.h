@@ -1,10 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "componentes/plataforma/trabajoFondo.h"
-
 class Grilla;
-class TablaExportacion;
 class QWidget;
 
 // Archivo de diseño de una grilla: el registro de la grilla vive en la sección
@@ -18,19 +15,6 @@ void CargarGrilla(Grilla& grilla, const QString& archivo);
 // Reemplaza el registro de la grilla en el archivo y conserva las demás secciones.
 // Lanza ErrorAplicacion si no se puede escribir.
 void GuardarGrilla(const Grilla& grilla, const QString& archivo);
-
-// Exporta como texto: Windows-1252, CR LF, títulos y celdas visibles entre comillas
-// dobles (una comilla dentro se duplica), cada una seguida de ";" salvo la última
-// columna de la grilla (por posición, visible o no). Con dos o más filas
-// seleccionadas solo esas; si no, todas. Deja la grilla en su primera fila. Lanza
-// ErrorAplicacion con la causa si el archivo no se puede escribir.
-void ExportarGrilla(Grilla& grilla, const QString& archivo);
-// Lo que exporta ExportarGrilla: las filas seleccionadas si son dos o más; si no, todas.
-TablaExportacion TablaExportarGrilla(const Grilla& grilla);
-// La escritura de ExportarGrilla, que puede correr fuera del hilo de la ventana;
-// `avance` cuenta las filas escritas.
-void EscribirExportacionGrilla(const TablaExportacion& tabla, const QString& archivo,
-                               Avance* avance = nullptr);
 
 // Cursor de espera mientras vive (también si sale por una excepción).
 class CursorEspera {

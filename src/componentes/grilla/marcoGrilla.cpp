@@ -30,9 +30,7 @@
 #include "core/plataforma.h"
 #include "core/registros.h"
 
-const QString MarcoGrilla::kFiltroExportar = QStringLiteral(
-    "Archivos de Microsoft Excel(*.xlsx)|*.xlsx|Archivos de texto(*.txt)|*.txt|Archivos "
-    "HTML(*.htm; *.html)|*.htm|Archivos XML(*.xml)|*.xml|Archivos CSV(*.csv)|*.csv");
+const QString MarcoGrilla::kFiltroExportar = FiltroExportacion();
 
 namespace {
 // Valores de "ShowCmd" de la ubicación de una ventana.
@@ -310,42 +308,6 @@ void MarcoGrilla::acImprimirExecute() {
     if (impresion_) PresentadorInformeActual().Imprimir(*impresion_, this);
 }
 
-FormatoExportacion MarcoGrilla::FormatoDeEntrada(int entrada) {
-    switch (static_cast<FormatoExportacion>(entrada)) {
-        case FormatoExportacion::Texto:
-        case FormatoExportacion::Html:
-        case FormatoExportacion::Xml:
-        case FormatoExportacion::Csv:
-            return static_cast<FormatoExportacion>(entrada);
-        case FormatoExportacion::Excel:
-            break;
-    }
-    return FormatoExportacion::Excel;
-}
-
-namespace {
-void EscribirExportacion(const TablaExportacion& tabla, const QString& archivo,
-                         FormatoExportacion formato, Avance& avance) {
-    switch (formato) {
-        case FormatoExportacion::Excel:
-            ExportarTablaExcel(tabla, archivo, &avance);
-            return;
-        case FormatoExportacion::Texto:
-            ExportarTablaTexto(tabla, archivo, &avance);
-            return;
-        case FormatoExportacion::Html:
-            ExportarTablaHtml(tabla, archivo, &avance);
-            return;
-        case FormatoExportacion::Xml:
-            ExportarTablaXml(tabla, archivo, &avance);
-            return;
-        case FormatoExportacion::Csv:
-            EscribirExportacionGrilla(tabla, archivo, &avance);
-            return;
-    }
-}
-}  // namespace
-
 void MarcoGrilla::CorrerConAvance(const std::function<void(Avance&)>& trabajo,
                                   const std::function<QString(qint64 hecho)>& textoAvance) {
     CursorEspera espera;
@@ -364,22 +326,23 @@ void MarcoGrilla::CorrerConAvance(const std::function<void(Avance&)>& trabajo,
 // panel 1 cuenta las filas escritas.
 void MarcoGrilla::Exportar(const QString& archivo, FormatoExportacion formato) {
     CursorEspera espera;
-    const TablaExportacion tabla = formato == FormatoExportacion::Csv ? TablaExportarGrilla(*grilla)
-                                                                      : TablaExportacion(*grilla);
-    CorrerConAvance([&](Avance& avance) { EscribirExportacion(tabla, archivo, formato, avance); },
+    const DatosFormatoExportacion& datos = DatosDeFormato(formato);
+    const TablaExportacion tabla =
+        datos.filasSeleccionadas ? TablaExportarGrilla(*grilla) : TablaExportacion(*grilla);
+    CorrerConAvance([&](Avance& avance) { datos.escribir(tabla, archivo, &avance); },
                     [&](qint64 filas) {
                         return QStringLiteral("Guardando: %1 de %2 filas")
                             .arg(filas)
                             .arg(tabla.CantidadFilas());
                     });
     DevolverMemoriaLibre();  // los textos de las celdas, liberados en el otro hilo
-    if (formato == FormatoExportacion::Csv) grilla->EnfocarFila(0);
+    if (datos.filasSeleccionadas) grilla->EnfocarFila(0);
 }
 
 // Un fallo se muestra con su causa y queda en el registro de errores.
 void MarcoGrilla::acExportExecute() {
-    const auto eleccion =
-        PedirArchivoGuardar(this, windowTitle(), kFiltroExportar, QStringLiteral("xlsx"));
+    const auto eleccion = PedirArchivoGuardar(this, windowTitle(), kFiltroExportar,
+                                              FormatosExportacion().front().extension);
     if (!eleccion) return;
     try {
         Exportar(eleccion->archivo, FormatoDeEntrada(eleccion->filtro));

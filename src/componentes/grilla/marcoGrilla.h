@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "componentes/grilla/exportacionesGrilla.h"
 #include "componentes/grilla/informeGrilla.h"
 #include "componentes/plataforma/trabajoFondo.h"
 
@@ -14,10 +15,6 @@ class QLabel;
 class QStatusBar;
 class QToolBar;
 class QVBoxLayout;
-
-// Formatos de la exportación del marco. El número es la entrada del filtro del
-// diálogo de guardar (kFiltroExportar) que lo elige.
-enum class FormatoExportacion : int { Excel = 1, Texto = 2, Html = 3, Xml = 4, Csv = 5 };
 
 // Lo que distingue a las ventanas que usan el marco.
 struct OpcionesMarco {
@@ -39,8 +36,6 @@ class MarcoGrilla : public QWidget {
   public:
     // El filtro del diálogo de exportación: la entrada elegida decide el exportador.
     static const QString kFiltroExportar;
-    // El formato de la entrada elegida (desde 1); una que no es ninguno, Excel.
-    static FormatoExportacion FormatoDeEntrada(int entrada);
 
     explicit MarcoGrilla(const OpcionesMarco& opciones, QWidget* padre = nullptr);
     ~MarcoGrilla() override;
