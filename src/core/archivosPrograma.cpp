@@ -42,6 +42,8 @@ QString LugarFinal(const QString& ruta) {
     return carpeta + QLatin1Char('/') + info.fileName();
 }
 
+}  // namespace
+
 bool MismoArchivo(const QString& una, const QString& otra) {
     struct stat datosUna {
     }, datosOtra{};
@@ -49,8 +51,6 @@ bool MismoArchivo(const QString& una, const QString& otra) {
         return datosUna.st_dev == datosOtra.st_dev && datosUna.st_ino == datosOtra.st_ino;
     return LugarFinal(una) == LugarFinal(otra);
 }
-
-}  // namespace
 
 QString ArchivoDelPrograma(const QString& ruta) {
     if (ruta.isEmpty()) return {};

@@ -6,6 +6,10 @@
 // que el usuario elige para guardar (una exportación, un registro, un documento)
 // puede ser uno de ellos.
 
+// Si las dos rutas llevan al mismo archivo (el mismo nodo si los dos existen; si no,
+// el mismo lugar con los enlaces seguidos).
+bool MismoArchivo(const QString& una, const QString& otra);
+
 // El archivo del programa que `ruta` es, o vacío si no es ninguno. Se decide por el
 // archivo mismo y no por cómo está escrita la ruta: un enlace, "..", una carpeta
 // enlazada o un enlace duro que llevan a uno de ellos cuentan como ese archivo.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/archivosPrograma.h"
 #include "core/cp1252.h"
 #include "core/errores.h"
 #include "core/funciones.h"
@@ -149,10 +150,10 @@ void EscribirIni(const QString& archivo, const QString& seccion, const QString& 
     else
         lineas << QLatin1Char('[') + seccion + QLatin1Char(']') << renglon;
     // General.ini guarda el usuario y su clave: solo su dueño lo lee, también si
-    // venía de antes con otros permisos.
+    // venía de antes con otros permisos y cualquiera sea la ruta que lleva a él.
     EscribirLineas(archivo, lineas,
-                   archivo == ArchivoGeneralIni() ? PermisosArchivo::SoloPropietario
-                                                  : PermisosArchivo::ComoElAnterior);
+                   MismoArchivo(archivo, ArchivoGeneralIni()) ? PermisosArchivo::SoloPropietario
+                                                              : PermisosArchivo::ComoElAnterior);
 }
 
 QString ArchivoGeneralIni() {

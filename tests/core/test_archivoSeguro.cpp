@@ -675,6 +675,16 @@ TEST(PermisosArchivos, GeneralIniYSearchDbSoloParaSuDuenio) {
     ASSERT_EQ(chmod(QFile::encodeName(otroIni).constData(), 0644), 0);
     EscribirIni(otroIni, QStringLiteral("General"), QStringLiteral("k"), QStringLiteral("v"));
     EXPECT_EQ(Permisos(otroIni), 0644u);
+    // General.ini es el mismo archivo por cualquier ruta que lleve a él.
+    for (const QString& otraRuta : {carpeta.Ruta(QStringLiteral("Config/./General.ini")),
+                                    carpeta.Ruta(QStringLiteral("Config/../Config/General.ini")),
+                                    carpeta.Ruta(QStringLiteral("enlaceGeneral.ini"))}) {
+        SCOPED_TRACE(otraRuta.toStdString());
+        QFile::link(ArchivoGeneralIni(), carpeta.Ruta(QStringLiteral("enlaceGeneral.ini")));
+        ASSERT_EQ(chmod(QFile::encodeName(ArchivoGeneralIni()).constData(), 0644), 0);
+        EscribirIni(otraRuta, QStringLiteral("General"), QStringLiteral("k"), QStringLiteral("v"));
+        EXPECT_EQ(Permisos(ArchivoGeneralIni()), 0600u);
+    }
 }
 
 }  // namespace
