@@ -168,9 +168,16 @@ TEST_F(Actualizacion, UnaDescargaFallidaDejaElArchivoViejoPreguntaUnaVezYSigue) 
     EXPECT_EQ(Descargas(), std::vector<QByteArray>{"/f/uno.txt"});
     EXPECT_EQ(LeerPrograma(QStringLiteral("uno.txt")), kViejo);
     EXPECT_FALSE(QFileInfo::exists(carpeta.Ruta(QStringLiteral("dos.txt"))));
-    EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("config.xml"), QStringLiteral("uno.txt")}));
-    EXPECT_TRUE(Errores().isEmpty());
+    EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("Errores.log"), QStringLiteral("config.xml"),
+                           QStringLiteral("uno.txt")}));
+    // El registro dice qué archivo no se bajó, de dónde y por qué.
+    const QStringList errores = Errores();
+    ASSERT_EQ(errores.size(), 1);
+    EXPECT_TRUE(errores[0].endsWith(
+        QStringLiteral(" - No se pudo bajar el archivo uno.txt de %1: %2 (HTTP/1.1 404 Not Found)")
+            .arg(Url(QStringLiteral("/f/uno.txt")), kNoEncontrado)))
+        << errores[0].toStdString();
 
     // El próximo arranque baja los dos.
     Servir("/f/uno.txt", kNuevo);
@@ -276,7 +283,10 @@ TEST_P(DescargaConOtroMd5, FallaComoUn404YElArchivoAnteriorQueda) {
     EXPECT_EQ(pantalla.estados.last(), motivo);
     const QStringList errores = Errores();
     ASSERT_EQ(errores.size(), 1);
-    EXPECT_TRUE(errores[0].endsWith(QStringLiteral(" - ") + motivo)) << errores[0].toStdString();
+    EXPECT_TRUE(errores[0].endsWith(QStringLiteral(" - No se pudo bajar el archivo uno.txt de ") +
+                                    Url(QStringLiteral("/f/uno.txt")) + QStringLiteral(": ") +
+                                    motivo))
+        << errores[0].toStdString();
 
     // El próximo arranque, con el servidor en orden, baja los dos.
     Servir("/f/uno.txt", kNuevo);
@@ -313,8 +323,13 @@ TEST_F(Actualizacion, UnFalloDeEscrituraEsUnaDescargaFallidaYDejaElArchivoAnteri
     EXPECT_TRUE(pantalla.estados.last().contains(carpeta.Ruta(QStringLiteral("grande.bin"))))
         << pantalla.estados.last().toStdString();
     EXPECT_EQ(LeerPrograma(QStringLiteral("grande.bin")), kViejo);
-    EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("config.xml"), QStringLiteral("grande.bin")}));
+    EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("Errores.log"), QStringLiteral("config.xml"),
+                           QStringLiteral("grande.bin")}));
+    ASSERT_EQ(Errores().size(), 1);
+    EXPECT_TRUE(
+        Errores()[0].contains(QStringLiteral(" - No se pudo bajar el archivo grande.bin de ")))
+        << Errores()[0].toStdString();
 
     EXPECT_EQ(Correr(), FinLanzador::Exito);
     EXPECT_EQ(LeerPrograma(QStringLiteral("grande.bin")), grande);
@@ -422,9 +437,9 @@ TEST_F(Actualizacion, RutasFueraDeLaCarpetaSeRechazanComoDescargasFallidas) {
     }
     EXPECT_FALSE(QFileInfo::exists(
         QFileInfo(carpeta.Carpeta() + QStringLiteral("../fuera")).absoluteFilePath()));
-    EXPECT_EQ(
-        QDir(carpeta.Carpeta()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
-        QStringList{QStringLiteral("config.xml")});
+    EXPECT_EQ(QDir(carpeta.Carpeta())
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("Errores.log"), QStringLiteral("config.xml")}));
 }
 
 TEST_F(Actualizacion, SinRespuestaSigueConElConfigLocalVerificado) {

@@ -166,6 +166,8 @@ TEST_F(Instalacion, UnFalloDeEscrituraDejaElArchivoAnterior) {
                                         carpeta.Ruta(QStringLiteral("grande.dll")));
             ADD_FAILURE() << "la descarga tenía que fallar";
         } catch (const Instalador::ErrorDescarga& e) {
+            ADD_FAILURE() << "guardar no es la descarga: " << e.Mensaje().toStdString();
+        } catch (const ErrorAplicacion& e) {
             EXPECT_TRUE(e.Mensaje().contains(carpeta.Ruta(QStringLiteral("grande.dll"))))
                 << e.Mensaje().toStdString();
         }

@@ -206,8 +206,7 @@ FinLanzador Actualizador::ActualizarArchivos() {
 // por qué no se abre el programa.
 void Actualizador::InformarFallo(const std::exception& error) {
     RegistrarError(error);
-    if (dynamic_cast<const ErrorConTextoPropio*>(&error) ||
-        TextoExcepcion(error) == kConfigNoVerificada) {
+    if (dynamic_cast<const ErrorConTextoPropio*>(&error)) {
         MensajeError(TextoExcepcion(error));
         return;
     }
@@ -232,7 +231,7 @@ void Actualizador::PrepararConfig() {
         DescargarConfig();
     } catch (const ConfigRechazada& rechazo) {
         pantalla_.MostrarRecibido(QString());
-        if (!ConfigLocalVerificada()) throw ErrorAplicacion(kConfigNoVerificada);
+        if (!ConfigLocalVerificada()) throw ErrorConTextoPropio(kConfigNoVerificada);
         RegistrarError(rechazo);
         return;
     } catch (const std::exception&) {
@@ -241,7 +240,7 @@ void Actualizador::PrepararConfig() {
         return;
     }
     pantalla_.MostrarRecibido(QString());
-    if (!ConfigLocalVerificada()) throw ErrorAplicacion(kConfigNoVerificada);
+    if (!ConfigLocalVerificada()) throw ErrorConTextoPropio(kConfigNoVerificada);
 }
 
 bool Actualizador::ConfigLocalVerificada() {
@@ -353,6 +352,11 @@ void Actualizador::BajarArchivos() {
         try {
             destino = BajarArchivo(i, nombre);
         } catch (const std::exception& e) {
+            // Todo fallo de una descarga queda en el registro con su archivo: la línea de
+            // estado lo muestra y la pregunta no lo nombra.
+            RegistrarError(QStringLiteral("No se pudo bajar el archivo %1 de %2: ")
+                               .arg(NombreDeUrl(UrlsDescarga.at(i)), UrlsDescarga.at(i)),
+                           e);
             MostrarEstado(TextoExcepcion(e));
             if (pantalla_.Preguntar()) throw;
             break;  // los demás esperan al próximo arranque
@@ -383,8 +387,8 @@ QString Actualizador::BajarArchivo(int indice, const QString& nombre) {
     return destino;
 }
 
-// Unos bytes que no dan el MD5 listado son una descarga fallida, como un 404; el
-// motivo queda también en el registro, con las dos sumas. Sin MD5 listado no hay con
+// Unos bytes que no dan el MD5 listado son una descarga fallida, como un 404, y
+// quedan en el registro como ella, con las dos sumas. Sin MD5 listado no hay con
 // qué comparar: lo bajado se guarda (y se vuelve a bajar en cada arranque).
 void Actualizador::ControlarMD5(const QByteArray& cuerpo, const QString& archivo, int indice) {
     const QString& md5 = Md5Descarga.at(indice);
@@ -396,7 +400,6 @@ void Actualizador::ControlarMD5(const QByteArray& cuerpo, const QString& archivo
             "El archivo %1 descargado de %2 no coincide con su MD5 %3 (el recibido "
             "tiene %4)")
             .arg(archivo, UrlsDescarga.at(indice), md5, recibido);
-    RegistrarError(texto);
     throw ErrorAplicacion(texto);
 }
 

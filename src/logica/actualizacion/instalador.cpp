@@ -22,11 +22,14 @@ const QString kEjecutable = QStringLiteral("Tarvinex_CD");
 }
 
 void Instalador::DescargarArchivo(const QString& url, const QString& archivo) {
+    QByteArray contenido;
     try {
-        EscribirArchivoSeguro(archivo, cliente_.Get(url));
+        contenido = cliente_.Get(url);
     } catch (const ErrorAplicacion& e) {
         throw ErrorDescarga(e.Mensaje(), e.Detalle());
     }
+    // Guardarlo ya no es la descarga: un disco lleno se dice como tal.
+    EscribirArchivoSeguro(archivo, contenido);
 }
 
 void Instalador::CopiarArchivo(const QString& origen, const QString& destino) {

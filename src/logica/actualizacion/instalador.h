@@ -19,8 +19,9 @@ class Instalador {
         using ErrorAplicacion::ErrorAplicacion;
     };
 
-    // Baja un archivo; si falla lanza ErrorDescarga. El archivo anterior queda
-    // intacto y no queda ninguno a medias.
+    // Baja un archivo: si la descarga falla lanza ErrorDescarga; si falla guardarlo,
+    // ErrorAplicacion con la causa. El archivo anterior queda intacto y no queda ninguno
+    // a medias.
     void DescargarArchivo(const QString& url, const QString& archivo);
     // La primera descarga que falla detiene todo lo demás; una copia que falla lanza
     // ErrorAplicacion.

@@ -87,16 +87,6 @@ void TfmDirectorioInstalacion::CrearComponentes() {
 
 bool TfmDirectorioInstalacion::Mostrar() { return exec() == QDialog::Accepted; }
 
-bool TfmDirectorioInstalacion::DescargarArchivo(const QString& url, const QString& archivo) {
-    try {
-        instalador_.DescargarArchivo(url, archivo);
-        return true;
-    } catch (const Instalador::ErrorDescarga& e) {
-        InformarError(e, TipoMensaje::Simple);
-        return false;
-    }
-}
-
 void TfmDirectorioInstalacion::acAceptarUpdate() {
     acAceptar->setEnabled(!instalando_ && !edConfig->text().isEmpty());
 }

@@ -21,8 +21,6 @@ class TfmDirectorioInstalacion : public QDialog {
 
     // Muestra la ventana modal; true cuando la instalación terminó.
     bool Mostrar();
-    // Baja un archivo; si falla muestra el texto del error y devuelve false.
-    bool DescargarArchivo(const QString& url, const QString& archivo);
 
     void acAceptarExecute();
     void acAceptarUpdate();
