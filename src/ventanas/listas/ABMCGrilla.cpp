@@ -2,18 +2,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,7 +25,6 @@
 #include "core/errores.h"
 #include "core/funciones.h"
 #include "core/generalIni.h"
-#include "core/mensajes.h"
 #include "core/plataforma.h"
 #include "core/registros.h"
 #include "core/reloj.h"
@@ -40,17 +34,14 @@
 #include "logica/catalogo/precios.h"
 #include "logica/catalogo/reglasDescuento.h"
 #include "logica/documentos/documentoEnCurso.h"
-#include "ventanas/listas/grillaDetalle.h"
 #include "ventanas/listas/modeloCatalogo.h"
-#include "ventanas/listas/salidaDocumento.h"
+#include "ventanas/listas/panelDocumento.h"
 
 namespace {
 
 const QString kTitulo = QStringLiteral("Lista de Precios");
 constexpr int kSegundosRegistro = 10;
 const QString kClaveDivisor = QStringLiteral("Divisor");
-const QString kGuardarCambios = QStringLiteral(
-    "El documento en curso tiene cambios sin guardar.\r¿Desea guardarlo antes de cerrarlo?");
 
 OpcionesMarco Opciones() {
     OpcionesMarco opciones;
@@ -74,49 +65,6 @@ class ValidadorMayusculas : public QValidator {
 
 QString Comillas(const QString& texto) { return QLatin1Char('"') + texto + QLatin1Char('"'); }
 
-QToolButton* Boton(QAction* accion, const char* nombre) {
-    auto* boton = new QToolButton;
-    boton->setObjectName(QLatin1String(nombre));
-    boton->setDefaultAction(accion);
-    boton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    boton->setMinimumSize(75, 25);
-    return boton;
-}
-
-const QString kPlateado = QStringLiteral("background-color: silver");
-
-void Negrita(QWidget* control, bool negrita) {
-    QFont letra = control->font();
-    letra.setBold(negrita);
-    control->setFont(letra);
-}
-
-void Plateado(QWidget* control, bool plateado) {
-    control->setStyleSheet(plateado ? kPlateado : QString());
-}
-
-QLineEdit* Edicion(const char* nombre) {
-    auto* edicion = new QLineEdit;
-    edicion->setObjectName(QLatin1String(nombre));
-    return edicion;
-}
-
-QComboBox* Lista(const char* nombre, const QStringList& opciones) {
-    auto* lista = new QComboBox;
-    lista->setObjectName(QLatin1String(nombre));
-    lista->addItems(opciones);
-    lista->setCurrentIndex(-1);
-    return lista;
-}
-
-QLineEdit* Total(const char* nombre) {
-    auto* total = Edicion(nombre);
-    total->setReadOnly(true);
-    total->setAlignment(Qt::AlignRight);
-    total->setFocusPolicy(Qt::NoFocus);
-    return total;
-}
-
 // Vuelve a habilitar el dibujo de la ventana también si la carga falla.
 class DibujoBloqueado {
   public:
@@ -134,8 +82,6 @@ class DibujoBloqueado {
 }  // namespace
 
 struct TFormGrilla::Datos {
-    // Los seis campos de entrega en el orden de DocumentoEnCurso::Entrega().
-    std::vector<std::pair<QLabel*, QWidget*>> entrega;
     std::optional<RegistroCliente> cliente;
     ReglasDescuento descuentos;
     ReglasDescuento acumulados;
@@ -149,18 +95,19 @@ TFormGrilla::TFormGrilla(TdmBase& modulo, VentanaPrincipal& principal, QWidget* 
     : MarcoGrilla(Opciones(), padre),
       modulo_(modulo),
       principal_(principal),
-      datos_(std::make_unique<Datos>()) {
+      datos_(std::make_unique<Datos>()),
+      documento_(std::make_unique<DocumentoEnCurso>(modulo)) {
     setObjectName(NombreVentana(staticMetaObject));
     setWindowTitle(kTitulo);
     setMinimumSize(750, 300);
     CrearComponentes();
     FormCreate();
-    EstadoPedido(false, true);
+    pnDocumento->EstadoPedido(false, true);
 }
 
 // Las líneas dejan de mirar el documento antes de que se libere: la grilla todavía se mide
 // mientras se destruyen los controles.
-TFormGrilla::~TFormGrilla() { mtDetallePedido->Reiniciar(nullptr); }
+TFormGrilla::~TFormGrilla() { pnDocumento->SoltarDocumento(); }
 
 // --- Componentes ---
 
@@ -231,11 +178,11 @@ QWidget* TFormGrilla::CrearBusqueda() {
     texto->addWidget(rotulo);
     texto->addWidget(edTexto);
     fila->addLayout(texto, 1);
-    fila->addWidget(Boton(acBuscar, "btBuscar"), 0, Qt::AlignBottom);
-    fila->addWidget(Boton(acQuitarFiltros, "btQuitarFiltros"), 0, Qt::AlignBottom);
+    fila->addWidget(BotonTexto(acBuscar, "btBuscar"), 0, Qt::AlignBottom);
+    fila->addWidget(BotonTexto(acQuitarFiltros, "btQuitarFiltros"), 0, Qt::AlignBottom);
 
     auto* ofertas = new QVBoxLayout;
-    QToolButton* btOfertas = Boton(acOfertas, "btOfertas");
+    QToolButton* btOfertas = BotonTexto(acOfertas, "btOfertas");
     QFont negrita = btOfertas->font();
     negrita.setBold(true);
     btOfertas->setFont(negrita);
@@ -271,178 +218,9 @@ QWidget* TFormGrilla::CrearLadoPedido() {
     lbLinea3 = new QLabel;
     lbLinea3->setObjectName(QStringLiteral("lbLinea3"));
     for (QLabel* linea : {lbLinea1, lbLinea2, lbLinea3}) columna->addWidget(linea);
-    columna->addWidget(CrearDocumento(), 1);
+    pnDocumento = new PanelDocumento(*documento_, principal_, *this);
+    columna->addWidget(pnDocumento, 1);
     return lado;
-}
-
-QAction* TFormGrilla::Accion(const char* nombre, const QString& texto,
-                             std::function<void()> manejador) {
-    auto* accion = new QAction(texto, this);
-    accion->setObjectName(QLatin1String(nombre));
-    connect(accion, &QAction::triggered, this, Proteger(std::move(manejador)));
-    return accion;
-}
-
-QWidget* TFormGrilla::CrearDocumento() {
-    pnDocumento = new QWidget;
-    pnDocumento->setObjectName(QStringLiteral("pnDocumento"));
-    auto* columna = new QVBoxLayout(pnDocumento);
-    columna->setContentsMargins(0, 0, 0, 0);
-
-    acFactura = Accion("acFactura", QStringLiteral("Factura"),
-                       [this] { NuevoPedido(TipoPedido::Factura); });
-    acPresupuesto = Accion("acPresupuesto", QStringLiteral("Presupuesto"),
-                           [this] { NuevoPedido(TipoPedido::Presupuesto); });
-    acPresupuestoTerceros =
-        Accion("acPresupuestoTerceros", QStringLiteral("Presupuesto a Terceros"),
-               [this] { NuevoPedido(TipoPedido::PresupuestoTerceros); });
-    // Del tamaño de su texto y a la izquierda del panel: no se corren bajo el puntero.
-    auto* nuevos = new QHBoxLayout;
-    for (QToolButton* boton : {Boton(acFactura, "btFactura"), Boton(acPresupuesto, "btPresupuesto"),
-                               Boton(acPresupuestoTerceros, "btPresupuestoTerceros")}) {
-        boton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        nuevos->addWidget(boton);
-    }
-    nuevos->addStretch();
-    columna->addLayout(nuevos);
-
-    lbPresupuesto = new QLabel;
-    lbPresupuesto->setObjectName(QStringLiteral("lbPresupuesto"));
-    Negrita(lbPresupuesto, true);
-    lbPresupuesto->setStyleSheet(QStringLiteral("color: red"));
-    columna->addWidget(lbPresupuesto);
-
-    pcPedido = new QTabWidget;
-    pcPedido->setObjectName(QStringLiteral("pcPedido"));
-    pcPedido->addTab(CrearArticulos(), QStringLiteral("Articulos"));
-    pcPedido->addTab(CrearComprador(), QStringLiteral("Comprador"));
-    columna->addWidget(pcPedido, 1);
-    columna->addWidget(CrearComandos());
-    return pnDocumento;
-}
-
-QWidget* TFormGrilla::CrearArticulos() {
-    tsArticulos = new QWidget;
-    tsArticulos->setObjectName(QStringLiteral("tsArticulos"));
-    auto* columna = new QVBoxLayout(tsArticulos);
-
-    acEliminarArticulo = Accion("acEliminarArticulo", QStringLiteral("Quitar Artículo"),
-                                [this] { acEliminarArticuloExecute(); });
-    auto* arriba = new QHBoxLayout;
-    arriba->addWidget(Boton(acEliminarArticulo, "btEliminarArticulo"));
-    auto* ayuda = new QLabel(QStringLiteral("Doble click sobre Artículo para cargar al carro"));
-    Negrita(ayuda, true);
-    arriba->addWidget(ayuda, 1);
-    columna->addLayout(arriba);
-
-    mtDetallePedido = new ModeloDetallePedido(this);
-    mtDetallePedido->setObjectName(QStringLiteral("mtDetallePedido"));
-    grillaDetail = new GrillaDetalle;
-    grillaDetail->setObjectName(QStringLiteral("grillaDetail"));
-    grillaDetail->setModel(mtDetallePedido);
-    grillaDetail->setItemDelegate(new EditorDetalle(grillaDetail));
-    grillaDetail->setSelectionMode(QAbstractItemView::SingleSelection);
-    grillaDetail->setEditTriggers(QAbstractItemView::DoubleClicked |
-                                  QAbstractItemView::EditKeyPressed |
-                                  QAbstractItemView::AnyKeyPressed);
-    grillaDetail->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    grillaDetail->AnchosAlContenido(mtDetallePedido->IndiceColumna(u"descripcion"));
-    connect(mtDetallePedido, &ModeloDetallePedido::LineaCambiada, this, [this] {
-        ActualizarTotales();
-        ActualizarComandos();
-    });
-    columna->addWidget(grillaDetail, 1);
-
-    auto* totales = new QWidget;
-    totales->setObjectName(QStringLiteral("pnTotales"));
-    totales->setAutoFillBackground(true);
-    totales->setStyleSheet(QStringLiteral("QWidget#pnTotales { background-color: silver }"));
-    auto* fila = new QHBoxLayout(totales);
-    edPesoTotal = Total("edPesoTotal");
-    edTotal = Total("edTotal");
-    fila->addWidget(new QLabel(QStringLiteral("Peso Total (Kg):")));
-    fila->addWidget(edPesoTotal);
-    fila->addWidget(new QLabel(QStringLiteral("Importe Total:")));
-    fila->addWidget(edTotal);
-    columna->addWidget(totales);
-    return tsArticulos;
-}
-
-QWidget* TFormGrilla::CrearComprador() {
-    tsComprador = new QWidget;
-    tsComprador->setObjectName(QStringLiteral("tsComprador"));
-    auto* formulario = new QFormLayout(tsComprador);
-    const auto rotulo = [](const QString& texto) { return new QLabel(texto); };
-
-    edSolicito = Edicion("edSolicito");
-    QLabel* responsable = rotulo(QStringLiteral("Responsable"));
-    Negrita(responsable, true);
-    formulario->addRow(responsable, edSolicito);
-    connect(edSolicito, &QLineEdit::textEdited, this,
-            [this](const QString& texto) { FijarCabecera(u"persona_contacto", texto); });
-
-    edTipoEntrega = Lista("edTipoEntrega", OpcionesTipoEntrega());
-    edTransporte = Edicion("edTransporte");
-    cbMedioPago = Lista("cbMedioPago", OpcionesMedioPago());
-    edDomicilio = Edicion("edDomicilio");
-    edLocalidad = Edicion("edLocalidad");
-    edCondicionVenta = Edicion("edCondicionVenta");
-    QWidget* const controles[] = {edTipoEntrega, edTransporte, cbMedioPago,
-                                  edDomicilio,   edLocalidad,  edCondicionVenta};
-    const auto campos = ::ConfigurarEntrega(TipoPedido{}, QString());
-    for (size_t i = 0; i < campos.size(); ++i) {
-        QWidget* control = controles[i];
-        QLabel* etiqueta = rotulo(campos[i].etiqueta.toString());
-        formulario->addRow(etiqueta, control);
-        datos_->entrega.emplace_back(etiqueta, control);
-        const QString campo = campos[i].campo.toString();
-        if (auto* edicion = qobject_cast<QLineEdit*>(control))
-            connect(edicion, &QLineEdit::textEdited, this,
-                    [this, campo](const QString& texto) { FijarCabecera(campo, texto); });
-    }
-    connect(edTipoEntrega, &QComboBox::activated, this, [this] {
-        FijarCabecera(u"tipo_entrega", edTipoEntrega->currentText());
-        edTipoEntregaChange();
-    });
-    connect(cbMedioPago, &QComboBox::activated, this,
-            [this] { FijarCabecera(u"medio_pago", cbMedioPago->currentText()); });
-
-    meComentarios = new QPlainTextEdit;
-    meComentarios->setObjectName(QStringLiteral("meComentarios"));
-    meComentarios->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    formulario->addRow(rotulo(QStringLiteral("Observaciones")), meComentarios);
-    connect(meComentarios, &QPlainTextEdit::textChanged, this,
-            [this] { FijarCabecera(u"comentarios", meComentarios->toPlainText()); });
-    return tsComprador;
-}
-
-QWidget* TFormGrilla::CrearComandos() {
-    acImprimirPedido = Accion("acImprimirPedido", QStringLiteral("Imprimir"),
-                              [this] { acImprimirPedidoExecute(); });
-    acEnviarPedido =
-        Accion("acEnviarPedido", QStringLiteral("E-mail"), [this] { acEnviarPedidoExecute(); });
-    acExportalExcel =
-        Accion("acExportalExcel", QStringLiteral("Excel"), [this] { acExportalExcelExecute(); });
-    acGuardar = Accion("acGuardar", QStringLiteral("Guardar"), [this] { acGuardarExecute(); });
-    acSincronizar =
-        Accion("acSincronizar", QStringLiteral("Enviar"), [this] { acSincronizarExecute(); });
-    acCancelar = Accion("acCancelar", QStringLiteral("Cancelar"), [this] { acCancelarExecute(); });
-
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("pnComandos"));
-    auto* fila = new QHBoxLayout(panel);
-    fila->setContentsMargins(0, 0, 0, 0);
-    fila->addWidget(Boton(acImprimirPedido, "btImprimirPedido"));
-    fila->addWidget(Boton(acEnviarPedido, "btEnviarPedido"));
-    fila->addWidget(Boton(acExportalExcel, "btExportalExcel"));
-    fila->addStretch();
-    btGuardar = Boton(acGuardar, "btGuardar");
-    btGuardar->setFocusPolicy(Qt::StrongFocus);
-    btSincronizar = Boton(acSincronizar, "btSincronizar");
-    fila->addWidget(btGuardar);
-    fila->addWidget(btSincronizar);
-    fila->addWidget(Boton(acCancelar, "btCancelar"));
-    return panel;
 }
 
 void TFormGrilla::CrearColumnas() {
@@ -479,72 +257,11 @@ const FilaProducto* TFormGrilla::ProductoActual() const {
 
 // --- Documento ---
 
-DocumentoEnCurso& TFormGrilla::Doc() {
-    if (!documento_) documento_ = std::make_unique<DocumentoEnCurso>(modulo_);
-    return *documento_;
-}
-
-void TFormGrilla::EstadoPedido(bool editando, bool soloLectura) {
-    Doc().EstadoPedido(editando, soloLectura);
-    MostrarPedido();
-}
-
-void TFormGrilla::NuevoPedido(TipoPedido tipoPedido) {
-    Doc().NuevoPedido(tipoPedido);
-    MostrarPedido();
-    pcPedido->setCurrentWidget(tsArticulos);
-}
-
-// Un documento que no se puede leer deja el panel sin documento, a la vista también, y
-// el error sigue al manejador de la aplicación.
 void TFormGrilla::CargarPedido(ModoApertura modo, int pedido) {
-    if (!PuedeCerrar()) return;
-    try {
-        Doc().CargarPedido(modo, pedido);
-    } catch (...) {
-        MostrarPedido();
-        throw;
-    }
-    MostrarPedido();
-    pcPedido->setCurrentWidget(tsArticulos);
-    PrimeraLineaActual();
+    pnDocumento->CargarPedido(modo, pedido);
 }
 
-// Con una línea actual "Quitar Artículo" actúa sin que antes haya que elegir una.
-void TFormGrilla::PrimeraLineaActual() {
-    if (mtDetallePedido->rowCount() == 0) return;
-    for (int columna = 0; columna < mtDetallePedido->columnCount(); ++columna) {
-        if (grillaDetail->isColumnHidden(columna)) continue;
-        grillaDetail->setCurrentIndex(mtDetallePedido->index(0, columna));
-        return;
-    }
-}
-
-void TFormGrilla::acCancelarExecute() {
-    if (!PuedeCerrar()) return;
-    Doc().Cancelar();
-    MostrarPedido();
-}
-
-bool TFormGrilla::PuedeCerrar() {
-    // Un editor abierto en las líneas entrega su valor antes de mirar si hay cambios.
-    if (QWidget* foco = focusWidget(); foco && grillaDetail->isAncestorOf(foco))
-        grillaDetail->setFocus();
-    if (!Doc().CambiosSinGuardar()) return true;
-    switch (MensajePreguntaCancelable(kGuardarCambios)) {
-        case RespuestaMensaje::Si: {
-            const ResultadoComando resultado = Doc().GuardarPedido();
-            Resultado(resultado);
-            return resultado.guardado;
-        }
-        case RespuestaMensaje::No:
-            Doc().Cancelar();
-            MostrarPedido();
-            return true;
-        default:
-            return false;
-    }
-}
+bool TFormGrilla::PuedeCerrar() { return pnDocumento->PuedeCerrar(); }
 
 void TFormGrilla::closeEvent(QCloseEvent* evento) {
     if (!PuedeCerrar()) {
@@ -552,138 +269,6 @@ void TFormGrilla::closeEvent(QCloseEvent* evento) {
         return;
     }
     MarcoGrilla::closeEvent(evento);
-}
-
-void TFormGrilla::MostrarPedido() {
-    mtDetallePedido->Reiniciar(&Doc());
-    MostrarCabecera();
-    ConfigurarDetalle();
-    ActualizarComandos();
-}
-
-void TFormGrilla::MostrarCabecera() {
-    const FilaPedido& cabecera = Doc().Cabecera();
-    mostrandoCabecera_ = true;
-    edSolicito->setText(cabecera.persona_contacto);
-    edTipoEntrega->setCurrentIndex(edTipoEntrega->findText(cabecera.tipo_entrega));
-    edTransporte->setText(cabecera.transporte);
-    cbMedioPago->setCurrentIndex(cbMedioPago->findText(cabecera.medio_pago));
-    edDomicilio->setText(cabecera.domicilio);
-    edLocalidad->setText(cabecera.localidad);
-    edCondicionVenta->setText(cabecera.condicion_venta);
-    meComentarios->setPlainText(cabecera.comentarios);
-    mostrandoCabecera_ = false;
-}
-
-void TFormGrilla::FijarCabecera(QStringView campo, const QString& valor) {
-    if (!mostrandoCabecera_) Doc().FijarCabecera(campo, valor);
-}
-
-void TFormGrilla::ConfigurarDetalle() {
-    const auto columnas = Doc().Columnas();
-    for (int i = 0; i < kColumnasDetalle; ++i)
-        grillaDetail->setColumnHidden(i, !columnas[size_t(i)].visible);
-    lbPresupuesto->setText(Doc().Leyenda());
-    ActualizarTotales();
-    ConfigurarEntrega();
-}
-
-void TFormGrilla::ConfigurarEntrega() {
-    const auto campos = Doc().Entrega();
-    const bool editable = Doc().Editando() && !Doc().SoloLectura();
-    for (size_t i = 0; i < campos.size(); ++i) {
-        const auto [etiqueta, control] = datos_->entrega[i];
-        Negrita(etiqueta, campos[i].requerido);
-        if (auto* edicion = qobject_cast<QLineEdit*>(control)) {
-            edicion->setReadOnly(!editable || !campos[i].editable);
-            Plateado(edicion, !campos[i].editable);
-        } else {
-            control->setEnabled(editable);
-        }
-    }
-}
-
-void TFormGrilla::edTipoEntregaChange() { ConfigurarEntrega(); }
-
-void TFormGrilla::ActualizarTotales() {
-    edTotal->setText(FormatoNumero(Doc().TotalImporte(), FormatoImporte.toString()));
-    edPesoTotal->setText(FormatoNumero(Doc().TotalPeso(), FormatoImporte.toString()));
-}
-
-void TFormGrilla::ActualizarComandos() {
-    const Habilitacion h = Doc().Comandos();
-    for (QAction* nuevo : {acFactura, acPresupuesto, acPresupuestoTerceros})
-        nuevo->setEnabled(h.nuevos);
-    lbPresupuesto->setVisible(h.leyenda);
-    grillaDetail->setEnabled(h.grillaLineas);
-    acEliminarArticulo->setEnabled(h.quitarArticulo);
-    for (QAction* salida : {acImprimirPedido, acEnviarPedido, acExportalExcel})
-        salida->setEnabled(h.salidas);
-    acGuardar->setEnabled(h.guardar);
-    acSincronizar->setEnabled(h.enviar);
-    acCancelar->setEnabled(h.cancelar);
-    edSolicito->setReadOnly(h.soloLectura);
-    meComentarios->setReadOnly(h.soloLectura);
-    Plateado(edSolicito, h.soloLectura);
-    Plateado(meComentarios, h.soloLectura);
-}
-
-// Agrega el artículo enfocado al documento abierto y deja lista su cantidad.
-void TFormGrilla::AgregarArticulo() {
-    const FilaProducto* producto = ProductoActual();
-    if (producto == nullptr) return;
-    const std::optional<int> fila = Doc().AgregarArticulo(*producto);
-    if (!fila) return;
-    pcPedido->setCurrentWidget(tsArticulos);
-    mtDetallePedido->Reiniciar(&Doc());
-    grillaDetail->setFocus();
-    grillaDetail->setCurrentIndex(
-        mtDetallePedido->index(*fila, mtDetallePedido->IndiceColumna(u"cantidad", true)));
-    ActualizarTotales();
-    ActualizarComandos();
-}
-
-void TFormGrilla::acEliminarArticuloExecute() {
-    const QModelIndex actual = grillaDetail->currentIndex();
-    if (!Doc().QuitarArticulo(actual.isValid() ? actual.row() : -1)) return;
-    mtDetallePedido->Reiniciar(&Doc());
-    const int filas = mtDetallePedido->rowCount();
-    if (filas > 0)
-        grillaDetail->setCurrentIndex(
-            mtDetallePedido->index(std::min(actual.row(), filas - 1), actual.column()));
-    ActualizarTotales();
-    ActualizarComandos();
-}
-
-void TFormGrilla::acGuardarExecute() {
-    if (acGuardar->isEnabled()) btGuardar->setFocus();
-    Resultado(Doc().Guardar());
-}
-
-// "Enviar Pedidos" cierra todas las ventanas hijas, esta también: corre cuando este
-// manejador ya volvió.
-void TFormGrilla::acSincronizarExecute() {
-    if (acGuardar->isEnabled()) btGuardar->setFocus();
-    const ResultadoComando resultado = Doc().Enviar();
-    Resultado(resultado);
-    if (resultado.enviarPedidos)
-        QTimer::singleShot(0, QCoreApplication::instance(), Proteger([&principal = principal_] {
-                               principal.EjecutarSincronizar();
-                           }));
-}
-
-void TFormGrilla::Resultado(const ResultadoComando& resultado) {
-    if (resultado.guardado || resultado.enviarPedidos) MostrarPedido();
-    if (resultado.mostrarComprador) pcPedido->setCurrentWidget(tsComprador);
-}
-
-void TFormGrilla::acImprimirPedidoExecute() { Salida(ComandoSalida::Imprimir); }
-void TFormGrilla::acEnviarPedidoExecute() { Salida(ComandoSalida::Email); }
-void TFormGrilla::acExportalExcelExecute() { Salida(ComandoSalida::Excel); }
-
-void TFormGrilla::Salida(ComandoSalida comando) {
-    const std::optional<SalidaPedido> salida = Doc().PrepararSalida(comando);
-    if (salida) EmitirSalidaPedido(*salida);
 }
 
 // --- Apertura y carga ---
@@ -749,7 +334,7 @@ int TFormGrilla::AnchoCatalogoHastaPrecio() const {
 void TFormGrilla::FormShow() {
     ConfigurarBarra();
     ArticuloFila.clear();
-    EstadoPedido(false, true);
+    pnDocumento->EstadoPedido(false, true);
     CargarCatalogo();
     {
         DibujoBloqueado bloqueo(this);
@@ -759,7 +344,7 @@ void TFormGrilla::FormShow() {
     }
     tmRegistro->start();
     MostrarCliente();
-    pcPedido->setCurrentWidget(tsArticulos);
+    pnDocumento->MostrarArticulos();
 }
 
 // El cliente, las reglas y el catálogo se leen en otro hilo mientras el panel 1 cuenta
@@ -784,8 +369,8 @@ void TFormGrilla::CargarCatalogo() {
     datos_->cliente = std::move(cliente);
     datos_->descuentos = std::move(descuentos);
     datos_->acumulados = std::move(acumulados);
-    Doc().FijarCliente(LeerDatosCliente(base, modulo_.CodigoCliente));
-    Doc().FijarReglas(&datos_->descuentos, &datos_->acumulados);
+    documento_->FijarCliente(LeerDatosCliente(base, modulo_.CodigoCliente));
+    documento_->FijarReglas(&datos_->descuentos, &datos_->acumulados);
     if (catalogo->omitidas > 0)
         RegistrarError(QStringLiteral("Lista de Precios: %1 fila(s) de productos sin articulo no "
                                       "se cargaron")
@@ -900,7 +485,7 @@ void TFormGrilla::grillaDblClick() {
         EscritorioActual().Abrir(UrlProducto(producto->articulo));
         return;
     }
-    AgregarArticulo();
+    if (producto) pnDocumento->AgregarArticulo(*producto);
 }
 
 bool TFormGrilla::eventFilter(QObject* objeto, QEvent* evento) {

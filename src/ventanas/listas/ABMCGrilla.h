@@ -1,8 +1,6 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
-#include <QStringView>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -10,26 +8,18 @@
 #include "componentes/grilla/marcoGrilla.h"
 #include "componentes/plataforma/ventanasMdi.h"
 #include "core/modoApertura.h"
-#include "core/tipoPedido.h"
 
 // Solo declaradas: quien incluye este encabezado (la ventana principal, las listas) no
 // necesita las filas del catálogo ni del documento.
 struct FilaProducto;
 struct RegistroCliente;
-struct ResultadoComando;
 class DocumentoEnCurso;
-class GrillaDetalle;
-class ModeloDetallePedido;
 class ReglasDescuento;
 class ModeloCatalogo;
+class PanelDocumento;
 class QAction;
-class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
-class QTabWidget;
-class QToolButton;
-enum class ComandoSalida;
 class QMdiArea;
 class QSplitter;
 class QTimer;
@@ -38,7 +28,8 @@ class VentanaPrincipal;
 
 // La lista de precios: a la izquierda el catálogo entero con los precios de la lista
 // del cliente actual, la búsqueda por palabras y el filtro de ofertas; a la derecha,
-// separado por un divisor, el encabezado del cliente y el documento que se arma.
+// separado por un divisor, el encabezado del cliente y el documento que se arma
+// (PanelDocumento).
 // Carga el catálogo una vez, al mostrarse, y lo conserva mientras vive.
 class TFormGrilla : public MarcoGrilla, public CierreConsultado {
     Q_OBJECT
@@ -58,24 +49,8 @@ class TFormGrilla : public MarcoGrilla, public CierreConsultado {
 
     // Abre un documento guardado: 2 modificar, 3 ver, 4 copiar como nuevo.
     void CargarPedido(ModoApertura modo, int pedido);
-    void NuevoPedido(TipoPedido tipoPedido);
-    void EstadoPedido(bool editando, bool soloLectura);
-    void ConfigurarDetalle();
-    void ConfigurarEntrega();
-    void ActualizarTotales();
 
-    void acEliminarArticuloExecute();
-    void acGuardarExecute();
-    void acSincronizarExecute();
-    void acImprimirPedidoExecute();
-    void acEnviarPedidoExecute();
-    void acExportalExcelExecute();
-    void acCancelarExecute();
-    void edTipoEntregaChange();
-
-    // Un documento con líneas y cambios sin guardar no se pierde sin preguntar: "Sí" lo
-    // guarda (si no se puede guardar, queda abierto), "No" lo descarta, "Cancelar" lo
-    // deja abierto. true cuando el documento puede irse y la ventana cerrarse.
+    // La pregunta por el documento con cambios sin guardar; la hace el panel.
     bool PuedeCerrar() override;
 
     void FormShow();
@@ -112,38 +87,7 @@ class TFormGrilla : public MarcoGrilla, public CierreConsultado {
     QLabel* lbLinea1;
     QLabel* lbLinea2;
     QLabel* lbLinea3;
-    QWidget* pnDocumento;  // bajo el encabezado del cliente: botones y pestañas del documento
-
-    // El documento: los tres comandos que lo empiezan, la leyenda, las pestañas
-    // "Articulos" (líneas y totales) y "Comprador" (cabecera) y los comandos de abajo.
-    QAction* acFactura;
-    QAction* acPresupuesto;
-    QAction* acPresupuestoTerceros;
-    QLabel* lbPresupuesto;
-    QTabWidget* pcPedido;
-    QWidget* tsArticulos;
-    QWidget* tsComprador;
-    QAction* acEliminarArticulo;
-    GrillaDetalle* grillaDetail;
-    ModeloDetallePedido* mtDetallePedido;
-    QLineEdit* edPesoTotal;
-    QLineEdit* edTotal;
-    QLineEdit* edSolicito;
-    QComboBox* edTipoEntrega;
-    QLineEdit* edTransporte;
-    QComboBox* cbMedioPago;
-    QLineEdit* edDomicilio;
-    QLineEdit* edLocalidad;
-    QLineEdit* edCondicionVenta;
-    QPlainTextEdit* meComentarios;
-    QAction* acImprimirPedido;
-    QAction* acEnviarPedido;
-    QAction* acExportalExcel;
-    QAction* acGuardar;
-    QAction* acSincronizar;
-    QAction* acCancelar;
-    QToolButton* btGuardar;
-    QToolButton* btSincronizar;
+    PanelDocumento* pnDocumento;  // bajo el encabezado del cliente
 
     void CrearComponentes();
     // El divisor como lo dejó el usuario la última vez; la primera vez, el catálogo con
@@ -153,21 +97,7 @@ class TFormGrilla : public MarcoGrilla, public CierreConsultado {
     int AnchoCatalogoHastaPrecio() const;
     QWidget* CrearBusqueda();
     QWidget* CrearLadoPedido();
-    QWidget* CrearDocumento();
-    QWidget* CrearArticulos();
-    QWidget* CrearComprador();
-    QWidget* CrearComandos();
-    QAction* Accion(const char* nombre, const QString& texto, std::function<void()> manejador);
-    DocumentoEnCurso& Doc();  // el documento, creado con el módulo de datos
     void CrearColumnas();
-    void AgregarArticulo();
-    void MostrarPedido();  // lleva el documento a los controles
-    void PrimeraLineaActual();
-    void MostrarCabecera();
-    void ActualizarComandos();
-    void Resultado(const ResultadoComando& resultado);
-    void Salida(ComandoSalida comando);
-    void FijarCabecera(QStringView campo, const QString& valor);
 
     struct Datos;  // cliente, reglas e índice de búsqueda del catálogo cargado
 
@@ -177,8 +107,8 @@ class TFormGrilla : public MarcoGrilla, public CierreConsultado {
     std::unique_ptr<Datos> datos_;
     bool mostrada_ = false;
 
-    std::unique_ptr<DocumentoEnCurso> documento_;  // numera las líneas mientras vive
-    bool mostrandoCabecera_ = false;
+    // Numera las líneas mientras vive; creado con el módulo de datos, antes que el panel.
+    std::unique_ptr<DocumentoEnCurso> documento_;
 
     QDateTime HoraCambioFila;
     QString ArticuloFila;
