@@ -524,14 +524,10 @@ TEST_F(DocumentoVentana, UnCeroAntesDeLosMilesNoSeTomaComoMiles) {
         double valor;  // el de la línea al terminar
         bool rechazado;
     } casos[] = {
-        {"precio_original", "0.500", 100, true},
-        {"precio_original", "00.500", 100, true},
-        {"precio_original", "0.050,5", 100, true},
-        {"cantidad", "0.005", 1, true},
-        {"precio_original", "1.000,5", 1000.5, false},
-        {"precio_original", "10.000", 10000, false},
-        {"precio_original", "1,000.5", 100, true},
-        {"precio_original", "0,5", 0.5, false},
+        {"precio_original", "0.500", 100, true},       {"precio_original", "00.500", 100, true},
+        {"precio_original", "0.050,5", 100, true},     {"cantidad", "0.005", 1, true},
+        {"precio_original", "1.000,5", 1000.5, false}, {"precio_original", "10.000", 10000, false},
+        {"precio_original", "1,000.5", 100, true},     {"precio_original", "0,5", 0.5, false},
     };
     Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
     GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
