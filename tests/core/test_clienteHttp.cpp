@@ -281,6 +281,42 @@ TEST(RedireccionDelEnvio, SoloElMismoOrigenOElPasoAHttps) {
             << caso.desde << " -> " << caso.hacia;
 }
 
+// Una redirección que no lleva a ninguna parte (sin "Location") no es la respuesta
+// pedida: su cuerpo, vacío o una página del servidor, no puede tomarse como los datos
+// (una bajada vacía es "sin cambios" y adelantaría la fecha de la última
+// sincronización). Al lado, una respuesta 200 vacía sigue siendo una respuesta.
+TEST_F(ClienteHttpTest, UnaRedireccionSinDestinoNoEsUnaRespuesta) {
+    const struct {
+        const char* objetivo;
+        int estado;
+        bool falla;
+    } casos[] = {
+        {"/movido", 302, true},     {"/otro", 303, true},   {"/temporal", 307, true},
+        {"/permanente", 301, true}, {"/vacia", 200, false},
+    };
+    const auto falla = [](const std::function<void()>& accion) {
+        try {
+            accion();
+        } catch (const ErrorAplicacion&) {
+            return true;
+        }
+        return false;
+    };
+    for (const auto& caso : casos) {
+        servidor.Manejar("GET", caso.objetivo, Respuesta::Texto("", caso.estado));
+        servidor.Manejar("POST", caso.objetivo, Respuesta::Texto("", caso.estado));
+    }
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.objetivo);
+        EXPECT_EQ(falla([&] { cliente.Get(Url(caso.objetivo)); }), caso.falla);
+        EXPECT_EQ(falla([&] {
+                      cliente.PostMultipart(Url(caso.objetivo),
+                                            {{QStringLiteral("a"), "b", QString(), QString()}});
+                  }),
+                  caso.falla);
+    }
+}
+
 TEST_F(ClienteHttpTest, UnEnvioEnUnCicloDeRedireccionesFalla) {
     servidor.Manejar("POST", "/ciclo", Respuesta::Redireccion("/ciclo", 307));
     EXPECT_EQ(MensajeDelFallo([&] {
