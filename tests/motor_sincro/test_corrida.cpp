@@ -296,6 +296,21 @@ TEST_F(Corrida, UnaBajadaDeSoloAvisosFallaSinGuardarLaFecha) {
     }
 }
 
+// Una bajada contestada con una redirección sin destino no trajo la tabla: no es una
+// tabla sin cambios. La corrida falla sin guardar la fecha, que de otro modo saltaría
+// los cambios de esa tabla en la próxima corrida.
+TEST_F(Corrida, UnaBajadaRedirigidaSinDestinoNoGuardaLaFecha) {
+    DatosDelUsuario();
+    DocumentosCambiados();
+    servidor.Bajada(QStringLiteral("productos"), Respuesta::Texto("", 302));
+
+    EXPECT_FALSE(Correr(TipoSincro::EnvioPedidos));
+
+    EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("2024-01-02 03:04:05"));
+    EXPECT_EQ(Filas(QStringLiteral("select distinct dirty from cd_pedidos")),
+              QStringList{QStringLiteral("S")});
+}
+
 TEST_F(Corrida, UnaSubidaRechazadaDejaLosDocumentosYLaFecha) {
     DatosDelUsuario();
     DocumentosCambiados();
