@@ -317,6 +317,27 @@ TEST_F(ClienteHttpTest, UnaRedireccionSinDestinoNoEsUnaRespuesta) {
     }
 }
 
+// Una dirección que nombra al host del envío fuera del lugar del host (como usuario
+// y clave, en la consulta o en el fragmento) va a otro servidor: no se permite.
+TEST(RedireccionDelEnvio, ElHostSeLeeDondeEstaYNoDondeSeNombra) {
+    const struct {
+        const char* hacia;
+        bool permitida;
+    } casos[] = {
+        {"https://tienda.com.ar@otra.com/a.php", false},
+        {"https://tienda.com.ar:443@otra.com/a.php", false},
+        {"https://otra.com/a.php?tienda.com.ar", false},
+        {"https://otra.com/a.php#tienda.com.ar", false},
+        {"https://otra.com/tienda.com.ar/a.php", false},
+        {"https://usuario@tienda.com.ar/a.php", true},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(RedireccionDelEnvioPermitida(QStringLiteral("https://tienda.com.ar/a.php"),
+                                               QString::fromLatin1(caso.hacia)),
+                  caso.permitida)
+            << caso.hacia;
+}
+
 TEST_F(ClienteHttpTest, UnEnvioEnUnCicloDeRedireccionesFalla) {
     servidor.Manejar("POST", "/ciclo", Respuesta::Redireccion("/ciclo", 307));
     EXPECT_EQ(MensajeDelFallo([&] {
