@@ -186,6 +186,19 @@ TEST_F(Actualizacion, UnaDescargaFallidaDejaElArchivoViejoPreguntaUnaVezYSigue) 
     EXPECT_EQ(LeerPrograma(QStringLiteral("dos.txt")), kNuevo);
 }
 
+// Una descarga contestada con una redirección sin destino no trajo el archivo: sin
+// MD5 con qué comparar, su cuerpo vacío no puede reemplazar al archivo del programa.
+TEST_F(Actualizacion, UnaRedireccionSinDestinoNoVaciaElArchivo) {
+    Escribir(QStringLiteral("uno.txt"), kViejo);
+    servidor.Manejar("GET", "/f/uno.txt", Respuesta::Texto("", 302));
+    ServirConfig(ConfigXml(QStringLiteral("T"), QStringLiteral("Tarvinex_CD"),
+                           {{Url(QStringLiteral("/f/uno.txt")), QStringLiteral(""),
+                             QString::number(kNuevo.size()), QStringLiteral("")}}));
+    PantallaGrabada pantalla;
+    Correr(pantalla);
+    EXPECT_EQ(LeerPrograma(QStringLiteral("uno.txt")), kViejo);
+}
+
 // Un tamaño que desborda al principio de la lista, un archivo sin "valor_MD5", otro
 // con el MD5 vacío y una dirección con espacios: solo el del tamaño queda fuera; los
 // que no tienen MD5 se bajan, se guardan y se vuelven a bajar en cada arranque.

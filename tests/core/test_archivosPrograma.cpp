@@ -72,6 +72,21 @@ TEST_F(ArchivosPropios, LasRutasQueLlevanAUnArchivoDelProgramaSeRechazan) {
     }
 }
 
+// Antes del primer arranque "Config" todavía no existe, y guardar "General.ini" ahí
+// crearía la carpeta y el archivo del programa con lo guardado. Se rechaza también
+// cuando la ruta llega a la carpeta del programa por un enlace.
+TEST_F(ArchivosPropios, SinLaCarpetaConfigTambienSeRechazaSuGeneralIni) {
+    ASSERT_TRUE(QDir(Ruta(QStringLiteral("Config"))).removeRecursively());
+    Enlazar(DirectorioAplicacion(), Otra(QStringLiteral("programa")));
+    const QString propio = Ruta(QStringLiteral("Config/General.ini"));
+    for (const QString& ruta : {propio, Ruta(QStringLiteral("Temp/../Config/General.ini")),
+                                Otra(QStringLiteral("programa/Config/General.ini"))}) {
+        SCOPED_TRACE(ruta.toStdString());
+        EXPECT_EQ(ArchivoDelPrograma(ruta), propio);
+    }
+    EXPECT_EQ(ArchivoDelPrograma(Otra(QStringLiteral("programa/Config/Otro.ini"))), QString());
+}
+
 TEST_F(ArchivosPropios, ElEjecutableEnCursoTambien) {
     ASSERT_NE(QCoreApplication::instance(), nullptr);
     EXPECT_EQ(ArchivoDelPrograma(QCoreApplication::applicationFilePath()),

@@ -281,6 +281,63 @@ TEST(RedireccionDelEnvio, SoloElMismoOrigenOElPasoAHttps) {
             << caso.desde << " -> " << caso.hacia;
 }
 
+// Una redirección que no lleva a ninguna parte (sin "Location") no es la respuesta
+// pedida: su cuerpo, vacío o una página del servidor, no puede tomarse como los datos
+// (una bajada vacía es "sin cambios" y adelantaría la fecha de la última
+// sincronización). Al lado, una respuesta 200 vacía sigue siendo una respuesta.
+TEST_F(ClienteHttpTest, UnaRedireccionSinDestinoNoEsUnaRespuesta) {
+    const struct {
+        const char* objetivo;
+        int estado;
+        bool falla;
+    } casos[] = {
+        {"/movido", 302, true},     {"/otro", 303, true},   {"/temporal", 307, true},
+        {"/permanente", 301, true}, {"/vacia", 200, false},
+    };
+    const auto falla = [](const std::function<void()>& accion) {
+        try {
+            accion();
+        } catch (const ErrorAplicacion&) {
+            return true;
+        }
+        return false;
+    };
+    for (const auto& caso : casos) {
+        servidor.Manejar("GET", caso.objetivo, Respuesta::Texto("", caso.estado));
+        servidor.Manejar("POST", caso.objetivo, Respuesta::Texto("", caso.estado));
+    }
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.objetivo);
+        EXPECT_EQ(falla([&] { cliente.Get(Url(caso.objetivo)); }), caso.falla);
+        EXPECT_EQ(falla([&] {
+                      cliente.PostMultipart(Url(caso.objetivo),
+                                            {{QStringLiteral("a"), "b", QString(), QString()}});
+                  }),
+                  caso.falla);
+    }
+}
+
+// Una dirección que nombra al host del envío fuera del lugar del host (como usuario
+// y clave, en la consulta o en el fragmento) va a otro servidor: no se permite.
+TEST(RedireccionDelEnvio, ElHostSeLeeDondeEstaYNoDondeSeNombra) {
+    const struct {
+        const char* hacia;
+        bool permitida;
+    } casos[] = {
+        {"https://tienda.com.ar@otra.com/a.php", false},
+        {"https://tienda.com.ar:443@otra.com/a.php", false},
+        {"https://otra.com/a.php?tienda.com.ar", false},
+        {"https://otra.com/a.php#tienda.com.ar", false},
+        {"https://otra.com/tienda.com.ar/a.php", false},
+        {"https://usuario@tienda.com.ar/a.php", true},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(RedireccionDelEnvioPermitida(QStringLiteral("https://tienda.com.ar/a.php"),
+                                               QString::fromLatin1(caso.hacia)),
+                  caso.permitida)
+            << caso.hacia;
+}
+
 TEST_F(ClienteHttpTest, UnEnvioEnUnCicloDeRedireccionesFalla) {
     servidor.Manejar("POST", "/ciclo", Respuesta::Redireccion("/ciclo", 307));
     EXPECT_EQ(MensajeDelFallo([&] {

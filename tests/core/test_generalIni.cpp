@@ -170,6 +170,27 @@ TEST_F(GeneralIni, UnaMarcaDeOrdenDeBytesAntesDeLaSeccionNoLaEsconde) {
                          "tipo_logueado=Mg$$\r\n"));
 }
 
+// La marca puede quedar sola en su renglón o seguida de blancos antes de la sección:
+// la sección se lee igual, se escribe en su lugar y no se agrega otra.
+TEST_F(GeneralIni, LaMarcaSeguidaDeUnRenglonVacioODeBlancosTampocoEscondeLaSeccion) {
+    ASSERT_TRUE(QDir().mkpath(Ruta(QStringLiteral("Config"))));
+    const QByteArray casos[] = {
+        "\xEF\xBB\xBF\r\n[general]\r\nusuario_logueado=anVhbg$$\r\n",
+        "\xEF\xBB\xBF\r\n\r\n[general]\r\nusuario_logueado=anVhbg$$\r\n",
+        "\xEF\xBB\xBF  [general]\r\nusuario_logueado=anVhbg$$\r\n",
+        "\xEF\xBB\xBF\t[General]\r\nusuario_logueado=anVhbg$$\r\n",
+    };
+    for (const QByteArray& contenido : casos) {
+        SCOPED_TRACE(contenido.toStdString());
+        Escribir(kGeneral, contenido);
+        QString usuario, clave;
+        LeerLogin(usuario, clave);
+        EXPECT_EQ(usuario, QStringLiteral("juan"));
+        GuardarTipoLogin(true);
+        EXPECT_EQ(Leer(kGeneral), contenido + "tipo_logueado=Mg$$\r\n");
+    }
+}
+
 // Solo una marca entera y solo al comienzo del archivo: otro primer renglón no
 // abre la sección y se conserva como estaba; la sección se agrega al final.
 TEST_F(GeneralIni, SinMarcaEnteraAlComienzoLaSeccionNoSeReconoce) {

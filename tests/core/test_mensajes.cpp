@@ -37,6 +37,20 @@ TEST(Mensajes, UnCuadroSoloMuestraTextoImprimible) {
     }
 }
 
+// Los separadores de línea y de párrafo de Unicode también cortan el renglón en un
+// cuadro: un texto de afuera no rompe renglones más que con los saltos conocidos, que
+// se muestran como "\n". Ningún cuadro recibe esos separadores crudos.
+TEST(Mensajes, LosSeparadoresDeUnicodeNoLleganCrudosAUnCuadro) {
+    GrabadorInstalado grabador;
+    for (const char16_t separador : {u'\u2028', u'\u2029'}) {
+        MensajeError(QStringLiteral("uno") + QChar(separador) + QStringLiteral("dos"));
+        const QString mostrado = grabador->Mensajes().last().texto;
+        EXPECT_FALSE(mostrado.contains(QChar(separador))) << int(separador);
+        EXPECT_TRUE(mostrado.startsWith(QStringLiteral("uno")) &&
+                    mostrado.endsWith(QStringLiteral("dos")));
+    }
+}
+
 TEST(Mensajes, PreguntasRespondidasPorLaPrueba) {
     GrabadorInstalado grabador;
     grabador->Responder(RespuestaMensaje::Si);

@@ -265,6 +265,39 @@ TEST_F(Exportaciones, UnLibroQueNoSePuedeEscribirSeInformaEnCastellano) {
     EXPECT_FALSE(QFile::exists(archivo));
 }
 
+// Un nombre largo, pero válido, con letras de dos bytes: el temporal lleva el nombre
+// acortado y el corte cae en medio de una "ñ". Cada formato se escribe entero en ese
+// nombre y al lado no queda nada más.
+TEST_F(Exportaciones, UnNombreLargoConLetrasDeDosBytesSeExportaEntero) {
+    using Exportador = void (*)(const Grilla&, const QString&);
+    const struct {
+        const char* extension;
+        Exportador exportar;
+        QByteArray comienzo;
+    } casos[] = {
+        {".xlsx", &ExportarExcel, "PK"},
+        {".txt", &ExportarTexto, "PRECIO"},
+        {".html", &ExportarHtml, "<"},
+        {".xml", &ExportarXml, "<"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.extension);
+        // 120 "ñ" son 240 bytes: con la extensión, menos que los 255 de un nombre.
+        const QString nombre = QString(120, QChar(0x00F1)) + QLatin1String(caso.extension);
+        ASSERT_LE(nombre.toUtf8().size(), 255);
+        const QString archivo = carpeta.Ruta(nombre);
+        try {
+            caso.exportar(grilla, archivo);
+        } catch (const ErrorAplicacion& e) {
+            ADD_FAILURE() << e.Mensaje().toStdString() << " | " << e.Detalle().toStdString();
+        }
+        EXPECT_TRUE(LeerArchivo(archivo).startsWith(caso.comienzo));
+        EXPECT_EQ(QDir(carpeta.Carpeta()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{nombre});
+        QFile::remove(archivo);
+    }
+}
+
 // Un libro nuevo queda con los permisos de cualquier archivo nuevo del usuario, no
 // con los del temporal del que sale.
 TEST_F(Exportaciones, LibroNuevoConLosPermisosDeUnArchivoNuevo) {

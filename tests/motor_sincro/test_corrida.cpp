@@ -296,6 +296,21 @@ TEST_F(Corrida, UnaBajadaDeSoloAvisosFallaSinGuardarLaFecha) {
     }
 }
 
+// Una bajada contestada con una redirección sin destino no trajo la tabla: no es una
+// tabla sin cambios. La corrida falla sin guardar la fecha, que de otro modo saltaría
+// los cambios de esa tabla en la próxima corrida.
+TEST_F(Corrida, UnaBajadaRedirigidaSinDestinoNoGuardaLaFecha) {
+    DatosDelUsuario();
+    DocumentosCambiados();
+    servidor.Bajada(QStringLiteral("productos"), Respuesta::Texto("", 302));
+
+    EXPECT_FALSE(Correr(TipoSincro::EnvioPedidos));
+
+    EXPECT_EQ(Ini(QStringLiteral("last_sincro")), QStringLiteral("2024-01-02 03:04:05"));
+    EXPECT_EQ(Filas(QStringLiteral("select distinct dirty from cd_pedidos")),
+              QStringList{QStringLiteral("S")});
+}
+
 TEST_F(Corrida, UnaSubidaRechazadaDejaLosDocumentosYLaFecha) {
     DatosDelUsuario();
     DocumentosCambiados();
@@ -647,6 +662,38 @@ TEST_F(Corrida, UnTempEnlazadoNoSeVaciaNiSeUsa) {
     quedan.sort();
     EXPECT_EQ(quedan,
               Rutas({QStringLiteral("Temp/sub/foto.jpg"), QStringLiteral("Temp/tesis.odt")}));
+}
+
+// Dentro de un Temp común, un archivo con el nombre de uno de la corrida que es un
+// enlace a un archivo del usuario no se sigue: la limpieza lo deja (no es un archivo
+// común), así que la bajada, el archivo a subir y su comprimido tampoco pueden
+// escribir a través de él. Los archivos del usuario quedan como estaban.
+TEST_F(Corrida, UnArchivoEnlazadoEnTempNoSeEscribeATravesDelEnlace) {
+    DatosDelUsuario();
+    DocumentosCambiados();
+    QTemporaryDir documentos;
+    ASSERT_TRUE(documentos.isValid());
+    const QStringList nombres = {QStringLiteral("productos.gz"), QStringLiteral("productos"),
+                                 QStringLiteral("cd_pedidosup"), QStringLiteral("cd_pedidosup.gz")};
+    QDir().mkpath(carpeta.Ruta(QStringLiteral("Temp")));
+    for (const QString& nombre : nombres) {
+        const QString suyo = documentos.filePath(nombre + QStringLiteral(".odt"));
+        QFile archivo(suyo);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+        archivo.write("del usuario");
+        archivo.close();
+        ASSERT_TRUE(QFile::link(suyo, carpeta.Ruta(QStringLiteral("Temp/") + nombre)));
+    }
+
+    // Con el servidor de prueba la corrida baja, genera, comprime y sube: pase lo que
+    // pase con ella, nada sale de Temp.
+    Correr(TipoSincro::EnvioPedidos);
+
+    for (const QString& nombre : nombres) {
+        QFile archivo(documentos.filePath(nombre + QStringLiteral(".odt")));
+        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly)) << nombre.toStdString();
+        EXPECT_EQ(archivo.readAll(), "del usuario") << nombre.toStdString();
+    }
 }
 
 // El bloqueo que dejó un proceso que terminó sin soltarlo no detiene a nadie.

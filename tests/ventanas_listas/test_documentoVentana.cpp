@@ -512,6 +512,55 @@ TEST_F(DocumentoVentana, LosNumerosEscritosNoSeConviertenEnOtros) {
     }
 }
 
+// Un separador de miles después de un cero a la izquierda no agrupa nada: "0.500" es
+// medio con el punto como decimal o quinientos con el punto como miles, y tomarlo como
+// quinientos multiplica por mil lo que se quiso escribir. Se rechaza como "12.34". Al
+// lado, los miles bien agrupados siguen valiendo.
+TEST_F(DocumentoVentana, UnCeroAntesDeLosMilesNoSeTomaComoMiles) {
+    ASSERT_EQ(QLocale().decimalPoint(), QStringLiteral(",")) << "la prueba espera es_AR.UTF-8";
+    const struct {
+        const char* campo;
+        const char* escrito;
+        double valor;  // el de la línea al terminar
+        bool rechazado;
+    } casos[] = {
+        {"precio_original", "0.500", 100, true},       {"precio_original", "00.500", 100, true},
+        {"precio_original", "0.050,5", 100, true},     {"cantidad", "0.005", 1, true},
+        {"precio_original", "1.000,5", 1000.5, false}, {"precio_original", "10.000", 10000, false},
+        {"precio_original", "1,000.5", 100, true},     {"precio_original", "0,5", 0.5, false},
+    };
+    Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
+    GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
+    auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.campo) + " " + caso.escrito);
+        const QString campo = QString::fromLatin1(caso.campo);
+        // Cada caso con una línea nueva: cantidad 1 y precio 100.
+        while (modelo->rowCount() > 0) {
+            lineas->setCurrentIndex(modelo->index(0, 0));
+            Hijo<QAction>(ventana, "acEliminarArticulo")->trigger();
+        }
+        Agregar(QStringLiteral("ELE-1"));
+        ASSERT_EQ(modelo->rowCount(), 1);
+        mensajes->Limpiar();
+        lineas->setCurrentIndex(modelo->index(0, modelo->IndiceColumna(campo, true)));
+        lineas->edit(lineas->currentIndex());
+        auto* editor = lineas->findChild<QAbstractSpinBox*>(QStringLiteral("ed_") + campo);
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(caso.escrito));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        const FilaDetallePedido& linea = ventana->Documento().Lineas()[0];
+        EXPECT_EQ(campo == u"cantidad" ? double(linea.cantidad) : linea.precio_original,
+                  caso.valor);
+        EXPECT_EQ(mensajes->Mensajes().size(), caso.rechazado ? 1 : 0);
+        lineas->setCurrentIndex(modelo->index(0, 0));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    mensajes->Responder(RespuestaMensaje::No);
+}
+
 // En C.UTF-8 el separador de miles es la coma y el decimal el punto: la misma regla, con
 // los separadores de ese idioma.
 TEST_F(DocumentoVentana, EnElIdiomaCLosMilesVanConComa) {
