@@ -77,7 +77,12 @@ bool EsTemporal(std::string_view entrada) {
 // con la marca no pase del largo que admite un nombre.
 QByteArray NombreParaTemporal(const QByteArray& nombre) {
     const qsizetype lugar = NAME_MAX - 1 - static_cast<qsizetype>(kMarca.size() + kLargoAzar);
-    return nombre.left(lugar);
+    if (nombre.size() <= lugar) return nombre;
+    // El corte no parte una letra de varios bytes: quien lea el nombre como texto (la
+    // biblioteca de las planillas) lo recibe entero y del mismo largo.
+    qsizetype corte = lugar;
+    while (corte > 0 && (static_cast<unsigned char>(nombre[corte]) & 0xC0) == 0x80) --corte;
+    return nombre.left(corte);
 }
 
 // Un sistema de archivos sin servicio de bloqueos (una carpeta de red) responde así

@@ -29,6 +29,22 @@ bool Nodo(const QString& ruta, struct stat& datos) {
     return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0;
 }
 
+// La carpeta en su forma canónica aunque todavía le falten partes (la carpeta
+// "Config" antes del primer arranque): la parte que existe, canónica, y lo que falta.
+QString CarpetaCanonica(const QString& carpeta) {
+    QString existente = QDir::cleanPath(carpeta);
+    QStringList faltan;
+    while (!QFileInfo::exists(existente)) {
+        const QFileInfo info(existente);
+        const QString arriba = info.path();
+        if (arriba == existente) return QDir::cleanPath(carpeta);
+        faltan.prepend(info.fileName());
+        existente = arriba;
+    }
+    faltan.prepend(QFileInfo(existente).canonicalFilePath());
+    return faltan.join(QLatin1Char('/'));
+}
+
 // El lugar donde quedaría escrito un archivo que se guarda en `ruta`: los enlaces
 // del nombre seguidos y la carpeta en su forma canónica. Sirve también para un
 // archivo que todavía no existe.
@@ -37,9 +53,7 @@ QString LugarFinal(const QString& ruta) {
     for (int i = 0; i < kEnlacesMaximos && QFileInfo(lugar).isSymLink(); ++i)
         lugar = QFileInfo(lugar).symLinkTarget();
     const QFileInfo info(lugar);
-    const QString carpeta = info.absoluteDir().canonicalPath();
-    if (carpeta.isEmpty()) return QDir::cleanPath(lugar);
-    return carpeta + QLatin1Char('/') + info.fileName();
+    return CarpetaCanonica(info.absolutePath()) + QLatin1Char('/') + info.fileName();
 }
 
 }  // namespace

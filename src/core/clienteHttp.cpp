@@ -248,6 +248,14 @@ void Transferencia::Ejecutar() {
         long estado = 0;
         curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &estado);
         if (estado >= 400) throw ErrorDeEstado(estado, lineaEstado_);
+        // Una redirección sin destino no trae la respuesta: no es una respuesta vacía.
+        if (estado >= 300 && Redireccion().isEmpty())
+            throw ErrorAplicacion(
+                QStringLiteral("El servidor respondió con una redirección sin destino (%1). Vuelva "
+                               "a intentarlo más tarde y, si vuelve a fallar, avise a soporte "
+                               "técnico.")
+                    .arg(estado),
+                DesdeCp1252(lineaEstado_));
     } catch (...) {
         if (iniciada_ && progreso_.fin) progreso_.fin();
         throw;

@@ -39,7 +39,10 @@ QString TextoImprimible(const QString& texto) {
             resultado += c;
             resultado += texto.at(++i);
         } else {
-            const bool legible = c.isPrint() && c != QChar::ReplacementCharacter;
+            // Los separadores de línea y de párrafo de Unicode cortarían el texto como un
+            // salto que no es uno de los del programa.
+            const bool legible = c.isPrint() && c != QChar::ReplacementCharacter &&
+                                 c != QChar::LineSeparator && c != QChar::ParagraphSeparator;
             resultado += legible ? c : QLatin1Char('?');
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -50,4 +51,29 @@ TEST(TrabajoFondo, LaExcepcionDelTrabajoSeRelanzaEnElHiloQueEspera) {
     } catch (const ErrorAplicacion& error) {
         EXPECT_EQ(error.Mensaje(), QStringLiteral("No se pudo leer"));
     }
+}
+
+// Cerrar una ventana mientras el trabajo corre no le quita lo que está leyendo: la
+// ventana sigue abierta hasta que el trabajo termina y se cierra después.
+TEST(TrabajoFondo, UnaVentanaQueSeCierraDuranteElTrabajoSeCierraAlTerminar) {
+    QWidget ventana;
+    ventana.show();
+    std::promise<void> pedido;
+    QTimer::singleShot(0, &ventana, [&] {
+        ventana.close();
+        pedido.set_value();
+    });
+    bool abiertaDuranteElTrabajo = false;
+    CorrerEnSegundoPlano(
+        [&](Avance&) {
+            ASSERT_EQ(pedido.get_future().wait_for(std::chrono::seconds(30)),
+                      std::future_status::ready);
+            // El cierre ya se pidió; la ventana sigue viva mientras se la lee.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        },
+        [](qint64) {});
+    abiertaDuranteElTrabajo = ventana.isVisible();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(abiertaDuranteElTrabajo);
+    EXPECT_FALSE(ventana.isVisible());
 }

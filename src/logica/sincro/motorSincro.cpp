@@ -84,7 +84,7 @@ bool EsEnlace(const QString& carpeta) {
     return lstat(SinBarraFinal(carpeta).constData(), &datos) == 0 && S_ISLNK(datos.st_mode);
 }
 
-// Borra de `carpeta` los archivos comunes con esos nombres (también los de solo
+// Borra de `carpeta` los archivos comunes y los enlaces con esos nombres (también los de solo
 // lectura) y los temporales abandonados de sus escrituras. Nada más: los demás
 // archivos y las subcarpetas quedan, y nada se borra a través de un enlace, tampoco
 // si la carpeta misma lo es. Lanza si alguno no se puede borrar.
@@ -97,8 +97,10 @@ void BorrarArchivosPropios(const QString& carpeta, const QStringList& nombres) {
     for (const QString& nombre : nombres) {
         const QByteArray nativo = QFile::encodeName(nombre);
         struct stat datos {};
+        // Un enlace con uno de esos nombres se borra él (nunca lo que señala): si quedara,
+        // la corrida escribiría a través de él en un archivo del usuario.
         if (fstatat(descriptor, nativo.constData(), &datos, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(datos.st_mode))
+            !(S_ISREG(datos.st_mode) || S_ISLNK(datos.st_mode)))
             continue;
         if (unlinkat(descriptor, nativo.constData(), 0) != 0 && errno != ENOENT && error == 0) {
             error = errno;

@@ -66,9 +66,14 @@ void FijarValorEditor(QWidget* editor, double valor) {
 
 // El separador de miles se acepta solo donde el idioma agrupa ("1.000", "1.234,50" en
 // es_AR); "1.2.3", "12.34" o "1.0000" se leerían de más de una manera y el editor base
-// los tomaría sin los separadores.
+// los tomaría sin los separadores. Tampoco con un cero delante del primer separador:
+// "0.500" puede ser medio o quinientos.
 bool MilesBienAgrupados(const QLocale& idioma, const QString& texto) {
     if (!texto.contains(idioma.groupSeparator())) return true;
+    QStringView cifras(texto);
+    if (cifras.startsWith(idioma.negativeSign()) || cifras.startsWith(idioma.positiveSign()))
+        cifras = cifras.sliced(1);
+    if (cifras.startsWith(idioma.zeroDigit())) return false;
     bool leido = false;
     idioma.toDouble(texto, &leido);
     return leido;
