@@ -158,6 +158,48 @@ class DocumentoVentana : public ::testing::Test {
         return filas;
     }
 
+    // Lo que quedó de escribir un número con el teclado en un campo de una línea nueva
+    // (cantidad 1, precio 100, sin descuento ni recargo) y confirmarlo con Enter.
+    struct Escrito {
+        QString enElEditor;  // lo que mostraba el editor antes de Enter
+        double valor = 0;    // el del campo en la línea al terminar
+        QList<Mensaje> mensajes;
+        bool editorCerrado = false;
+    };
+    Escrito EscribirEnLineaNueva(const QString& campo, const QString& texto) {
+        Escrito escrito;
+        GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
+        auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
+        while (modelo->rowCount() > 0) {
+            lineas->setCurrentIndex(modelo->index(0, 0));
+            Hijo<QAction>(ventana, "acEliminarArticulo")->trigger();
+        }
+        Agregar(QStringLiteral("ELE-1"));
+        EXPECT_EQ(modelo->rowCount(), 1);
+        if (modelo->rowCount() != 1) return escrito;
+        mensajes->Limpiar();
+        lineas->setCurrentIndex(modelo->index(0, modelo->IndiceColumna(campo, true)));
+        lineas->edit(lineas->currentIndex());
+        auto* editor = lineas->findChild<QAbstractSpinBox*>(QStringLiteral("ed_") + campo);
+        EXPECT_NE(editor, nullptr);
+        if (!editor) return escrito;
+        editor->selectAll();
+        QTest::keyClicks(editor, texto);
+        escrito.enElEditor = editor->text();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        const FilaDetallePedido& linea = ventana->Documento().Lineas()[0];
+        escrito.valor = campo == u"cantidad"          ? double(linea.cantidad)
+                        : campo == u"porcentaje_desc" ? linea.porcentaje_desc
+                        : campo == u"porcentaje_inc"  ? linea.porcentaje_inc
+                                                      : linea.precio_original;
+        escrito.mensajes = mensajes->Mensajes();
+        lineas->setCurrentIndex(modelo->index(0, 0));  // cierra el editor que quedó abierto
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        escrito.editorCerrado = lineas->findChild<QAbstractSpinBox*>() == nullptr;
+        return escrito;
+    }
+
     CarpetaPrograma carpeta;
     BaseDatos base;
     TdmBase modulo;
@@ -468,47 +510,21 @@ TEST_F(DocumentoVentana, LosNumerosEscritosNoSeConviertenEnOtros) {
         {"porcentaje_desc", "1.000", 0, &descuento},
     };
     Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
-    GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
-    auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
     for (const auto& caso : casos) {
         SCOPED_TRACE(std::string(caso.campo) + " " + caso.escrito);
-        // Cada caso con una línea nueva: cantidad 1, sin descuento ni recargo.
-        while (modelo->rowCount() > 0) {
-            lineas->setCurrentIndex(modelo->index(0, 0));
-            Hijo<QAction>(ventana, "acEliminarArticulo")->trigger();
-        }
-        Agregar(QStringLiteral("ELE-1"));
-        ASSERT_EQ(modelo->rowCount(), 1);
-        mensajes->Limpiar();
-        const QString campo = QString::fromLatin1(caso.campo);
-        lineas->setCurrentIndex(modelo->index(0, modelo->IndiceColumna(campo, true)));
-        lineas->edit(lineas->currentIndex());
-        auto* editor = lineas->findChild<QAbstractSpinBox*>(QStringLiteral("ed_") + campo);
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, QString::fromLatin1(caso.escrito));
-        EXPECT_EQ(editor->text(), QString::fromLatin1(caso.escrito));  // cada tecla tomada
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        const FilaDetallePedido& linea = ventana->Documento().Lineas()[0];
-        const double valor = campo == u"cantidad"          ? double(linea.cantidad)
-                             : campo == u"porcentaje_desc" ? linea.porcentaje_desc
-                             : campo == u"porcentaje_inc"  ? linea.porcentaje_inc
-                                                           : linea.precio_original;
-        EXPECT_EQ(valor, caso.valor);
+        const QString texto = QString::fromLatin1(caso.escrito);
+        const Escrito escrito = EscribirEnLineaNueva(QString::fromLatin1(caso.campo), texto);
+        EXPECT_EQ(escrito.enElEditor, texto);  // cada tecla tomada
+        EXPECT_EQ(escrito.valor, caso.valor);
         if (caso.rechazo) {
-            ASSERT_EQ(mensajes->Mensajes().size(), 1);
-            EXPECT_EQ(mensajes->Mensajes()[0].tipo, TipoMensaje::Error);
-            EXPECT_EQ(mensajes->Mensajes()[0].texto,
-                      QStringLiteral("\"%1\" no es un valor válido ")
-                              .arg(QString::fromLatin1(caso.escrito)) +
-                          *caso.rechazo);
+            ASSERT_EQ(escrito.mensajes.size(), 1);
+            EXPECT_EQ(escrito.mensajes[0].tipo, TipoMensaje::Error);
+            EXPECT_EQ(escrito.mensajes[0].texto,
+                      QStringLiteral("\"%1\" no es un valor válido ").arg(texto) + *caso.rechazo);
         } else {
-            EXPECT_TRUE(mensajes->Mensajes().isEmpty());
+            EXPECT_TRUE(escrito.mensajes.isEmpty());
         }
-        lineas->setCurrentIndex(modelo->index(0, 0));  // cierra el editor que quedó abierto
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_EQ(lineas->findChild<QAbstractSpinBox*>(), nullptr);
+        ASSERT_TRUE(escrito.editorCerrado);
     }
 }
 
@@ -530,33 +546,12 @@ TEST_F(DocumentoVentana, UnCeroAntesDeLosMilesNoSeTomaComoMiles) {
         {"precio_original", "1,000.5", 100, true},     {"precio_original", "0,5", 0.5, false},
     };
     Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
-    GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
-    auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
     for (const auto& caso : casos) {
         SCOPED_TRACE(std::string(caso.campo) + " " + caso.escrito);
-        const QString campo = QString::fromLatin1(caso.campo);
-        // Cada caso con una línea nueva: cantidad 1 y precio 100.
-        while (modelo->rowCount() > 0) {
-            lineas->setCurrentIndex(modelo->index(0, 0));
-            Hijo<QAction>(ventana, "acEliminarArticulo")->trigger();
-        }
-        Agregar(QStringLiteral("ELE-1"));
-        ASSERT_EQ(modelo->rowCount(), 1);
-        mensajes->Limpiar();
-        lineas->setCurrentIndex(modelo->index(0, modelo->IndiceColumna(campo, true)));
-        lineas->edit(lineas->currentIndex());
-        auto* editor = lineas->findChild<QAbstractSpinBox*>(QStringLiteral("ed_") + campo);
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, QString::fromLatin1(caso.escrito));
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        const FilaDetallePedido& linea = ventana->Documento().Lineas()[0];
-        EXPECT_EQ(campo == u"cantidad" ? double(linea.cantidad) : linea.precio_original,
-                  caso.valor);
-        EXPECT_EQ(mensajes->Mensajes().size(), caso.rechazado ? 1 : 0);
-        lineas->setCurrentIndex(modelo->index(0, 0));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const Escrito escrito = EscribirEnLineaNueva(QString::fromLatin1(caso.campo),
+                                                     QString::fromLatin1(caso.escrito));
+        EXPECT_EQ(escrito.valor, caso.valor);
+        EXPECT_EQ(escrito.mensajes.size(), caso.rechazado ? 1 : 0);
     }
     mensajes->Responder(RespuestaMensaje::No);
 }
@@ -587,33 +582,12 @@ TEST_F(DocumentoVentana, EnElIdiomaCLosMilesVanConComa) {
         {"precio_original", "1.234,50", 100, true},
     };
     Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
-    GrillaDetalle* lineas = Hijo<GrillaDetalle>(ventana, "grillaDetail");
-    auto* modelo = Hijo<ModeloDetallePedido>(ventana, "mtDetallePedido");
     for (const auto& caso : casos) {
         SCOPED_TRACE(std::string(caso.campo) + " " + caso.escrito);
-        const QString campo = QString::fromLatin1(caso.campo);
-        // Cada caso con una línea nueva: cantidad 1 y precio 100.
-        while (modelo->rowCount() > 0) {
-            lineas->setCurrentIndex(modelo->index(0, 0));
-            Hijo<QAction>(ventana, "acEliminarArticulo")->trigger();
-        }
-        Agregar(QStringLiteral("ELE-1"));
-        ASSERT_EQ(modelo->rowCount(), 1);
-        mensajes->Limpiar();
-        lineas->setCurrentIndex(modelo->index(0, modelo->IndiceColumna(campo, true)));
-        lineas->edit(lineas->currentIndex());
-        auto* editor = lineas->findChild<QAbstractSpinBox*>(QStringLiteral("ed_") + campo);
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, QString::fromLatin1(caso.escrito));
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        const FilaDetallePedido& linea = ventana->Documento().Lineas()[0];
-        EXPECT_EQ(campo == u"cantidad" ? double(linea.cantidad) : linea.precio_original,
-                  caso.valor);
-        EXPECT_EQ(mensajes->Mensajes().size(), caso.rechazado ? 1 : 0);
-        lineas->setCurrentIndex(modelo->index(0, 0));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const Escrito escrito = EscribirEnLineaNueva(QString::fromLatin1(caso.campo),
+                                                     QString::fromLatin1(caso.escrito));
+        EXPECT_EQ(escrito.valor, caso.valor);
+        EXPECT_EQ(escrito.mensajes.size(), caso.rechazado ? 1 : 0);
     }
     mensajes->Responder(RespuestaMensaje::No);
 }
