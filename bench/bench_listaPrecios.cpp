@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogoCienMil.h"
 #include "componentes/grilla/grilla.h"
 #include "componentes/plataforma/ventanaPrincipal.h"
 #include "core/ModuloBase.h"
@@ -51,12 +52,7 @@ struct Escenario {
     Escenario() {
         const QString archivo = carpeta.CrearBaseDatos();
         modulo.zcBase.Abrir(archivo);
-        ParametrosDemo parametros;
-        parametros.semilla = 7;
-        parametros.productos = 100'000;
-        parametros.clientes = 50;
-        parametros.descuentos = 5'000;
-        parametros.descuentosAcumulados = 5'000;
+        const ParametrosDemo parametros = CatalogoCienMil();
         LlenarBaseDemo(modulo.zcBase, parametros);
         modulo.CodigoCliente = QStringLiteral("1000");
         ventana = std::make_unique<TFormGrilla>(modulo, principal);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "catalogoCienMil.h"
 #include "demo/generadorDatos.h"
 #include "logica/catalogo/precios.h"
 #include "logica/catalogo/reglasDescuento.h"
@@ -28,12 +29,7 @@ struct Escenario {
     QDate hoy;
 
     Escenario() {
-        ParametrosDemo parametros;
-        parametros.semilla = 11;
-        parametros.productos = 100'000;
-        parametros.clientes = 50;
-        parametros.descuentos = 5'000;
-        parametros.descuentosAcumulados = 5'000;
+        const ParametrosDemo parametros = CatalogoCienMil(11);
         datos = GenerarDatos(parametros);
         hoy = parametros.hoy;
         descuentos = ReglasDescuento(datos.descuentos);

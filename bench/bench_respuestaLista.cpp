@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "catalogoCienMil.h"
 #include "componentes/grilla/grilla.h"
 #include "componentes/grilla/marcoGrilla.h"
 #include "componentes/plataforma/ventanaPrincipal.h"
@@ -243,12 +244,7 @@ struct Escenario {
         principal.show();
         carpeta.CrearCarpetaConfig();
         modulo.zcBase.Abrir(carpeta.CrearBaseDatos());
-        ParametrosDemo parametros;
-        parametros.semilla = 7;
-        parametros.productos = 100'000;
-        parametros.clientes = 50;
-        parametros.descuentos = 5'000;
-        parametros.descuentosAcumulados = 5'000;
+        const ParametrosDemo parametros = CatalogoCienMil();
         LlenarBaseDemo(modulo.zcBase, parametros);
         modulo.CodigoCliente = QStringLiteral("1000");
     }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "catalogoCienMil.h"
 #include "componentes/grilla/grilla.h"
 #include "componentes/grilla/informeGrilla.h"
 #include "componentes/grilla/vistaInforme.h"
@@ -49,10 +50,7 @@ struct Escenario {
 
     Escenario() {
         modulo.zcBase.Abrir(carpeta.CrearBaseDatos());
-        ParametrosDemo parametros;
-        parametros.semilla = 7;
-        parametros.productos = 100'000;
-        parametros.clientes = 50;
+        const ParametrosDemo parametros = CatalogoCienMil();
         LlenarBaseDemo(modulo.zcBase, parametros);
         modulo.CodigoCliente = QStringLiteral("1000");
         ventana = std::make_unique<TFormGrilla>(modulo, principal);
