@@ -556,6 +556,31 @@ TEST_F(DocumentoVentana, UnCeroAntesDeLosMilesNoSeTomaComoMiles) {
     mensajes->Responder(RespuestaMensaje::No);
 }
 
+// Lo que rodea al cero no lo esconde: un signo, blancos escritos antes o después del
+// número. "0.500" con un blanco delante sigue siendo medio o quinientos y se rechaza; la
+// celda nunca queda en quinientos.
+TEST_F(DocumentoVentana, UnCeroAntesDeLosMilesNoSeEscondeTrasUnSignoNiUnBlanco) {
+    ASSERT_EQ(QLocale().decimalPoint(), QStringLiteral(",")) << "la prueba espera es_AR.UTF-8";
+    const struct {
+        const char* campo;
+        const char* escrito;
+    } casos[] = {
+        {"precio_original", "-0.500"},  {"precio_original", "+0.500"},
+        {"precio_original", " 0.500"},  {"precio_original", "0.500 "},
+        {"precio_original", "- 0.500"}, {"cantidad", " 0.005"},
+        {"porcentaje_desc", " 0.050"},  {"porcentaje_desc", "1.000"},
+    };
+    Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.campo) + " [" + caso.escrito + "]");
+        const QString campo = QString::fromLatin1(caso.campo);
+        const Escrito escrito = EscribirEnLineaNueva(campo, QString::fromLatin1(caso.escrito));
+        const double antes = campo == u"cantidad" ? 1 : campo == u"precio_original" ? 100 : 0;
+        EXPECT_EQ(escrito.valor, antes) << "en el editor: " << escrito.enElEditor.toStdString();
+    }
+    mensajes->Responder(RespuestaMensaje::No);
+}
+
 // En C.UTF-8 el separador de miles es la coma y el decimal el punto: la misma regla, con
 // los separadores de ese idioma.
 TEST_F(DocumentoVentana, EnElIdiomaCLosMilesVanConComa) {
