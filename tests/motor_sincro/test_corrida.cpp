@@ -696,6 +696,43 @@ TEST_F(Corrida, UnArchivoEnlazadoEnTempNoSeEscribeATravesDelEnlace) {
     }
 }
 
+// El enlace que aparece en Temp después de la limpieza, antes de que la corrida escriba
+// (otro programa del mismo usuario, un descuido), tampoco se sigue: la bajada, el
+// archivo a subir y su comprimido no llegan a los archivos del usuario.
+TEST_F(Corrida, UnEnlaceQueApareceEnTempDuranteLaCorridaNoSeSigue) {
+    DatosDelUsuario();
+    DocumentosCambiados();
+    QTemporaryDir documentos;
+    ASSERT_TRUE(documentos.isValid());
+    const QStringList nombres = {QStringLiteral("productos.gz"), QStringLiteral("productos"),
+                                 QStringLiteral("cd_pedidosup"), QStringLiteral("cd_pedidosup.gz")};
+    for (const QString& nombre : nombres) {
+        QFile archivo(documentos.filePath(nombre + QStringLiteral(".odt")));
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+        archivo.write("del usuario");
+    }
+    QStringList pasos;
+    informe.alMostrarPaso = [&](const QString& paso) {
+        pasos << paso;
+        if (paso != QStringLiteral("Descargando información...") &&
+            paso != QStringLiteral("Generando archivo..."))
+            return;
+        for (const QString& nombre : nombres)
+            QFile::link(documentos.filePath(nombre + QStringLiteral(".odt")),
+                        carpeta.Ruta(QStringLiteral("Temp/") + nombre));
+    };
+
+    Correr(TipoSincro::EnvioPedidos);
+
+    ASSERT_TRUE(pasos.contains(QStringLiteral("Descargando información...")));
+    ASSERT_TRUE(pasos.contains(QStringLiteral("Generando archivo...")));
+    for (const QString& nombre : nombres) {
+        QFile archivo(documentos.filePath(nombre + QStringLiteral(".odt")));
+        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly)) << nombre.toStdString();
+        EXPECT_EQ(archivo.readAll(), "del usuario") << nombre.toStdString();
+    }
+}
+
 // El bloqueo que dejó un proceso que terminó sin soltarlo no detiene a nadie.
 TEST_F(Corrida, ElBloqueoDeUnProcesoTerminadoNoDetiene) {
     const pid_t hijo = fork();
