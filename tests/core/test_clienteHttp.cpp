@@ -317,6 +317,48 @@ TEST_F(ClienteHttpTest, UnaRedireccionSinDestinoNoEsUnaRespuesta) {
     }
 }
 
+// Los otros estados 3xx, con o sin "Location": la respuesta es la del destino o un
+// fallo, nunca el cuerpo de la redirección tomado como los datos pedidos.
+TEST_F(ClienteHttpTest, NingunaRedireccionDevuelveSuPropioCuerpo) {
+    servidor.Manejar("GET", "/destino", Respuesta::Texto("OK"));
+    servidor.Manejar("POST", "/destino", Respuesta::Texto("OK"));
+    const struct {
+        int estado;
+        bool conDestino;
+    } casos[] = {
+        {300, false}, {304, false}, {305, false}, {306, false}, {399, false},
+        {300, true},  {304, true},  {305, true},  {306, true},  {399, true},
+    };
+    const auto respuesta = [](const std::function<QByteArray()>& accion) {
+        try {
+            return accion();
+        } catch (const ErrorAplicacion&) {
+            return QByteArray("(falla)");
+        }
+    };
+    for (const auto& caso : casos) {
+        const QByteArray objetivo =
+            "/estado" + QByteArray::number(caso.estado) + (caso.conDestino ? "con" : "sin");
+        Respuesta redireccion = caso.conDestino ? Respuesta::Redireccion("/destino", caso.estado)
+                                                : Respuesta::Texto("", caso.estado);
+        redireccion.cuerpo = "cuerpo de la redireccion";
+        servidor.Manejar("GET", objetivo, redireccion);
+        servidor.Manejar("POST", objetivo, redireccion);
+    }
+    for (const auto& caso : casos) {
+        const QByteArray objetivo =
+            "/estado" + QByteArray::number(caso.estado) + (caso.conDestino ? "con" : "sin");
+        SCOPED_TRACE(objetivo.toStdString());
+        const QByteArray get = respuesta([&] { return cliente.Get(Url(objetivo.constData())); });
+        EXPECT_TRUE(get == "OK" || get == "(falla)") << get.toStdString();
+        const QByteArray post = respuesta([&] {
+            return cliente.PostMultipart(Url(objetivo.constData()),
+                                         {{QStringLiteral("a"), "b", QString(), QString()}});
+        });
+        EXPECT_TRUE(post == "OK" || post == "(falla)") << post.toStdString();
+    }
+}
+
 // Una dirección que nombra al host del envío fuera del lugar del host (como usuario
 // y clave, en la consulta o en el fragmento) va a otro servidor: no se permite.
 TEST(RedireccionDelEnvio, ElHostSeLeeDondeEstaYNoDondeSeNombra) {
