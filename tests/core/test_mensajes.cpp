@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/mensajes.h"
 #include "support/grabadorMensajes.h"
 
@@ -35,6 +37,45 @@ TEST(Mensajes, UnCuadroSoloMuestraTextoImprimible) {
         MensajeError(caso.texto);
         EXPECT_EQ(grabador->Mensajes().last().texto, caso.mostrado) << caso.texto.toStdString();
     }
+}
+
+// Los otros caracteres invisibles o de control de dirección (los que dan vuelta lo que
+// se lee, la marca de orden de bytes, los de formato fuera del plano básico), los
+// saltos que no son del programa (tabulador vertical, avance de página, NEL) y las
+// mitades sueltas de un par sustituto tampoco llegan crudos a un cuadro. Al lado, un
+// par completo imprimible queda entero.
+TEST(Mensajes, LosCaracteresInvisiblesYLasMitadesSueltasSeMuestranComoSignos) {
+    GrabadorInstalado grabador;
+    const struct {
+        QString texto, mostrado;
+    } casos[] = {
+        {QStringLiteral("a\u200Cb\u200Dc\u200Ed\u200Ff"), QStringLiteral("a?b?c?d?f")},
+        {QStringLiteral("total \u202E0001\u202C \u202A\u202B\u202D"),
+         QStringLiteral("total ?0001? ???")},
+        {QStringLiteral("\u2066x\u2067y\u2068z\u2069 \u061C"), QStringLiteral("?x?y?z? ?")},
+        {QStringLiteral("\uFEFFdato\uFFFE\uFFFF"), QStringLiteral("?dato??")},
+        {QStringLiteral("a\u000Bb\u000Cc\u0085d"), QStringLiteral("a?b?c?d")},
+        {QStringLiteral("x") + QChar(0xD83D) + QStringLiteral("y"), QStringLiteral("x?y")},
+        {QStringLiteral("x") + QChar(0xDE00) + QStringLiteral("y"), QStringLiteral("x?y")},
+        {QStringLiteral("fin") + QChar(0xD83D), QStringLiteral("fin?")},
+        {QChar(0xDE00) + QString(QChar(0xD83D)), QStringLiteral("??")},
+        {QStringLiteral("\U0001F600\U0001F44D\U00020BB7"),
+         QStringLiteral("\U0001F600\U0001F44D\U00020BB7")},
+    };
+    for (const auto& caso : casos) {
+        MensajeError(caso.texto);
+        EXPECT_EQ(grabador->Mensajes().last().texto, caso.mostrado) << caso.texto.toStdString();
+    }
+    // Los de formato y de uso privado fuera del plano básico no quedan, ni enteros ni a
+    // medias.
+    MensajeError(QStringLiteral("a\U000E0001b\U0001D173c\U000F0000d"));
+    const QString mostrado = grabador->Mensajes().last().texto;
+    EXPECT_TRUE(std::none_of(mostrado.cbegin(), mostrado.cend(), [](QChar c) {
+        return c.isSurrogate();
+    })) << mostrado.toStdString();
+    EXPECT_TRUE(mostrado.startsWith(QStringLiteral("a?")) &&
+                mostrado.endsWith(QStringLiteral("?d")))
+        << mostrado.toStdString();
 }
 
 // Los separadores de línea y de párrafo de Unicode también cortan el renglón en un
