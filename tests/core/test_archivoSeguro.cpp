@@ -462,6 +462,62 @@ TEST_F(ArchivoSeguroPrueba, UnNombreDelLargoMaximoSeEscribe) {
     EXPECT_EQ(Entradas(), QStringList{QString(NAME_MAX, QLatin1Char('n'))});
 }
 
+// El temporal de un nombre largo lleva el principio del nombre sin partir ninguna
+// letra, cualquiera sea su largo en bytes (dos, tres o cuatro) y dónde caiga el corte;
+// un nombre que entra tal cual no se corta. El archivo queda escrito con su nombre.
+TEST_F(ArchivoSeguroPrueba, ElTemporalDeUnNombreLargoNoParteNingunaLetra) {
+    const qsizetype lugar = NAME_MAX - 1 - 25;  // sin el punto, la marca y el azar
+    const struct {
+        QString nombre;
+        qsizetype largoEnTemporal;  // bytes del nombre que lleva el temporal
+    } casos[] = {
+        {QString(lugar, u'n'), lugar},
+        {QString(lugar + 1, u'n'), lugar},
+        {QStringLiteral("ñ").repeated(127), lugar - 1},                        // 254 bytes
+        {QStringLiteral("n") + QStringLiteral("ñ").repeated(127), lugar},      // 255 bytes
+        {QStringLiteral("€").repeated(85), lugar - 1},                         // 255 bytes
+        {QStringLiteral("nn") + QStringLiteral("€").repeated(84), lugar - 2},  // 254 bytes
+        {QStringLiteral("😀").repeated(63), lugar - 1},                         // 252 bytes
+        {QStringLiteral("nn") + QStringLiteral("😀").repeated(62), lugar - 3},  // 250 bytes
+    };
+    for (const auto& caso : casos) {
+        const QByteArray nombre = caso.nombre.toUtf8();
+        SCOPED_TRACE(nombre.size());
+        ASSERT_LE(nombre.size(), NAME_MAX);
+        ArchivoSeguro archivo(carpeta.filePath(caso.nombre));
+        archivo.Abrir();
+        const QByteArray temporal = QFile::encodeName(QFileInfo(archivo.Temporal()).fileName());
+        ASSERT_LE(temporal.size(), NAME_MAX);
+        EXPECT_EQ(temporal.mid(1, caso.largoEnTemporal), nombre.left(caso.largoEnTemporal));
+        EXPECT_EQ(temporal.mid(1 + caso.largoEnTemporal, 19), ".tarvinex-temporal.");
+        EXPECT_EQ(QString::fromUtf8(temporal).toUtf8(), temporal);  // UTF-8 entero
+        archivo.Escribir("x");
+        archivo.Confirmar();
+        EXPECT_EQ(Leer(carpeta.filePath(caso.nombre)), "x");
+        QFile::remove(carpeta.filePath(caso.nombre));
+    }
+}
+
+// Un enlace puede nombrar un archivo cuyo nombre no es UTF-8 (bytes sueltos de
+// continuación, de otro sistema). El temporal de esa escritura sigue llevando la marca
+// de modo que, si el proceso muere a medias, la limpieza lo reconoce y lo borra.
+TEST_F(ArchivoSeguroPrueba, ElTemporalAbandonadoDeUnNombreQueNoEsUtf8SeBorra) {
+    const QByteArray ajeno(NAME_MAX, '\x80');
+    const QByteArray enlace = QFile::encodeName(carpeta.filePath(QStringLiteral("informe.xls")));
+    ASSERT_EQ(::symlink(ajeno.constData(), enlace.constData()), 0);
+    const auto todas = [&] {
+        return QDir(carpeta.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    MorirEscribiendo(QFile::decodeName(enlace), "a medias");
+    ASSERT_EQ(todas().size(), 2) << todas().join(u' ').toStdString();
+
+    BorrarTemporalesAbandonados(carpeta.path());
+
+    EXPECT_EQ(todas(), QStringList{QStringLiteral("informe.xls")})
+        << todas().join(u' ').toStdString();
+}
+
 QStringList SoloOcultos(const QStringList& nombres) {
     QStringList ocultos;
     for (const QString& nombre : nombres)
