@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -75,5 +78,89 @@ TEST(TrabajoFondo, UnaVentanaQueSeCierraDuranteElTrabajoSeCierraAlTerminar) {
     abiertaDuranteElTrabajo = ventana.isVisible();
     QCoreApplication::processEvents();
     EXPECT_TRUE(abiertaDuranteElTrabajo);
+    EXPECT_FALSE(ventana.isVisible());
+}
+
+namespace {
+
+// Pide el cierre de `ventana` desde el ciclo de eventos mientras corre el trabajo y
+// espera, dentro del trabajo, a que el pedido se haya hecho.
+void CerrarDuranteUnTrabajo(QWidget* ventana, const std::function<void()>& ademas = {}) {
+    std::promise<void> pedido;
+    QTimer::singleShot(0, ventana, [&] {
+        ventana->close();
+        if (ademas) ademas();
+        pedido.set_value();
+    });
+    CorrerEnSegundoPlano(
+        [&](Avance&) {
+            ASSERT_EQ(pedido.get_future().wait_for(std::chrono::seconds(30)),
+                      std::future_status::ready);
+        },
+        [](qint64) {});
+}
+
+class NoSeDejaCerrar : public QWidget {
+  public:
+    int pedidos = 0;
+
+  protected:
+    void closeEvent(QCloseEvent* evento) override {
+        ++pedidos;
+        evento->ignore();
+    }
+};
+
+}  // namespace
+
+// Una ventana que rechaza su cierre (pregunta si guardar y el usuario dice que no)
+// lo recibe una sola vez, después del trabajo, y sigue abierta.
+TEST(TrabajoFondo, UnaVentanaQueRechazaElCierreSigueAbiertaDespuesDelTrabajo) {
+    NoSeDejaCerrar ventana;
+    ventana.show();
+    CerrarDuranteUnTrabajo(&ventana);
+    EXPECT_EQ(ventana.pedidos, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ventana.pedidos, 1);
+    EXPECT_TRUE(ventana.isVisible());
+}
+
+// Una ventana que se borra mientras el trabajo corre no se cierra después: no queda
+// nada que cerrar ni un puntero colgado.
+TEST(TrabajoFondo, UnaVentanaBorradaDuranteElTrabajoNoSeCierraDespues) {
+    auto* ventana = new QWidget;
+    ventana->setAttribute(Qt::WA_DeleteOnClose);
+    ventana->show();
+    QPointer<QWidget> vigilada(ventana);
+    CerrarDuranteUnTrabajo(ventana, [&] { delete ventana; });
+    EXPECT_TRUE(vigilada.isNull());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(vigilada.isNull());
+}
+
+// Un trabajo dentro de otro (un paso que corre el suyo): la ventana cerrada durante el
+// de adentro sigue abierta hasta que termina también el de afuera.
+TEST(TrabajoFondo, UnCierreDuranteUnTrabajoAnidadoEsperaAlDeAfuera) {
+    QWidget ventana;
+    ventana.show();
+    bool abiertaTrasElDeAdentro = false;
+    std::promise<void> adentroTermino;
+    QTimer::singleShot(0, &ventana, [&] {
+        CerrarDuranteUnTrabajo(&ventana);
+        QCoreApplication::processEvents();
+        abiertaTrasElDeAdentro = ventana.isVisible();
+        adentroTermino.set_value();
+    });
+    CorrerEnSegundoPlano(
+        [&](Avance&) {
+            ASSERT_EQ(adentroTermino.get_future().wait_for(std::chrono::seconds(30)),
+                      std::future_status::ready);
+        },
+        [](qint64) {});
+    const bool abiertaTrasElDeAfuera = ventana.isVisible();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(abiertaTrasElDeAdentro);
+    EXPECT_TRUE(abiertaTrasElDeAfuera);
     EXPECT_FALSE(ventana.isVisible());
 }
