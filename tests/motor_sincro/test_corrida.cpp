@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -731,6 +732,31 @@ TEST_F(Corrida, UnEnlaceQueApareceEnTempDuranteLaCorridaNoSeSigue) {
         ASSERT_TRUE(archivo.open(QIODevice::ReadOnly)) << nombre.toStdString();
         EXPECT_EQ(archivo.readAll(), "del usuario") << nombre.toStdString();
     }
+}
+
+// Lo que en Temp lleva el nombre de un archivo de la corrida sin ser un archivo ni un
+// enlace (una carpeta del usuario, una tubería con nombre) no se borra ni se vacía, y
+// la corrida no queda esperando en la tubería: termina, con éxito o con su falla.
+TEST_F(Corrida, UnaCarpetaOUnaTuberiaConElNombreDeUnArchivoPropioQuedan) {
+    DatosDelUsuario();
+    DocumentosCambiados();
+    QDir().mkpath(carpeta.Ruta(QStringLiteral("Temp/productos.gz/fotos")));
+    {
+        QFile foto(carpeta.Ruta(QStringLiteral("Temp/productos.gz/fotos/foto.jpg")));
+        ASSERT_TRUE(foto.open(QIODevice::WriteOnly));
+        foto.write("del usuario");
+    }
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(carpeta.Ruta(QStringLiteral("Temp/productos"))).constData(),
+                 0600),
+        0);
+
+    Correr(TipoSincro::EnvioPedidos);
+
+    QFile foto(carpeta.Ruta(QStringLiteral("Temp/productos.gz/fotos/foto.jpg")));
+    ASSERT_TRUE(foto.open(QIODevice::ReadOnly));
+    EXPECT_EQ(foto.readAll(), "del usuario");
+    EXPECT_TRUE(motor.Libre);
 }
 
 // El bloqueo que dejó un proceso que terminó sin soltarlo no detiene a nadie.
