@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/archivosPrograma.h"
@@ -85,6 +86,38 @@ TEST_F(ArchivosPropios, SinLaCarpetaConfigTambienSeRechazaSuGeneralIni) {
         EXPECT_EQ(ArchivoDelPrograma(ruta), propio);
     }
     EXPECT_EQ(ArchivoDelPrograma(Otra(QStringLiteral("programa/Config/Otro.ini"))), QString());
+}
+
+// Un ".." después de un enlace lo resuelve el sistema desde donde el enlace lleva, no
+// quitando el nombre del enlace: "sub/../Config" con "sub" enlazada a la carpeta Temp
+// del programa es la carpeta Config del programa, y guardar ahí (la exportación crea la
+// carpeta que falta) escribiría su General.ini. Se rechaza también antes de que Config
+// exista. Al lado, los vecinos que no llevan ahí: un enlace en bucle, un enlace colgante.
+TEST_F(ArchivosPropios, UnPuntoPuntoTrasUnEnlaceSeSigueComoLoSigueElSistema) {
+    ASSERT_TRUE(QDir(Ruta(QStringLiteral("Config"))).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(Ruta(QStringLiteral("Temp"))));
+    Enlazar(Ruta(QStringLiteral("Temp")), Otra(QStringLiteral("sub")));
+    Enlazar(Otra(QStringLiteral("bucle")), Otra(QStringLiteral("bucle")));
+    Enlazar(Otra(QStringLiteral("no-existe")), Otra(QStringLiteral("roto")));
+    const struct {
+        QString ruta;
+        const char* propio;  // vacío: se puede guardar
+    } casos[] = {
+        {Otra(QStringLiteral("sub/../Config/General.ini")), "Config/General.ini"},
+        {Otra(QStringLiteral("sub/../datos.db")), "datos.db"},
+        {Otra(QStringLiteral("sub/../info.db")), "info.db"},
+        {Otra(QStringLiteral("bucle/General.ini")), ""},
+        {Otra(QStringLiteral("roto/General.ini")), ""},
+        {Otra(QStringLiteral("sub/Config/General.ini")), ""},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.ruta.toStdString());
+        const QString propio = *caso.propio ? Ruta(QString::fromLatin1(caso.propio)) : QString();
+        EXPECT_EQ(ArchivoDelPrograma(caso.ruta), propio);
+    }
+    // Como lo haría la exportación: crear la carpeta que falta crea la del programa.
+    ASSERT_TRUE(QDir().mkpath(Otra(QStringLiteral("sub/../Config"))));
+    EXPECT_TRUE(QFileInfo(Ruta(QStringLiteral("Config"))).isDir());
 }
 
 TEST_F(ArchivosPropios, ElEjecutableEnCursoTambien) {
