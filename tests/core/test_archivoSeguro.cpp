@@ -743,6 +743,41 @@ TEST(PermisosArchivos, GeneralIniYSearchDbSoloParaSuDuenio) {
     }
 }
 
+// General.ini por una carpeta enlazada, o por un enlace antes de que exista, también
+// queda para su dueño solo; un ini de nombre parecido (otra caja, otra carpeta) sigue
+// con los permisos que tenía.
+TEST(PermisosArchivos, GeneralIniSeReconocePorLoQueEsNoPorSuNombre) {
+    MascaraUsual mascara;
+    CarpetaPrograma carpeta;
+    carpeta.CrearCarpetaConfig();
+    QTemporaryDir otra;
+    ASSERT_TRUE(otra.isValid());
+    ASSERT_TRUE(
+        QFile::link(carpeta.Ruta(QStringLiteral("Config")), carpeta.Ruta(QStringLiteral("cfg"))));
+    ASSERT_TRUE(QFile::link(ArchivoGeneralIni(), carpeta.Ruta(QStringLiteral("antes.ini"))));
+    const struct {
+        QString ruta;
+        bool esGeneral;
+    } casos[] = {
+        {carpeta.Ruta(QStringLiteral("antes.ini")), true},  // todavía no existe
+        {carpeta.Ruta(QStringLiteral("cfg/General.ini")), true},
+        {carpeta.Ruta(QStringLiteral("Config/general.ini")), false},
+        {carpeta.Ruta(QStringLiteral("Config/General.ini.bak")), false},
+        {otra.filePath(QStringLiteral("General.ini")), false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.ruta.toStdString());
+        const QString efectivo = caso.esGeneral ? ArchivoGeneralIni() : caso.ruta;
+        if (!caso.esGeneral) Crear(efectivo, "[General]\r\n");
+        if (QFileInfo::exists(efectivo)) {
+            ASSERT_EQ(chmod(QFile::encodeName(efectivo).constData(), 0644), 0);
+        }
+        EscribirIni(caso.ruta, QStringLiteral("General"), QStringLiteral("k"), QStringLiteral("v"));
+        EXPECT_EQ(Permisos(efectivo), caso.esGeneral ? 0600u : 0644u);
+        EXPECT_TRUE(Leer(efectivo).contains("k=v"));
+    }
+}
+
 }  // namespace
 
 // El flock que ve el programa en estas pruebas: el del sistema, salvo mientras vive
