@@ -89,6 +89,25 @@ TEST(TextoRespuesta, QuitaLoQueUnServidorPhpEscribeAntesYLosBlancosFinales) {
     }
 }
 
+// PHP escribe los avisos del usuario (trigger_error) con las mismas palabras que los
+// suyos: "Notice", "Warning", "Deprecated". Otras etiquetas ("User Notice", "Strict
+// Standards" de versiones viejas, un error recuperable) no son de esas clases: lo que
+// las lleva queda como la respuesta, en su forma HTML y en la de texto.
+TEST(TextoRespuesta, OtrasClasesDeMensajesDePhpQuedanComoLaRespuesta) {
+    for (const char* clase : {"User Notice", "User Warning", "User Deprecated", "Strict Standards",
+                              "Recoverable fatal error", "notice", "WARNING"}) {
+        const QByteArray html = QByteArray("<br />\n<b>") + clase +
+                                "</b>:  uno in <b>/a.php</b> on line <b>3</b><br />\nOK";
+        const QByteArray texto = QByteArray("\n") + clase + ": uno in /a.php on line 3\nOK";
+        for (const QByteArray& respuesta : {html, texto}) {
+            SCOPED_TRACE(respuesta.toStdString());
+            const RespuestaLeida leida = LeerRespuesta(respuesta);
+            EXPECT_EQ(respuesta.mid(leida.inicio, leida.fin - leida.inicio), respuesta.trimmed());
+            EXPECT_TRUE(leida.avisos.isEmpty());
+        }
+    }
+}
+
 using TextoRespuestaRegistrado = ConCarpetaPrograma;
 
 TEST_F(TextoRespuestaRegistrado, LosAvisosDePhpVanAlRegistroDeErrores) {
