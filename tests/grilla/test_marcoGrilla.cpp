@@ -27,6 +27,7 @@
 #include "componentes/grilla/funcionesGrilla.h"
 #include "componentes/grilla/grilla.h"
 #include "componentes/grilla/vistaCamposGrilla.h"
+#include "componentes/plataforma/dialogosArchivo.h"
 #include "componentes/plataforma/ventanaUnica.h"
 #include "core/carpetaTemporal.h"
 #include "core/causasFallo.h"
@@ -425,6 +426,26 @@ TEST(FormatoDeEntrada, EnElOrdenDelFiltro) {
     };
     for (const auto& [entrada, formato] : casos)
         EXPECT_EQ(FormatoDeEntrada(entrada), formato) << entrada;
+}
+
+// El nombre sin extensión recibe la del formato que se exporta, cualquiera sea la
+// entrada del filtro, también una que no es ninguna: el archivo "datos" de una entrada
+// fuera de rango se escribe como Excel y se llama "datos.xlsx". Un nombre con
+// extensión queda como se escribió.
+TEST(FormatoDeEntrada, LaExtensionAgregadaEsLaDelFormatoExportado) {
+    const auto formatos = FormatosExportacion();
+    for (int entrada = -1; entrada <= static_cast<int>(formatos.size()) + 1; ++entrada) {
+        SCOPED_TRACE(entrada);
+        const DatosFormatoExportacion& datos = DatosDeFormato(FormatoDeEntrada(entrada));
+        EXPECT_EQ(NombreParaGuardar(QStringLiteral("/tmp/datos"), FiltroExportacion(), entrada,
+                                    formatos.front().extension),
+                  QStringLiteral("/tmp/datos.") + datos.extension);
+        EXPECT_EQ(NombreParaGuardar(QStringLiteral("/tmp/datos.dat"), FiltroExportacion(), entrada,
+                                    formatos.front().extension),
+                  QStringLiteral("/tmp/datos.dat"));
+        EXPECT_TRUE(datos.descripcion.contains(datos.patron));
+        EXPECT_EQ(datos.patron, QStringLiteral("*.") + datos.extension);
+    }
 }
 
 TEST_F(MarcoDeGrilla, ExportarSinAbrirYCancelar) {
