@@ -85,6 +85,37 @@ TEST(ConvertirEntero, EnterosDecimalesYLoDemasLanzaEnCastellano) {
     }
 }
 
+// Solo las cifras 0-9: las de otras escrituras (arábigas, de ancho completo) y un
+// signo doble no se leen como un número, aunque el sistema las conozca como cifras.
+TEST(ConvertirEntero, SoloCifrasAsciiConUnSigno) {
+    for (const char* texto : {"٥", "５", "2٠٢٦", "+-5", "--5", "0x10"}) {
+        SCOPED_TRACE(texto);
+        EXPECT_THROW(ConvertirEntero(QString::fromUtf8(texto)), ErrorAplicacion);
+    }
+    EXPECT_EQ(ConvertirEntero(QStringLiteral("05")), 5);
+    EXPECT_EQ(ConvertirEntero(QStringLiteral("+5")), 5);
+}
+
+// Una celda del texto tabulado es un renglón de una columna: cada salto (CR LF, CR o LF
+// solos) y cada tabulador es un blanco; lo demás queda igual, también sin ninguno.
+TEST(CeldaTextoTabulado, CadaSaltoYTabuladorEsUnBlanco) {
+    const struct {
+        const char* celda;
+        const char* esperada;
+    } casos[] = {
+        {"\r", " "},    {"\n", " "},
+        {"\r\n", " "},  {"\r\r\n", "  "},
+        {"\n\r", "  "}, {"a\tb", "a b"},
+        {"\t\t", "  "}, {"uno\r\ndos", "uno dos"},
+        {"", ""},       {"sin saltos", "sin saltos"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.celda);
+        EXPECT_EQ(CeldaTextoTabulado(QString::fromUtf8(caso.celda)),
+                  QString::fromUtf8(caso.esperada));
+    }
+}
+
 TEST(ConvertirFecha, FechasQueExistenYLoDemasLanzaNombrandoElTexto) {
     EXPECT_EQ(ConvertirFecha(2024, 2, 29, QStringLiteral("2024-02-29")), QDate(2024, 2, 29));
     for (const auto& [anio, mes, dia] : {std::tuple{2023, 2, 29}, {2026, 13, 1}, {2026, 12, 0}}) {
