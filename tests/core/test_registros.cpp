@@ -58,6 +58,40 @@ TEST_F(RegistroErrores, UnMensajeDeVariosRenglonesEsUnaEntradaDeUnRenglon) {
                          "Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:09 - antes\r\n"));
 }
 
+// Cualquier mensaje, también uno hecho solo de saltos, con saltos que no son los del
+// sistema (CR CR LF, LF CR, los de Unicode, NEL) o con letras que Windows-1252 no tiene,
+// deja una sola entrada: cada renglón del archivo empieza con su versión y ninguna
+// entrada anterior se pierde al escribir la siguiente.
+TEST_F(RegistroErrores, CadaRenglonDelRegistroEsUnaEntradaEntera) {
+    RelojInstalado reloj(RelojQueAvanza());
+    const QString mensajes[] = {
+        QStringLiteral("\r\n\r\n"),
+        QStringLiteral("\n"),
+        QStringLiteral("uno\r\r\ndos"),
+        QStringLiteral("uno\n\rdos"),
+        QStringLiteral("uno\u2028dos\u2029tres"),
+        QStringLiteral("uno\u0085dos"),
+        QStringLiteral("uno\x0Bdos\x0Ctres"),
+        QStringLiteral("日本語 \U0001F600 \u0394"),
+        QStringLiteral("  con blancos  "),
+        QStringLiteral("\r\n  con blancos y saltos  \r\n"),
+    };
+    for (const QString& mensaje : mensajes) RegistrarError(mensaje);
+    const QList<QByteArray> renglones = Leer(QStringLiteral("Errores.log")).split('\n');
+    ASSERT_EQ(renglones.size(), std::size(mensajes) + 1);  // el último, vacío
+    EXPECT_TRUE(renglones.last().isEmpty());
+    for (qsizetype i = 0; i + 1 < renglones.size(); ++i) {
+        SCOPED_TRACE(renglones[i].toStdString());
+        EXPECT_TRUE(renglones[i].startsWith("Versi\xF3n 3.0.0.0 - 03-05-2024 14:07:"));
+        EXPECT_TRUE(renglones[i].endsWith('\r'));
+        EXPECT_FALSE(renglones[i].chopped(1).contains('\r'));
+    }
+    EXPECT_TRUE(renglones[0].endsWith(" -   con blancos y saltos  \r"))
+        << renglones[0].toStdString();
+    EXPECT_TRUE(renglones[1].endsWith(" -   con blancos  \r"));
+    EXPECT_TRUE(renglones[7].endsWith(" - uno | dos\r"));
+}
+
 TEST_F(RegistroErrores, EmpiezaDeNuevoSoloPasadoElLimite) {
     RelojInstalado reloj([] { return QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)); });
     const QByteArray entrada("Versi\xF3n 3.0.0.0 - 12-31-2024 23:59:58 - nuevo\r\n");
