@@ -617,6 +617,34 @@ TEST_F(DocumentoVentana, EnElIdiomaCLosMilesVanConComa) {
     mensajes->Responder(RespuestaMensaje::No);
 }
 
+// En C.UTF-8 tampoco un cero, con o sin signo o blanco delante, agrupa miles: "0,500"
+// es medio o quinientos y la celda no cambia.
+TEST_F(DocumentoVentana, EnElIdiomaCUnCeroAntesDeLaComaNoSeTomaComoMiles) {
+    struct Restaurar {
+        QLocale anterior;
+        ~Restaurar() { QLocale::setDefault(anterior); }
+    } restaurar;
+    QLocale::setDefault(QLocale::c());
+    Abrir();
+    const struct {
+        const char* campo;
+        const char* escrito;
+        double valor;  // el de la línea al terminar
+    } casos[] = {
+        {"precio_original", "0,500", 100},  {"precio_original", "-0,500", 100},
+        {"precio_original", "+0,500", 100}, {"precio_original", " 0,500", 100},
+        {"cantidad", "0,005", 1},           {"precio_original", "0.5", 0.5},
+    };
+    Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.campo) + " [" + caso.escrito + "]");
+        const Escrito escrito = EscribirEnLineaNueva(QString::fromLatin1(caso.campo),
+                                                     QString::fromLatin1(caso.escrito));
+        EXPECT_EQ(escrito.valor, caso.valor);
+    }
+    mensajes->Responder(RespuestaMensaje::No);
+}
+
 // Cambiar de celda o salir de la grilla con un número que no vale también lo rechaza.
 TEST_F(DocumentoVentana, SalirDelEditorConUnNumeroInvalidoLoRechaza) {
     Hijo<QAction>(ventana, "acPresupuestoTerceros")->trigger();
