@@ -80,8 +80,13 @@ QByteArray NombreParaTemporal(const QByteArray& nombre) {
     if (nombre.size() <= lugar) return nombre;
     // El corte no parte una letra de varios bytes: quien lea el nombre como texto (la
     // biblioteca de las planillas) lo recibe entero y del mismo largo.
+    const auto continuacion = [&nombre](qsizetype i) {
+        return (static_cast<unsigned char>(nombre[i]) & 0xC0) == 0x80;
+    };
     qsizetype corte = lugar;
-    while (corte > 0 && (static_cast<unsigned char>(nombre[corte]) & 0xC0) == 0x80) --corte;
+    for (int paso = 0; paso < 3 && corte > 0 && continuacion(corte); ++paso) --corte;
+    // Un nombre que no es UTF-8 no tiene letras que cuidar: se corta por bytes.
+    if (continuacion(corte)) corte = lugar;
     return nombre.left(corte);
 }
 
@@ -147,6 +152,19 @@ bool PrimeraVezEn(const QByteArray& carpeta) {
     return limpias.insert(SinBarraFinal(carpeta)).second;
 }
 
+// Las carpetas donde un enlace en el lugar del destino se reemplaza (ver
+// EnlacesReemplazadosEn); una misma carpeta puede anotarse más de una vez.
+std::mutex cerrojoEnlaces;
+std::multiset<QByteArray>& CarpetasSinEnlaces() {
+    static std::multiset<QByteArray> carpetas;
+    return carpetas;
+}
+
+bool EnlacesSeReemplazanEn(const QByteArray& carpeta) {
+    const std::lock_guard<std::mutex> guardia(cerrojoEnlaces);
+    return CarpetasSinEnlaces().count(SinBarraFinal(carpeta)) > 0;
+}
+
 // ¿Sigue `ruta` nombrando al archivo abierto en `descriptor`?
 bool SigueEnSuLugar(const QByteArray& ruta, int descriptor) {
     struct stat abierto {
@@ -187,7 +205,9 @@ void ArchivoSeguro::Fallar(const QString& que, int error) {
 void ArchivoSeguro::Abrir() {
     Descartar();
     final_ = QFile::encodeName(destino_);
-    if (const int error = ResolverEnlaces(final_)) Fallar(QStringLiteral("crear"), error);
+    // El rename final reemplaza el enlace mismo cuando no se lo resuelve.
+    if (!EnlacesSeReemplazanEn(Partir(final_).carpeta))
+        if (const int error = ResolverEnlaces(final_)) Fallar(QStringLiteral("crear"), error);
     const QByteArray carpeta = Partir(final_).carpeta;
     if (PrimeraVezEn(carpeta)) BorrarTemporalesDe(carpeta, true);
     CrearTemporal();
@@ -299,4 +319,16 @@ QByteArray LeerArchivoEntero(const QString& archivo) {
     QByteArray contenido = entrada.readAll();
     if (entrada.error() != QFileDevice::NoError) throw fallo();
     return contenido;
+}
+
+EnlacesReemplazadosEn::EnlacesReemplazadosEn(const QString& carpeta)
+    : carpeta_(SinBarraFinal(QFile::encodeName(carpeta))) {
+    const std::lock_guard<std::mutex> guardia(cerrojoEnlaces);
+    CarpetasSinEnlaces().insert(carpeta_);
+}
+
+EnlacesReemplazadosEn::~EnlacesReemplazadosEn() {
+    const std::lock_guard<std::mutex> guardia(cerrojoEnlaces);
+    const auto anotada = CarpetasSinEnlaces().find(carpeta_);
+    if (anotada != CarpetasSinEnlaces().end()) CarpetasSinEnlaces().erase(anotada);
 }

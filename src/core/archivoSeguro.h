@@ -65,6 +65,22 @@ class ArchivoSeguro {
 void EscribirArchivoSeguro(const QString& destino, const QByteArray& contenido,
                            PermisosArchivo permisos = PermisosArchivo::ComoElAnterior);
 
+// Mientras vive, una escritura cuyo destino está directamente en `carpeta` reemplaza un
+// enlace que esté en su lugar en vez de escribir a través de él. Es para una carpeta
+// cuyos archivos son todos del programa (la temporal de la sincronización): ahí un
+// enlace no puede ser del usuario, y seguirlo llevaría la escritura a un archivo ajeno,
+// también si apareció después de limpiar la carpeta.
+class EnlacesReemplazadosEn {
+  public:
+    explicit EnlacesReemplazadosEn(const QString& carpeta);
+    ~EnlacesReemplazadosEn();
+    EnlacesReemplazadosEn(const EnlacesReemplazadosEn&) = delete;
+    EnlacesReemplazadosEn& operator=(const EnlacesReemplazadosEn&) = delete;
+
+  private:
+    QByteArray carpeta_;
+};
+
 // Borra los temporales de escrituras interrumpidas que quedaron en `carpeta` (no en
 // sus subcarpetas). Solo se borran archivos comunes con la marca de los temporales,
 // nunca a través de un enlace; los que una escritura en curso tiene bloqueados

@@ -29,31 +29,45 @@ bool Nodo(const QString& ruta, struct stat& datos) {
     return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0;
 }
 
+// La ruta absoluta sin simplificar "." ni "..": quitarlos por el texto no es lo que
+// hace el sistema cuando hay un enlace antes.
+QString SinLimpiar(const QString& ruta) {
+    return QDir::isAbsolutePath(ruta) ? ruta : QDir::currentPath() + u'/' + ruta;
+}
+
 // La carpeta en su forma canónica aunque todavía le falten partes (la carpeta
-// "Config" antes del primer arranque): la parte que existe, canónica, y lo que falta.
+// "Config" antes del primer arranque). Se recorre parte por parte como lo hace el
+// sistema: un ".." detrás de un enlace sube desde donde el enlace lleva, no desde el
+// enlace; lo que falta se agrega tal cual.
 QString CarpetaCanonica(const QString& carpeta) {
-    QString existente = QDir::cleanPath(carpeta);
-    QStringList faltan;
-    while (!QFileInfo::exists(existente)) {
-        const QFileInfo info(existente);
-        const QString arriba = info.path();
-        if (arriba == existente) return QDir::cleanPath(carpeta);
-        faltan.prepend(info.fileName());
-        existente = arriba;
+    QString actual = QStringLiteral("/");
+    bool existe = true;
+    for (const QString& parte : SinLimpiar(carpeta).split(u'/', Qt::SkipEmptyParts)) {
+        if (parte == u".") continue;
+        if (parte == u"..") {
+            actual = QFileInfo(actual).path();
+            continue;
+        }
+        actual = QDir(actual).filePath(parte);
+        if (!existe) continue;
+        const QString canonica = QFileInfo(actual).canonicalFilePath();
+        if (canonica.isEmpty())
+            existe = false;
+        else
+            actual = canonica;
     }
-    faltan.prepend(QFileInfo(existente).canonicalFilePath());
-    return faltan.join(QLatin1Char('/'));
+    return actual;
 }
 
 // El lugar donde quedaría escrito un archivo que se guarda en `ruta`: los enlaces
 // del nombre seguidos y la carpeta en su forma canónica. Sirve también para un
 // archivo que todavía no existe.
 QString LugarFinal(const QString& ruta) {
-    QString lugar = QFileInfo(ruta).absoluteFilePath();
+    QString lugar = SinLimpiar(ruta);
     for (int i = 0; i < kEnlacesMaximos && QFileInfo(lugar).isSymLink(); ++i)
         lugar = QFileInfo(lugar).symLinkTarget();
-    const QFileInfo info(lugar);
-    return CarpetaCanonica(info.absolutePath()) + QLatin1Char('/') + info.fileName();
+    const qsizetype barra = lugar.lastIndexOf(u'/');
+    return CarpetaCanonica(lugar.left(barra)) + u'/' + lugar.mid(barra + 1);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -246,6 +247,38 @@ TEST(EnlacesSimbolicos, SeEscribeATravesDelEnlaceYElEnlaceQueda) {
                 << e.enlace;
         EXPECT_EQ(Ocultos(carpeta.path()), QStringList());
     }
+}
+
+// En una carpeta que es toda del programa, un enlace en el lugar del destino se
+// reemplaza y lo que señala queda intacto; en cualquier otra carpeta, y en la misma
+// después, se sigue escribiendo a través del enlace.
+TEST(EnlacesSimbolicos, EnUnaCarpetaPropiaElEnlaceSeReemplazaYNoSeSigue) {
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    QDir(carpeta.path()).mkdir(QStringLiteral("propia"));
+    QDir(carpeta.path()).mkdir(QStringLiteral("otra"));
+    const QString ajeno = carpeta.filePath(QStringLiteral("tesis.odt"));
+    EscribirArchivoSeguro(ajeno, "del usuario");
+    const QString propio = carpeta.filePath(QStringLiteral("propia/productos.gz"));
+    const QString otro = carpeta.filePath(QStringLiteral("otra/productos.gz"));
+    Enlazar(ajeno, propio);
+    Enlazar(ajeno, otro);
+    {
+        const EnlacesReemplazadosEn enlaces(carpeta.filePath(QStringLiteral("propia/")));
+        EscribirArchivoSeguro(propio, "de la corrida");
+        EXPECT_TRUE(TextoDelEnlace(propio).isEmpty());
+        EXPECT_EQ(Leer(propio), "de la corrida");
+        EXPECT_EQ(Leer(ajeno), "del usuario");
+
+        EscribirArchivoSeguro(otro, "por el enlace");
+        EXPECT_EQ(TextoDelEnlace(otro), ajeno);
+        EXPECT_EQ(Leer(ajeno), "por el enlace");
+    }
+    QFile::remove(propio);
+    Enlazar(ajeno, propio);
+    EscribirArchivoSeguro(propio, "otra vez por el enlace");
+    EXPECT_EQ(TextoDelEnlace(propio), ajeno);
+    EXPECT_EQ(Leer(ajeno), "otra vez por el enlace");
 }
 
 TEST(EnlacesSimbolicos, UnEnlaceQueNoLlevaANingunLugarEscribibleEsUnError) {
@@ -505,17 +538,24 @@ TEST_F(ArchivoSeguroPrueba, ElTemporalAbandonadoDeUnNombreQueNoEsUtf8SeBorra) {
     const QByteArray ajeno(NAME_MAX, '\x80');
     const QByteArray enlace = QFile::encodeName(carpeta.filePath(QStringLiteral("informe.xls")));
     ASSERT_EQ(::symlink(ajeno.constData(), enlace.constData()), 0);
+    // Los nombres tal como están en el disco: uno que no es UTF-8 no pasa bien por QDir.
     const auto todas = [&] {
-        return QDir(carpeta.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        std::vector<QByteArray> nombres;
+        DIR* lista = ::opendir(QFile::encodeName(carpeta.path()).constData());
+        if (!lista) return nombres;
+        while (const dirent* entrada = ::readdir(lista)) {
+            const QByteArray nombre(entrada->d_name);
+            if (nombre != "." && nombre != "..") nombres.push_back(nombre);
+        }
+        ::closedir(lista);
+        return nombres;
     };
     MorirEscribiendo(QFile::decodeName(enlace), "a medias");
-    ASSERT_EQ(todas().size(), 2) << todas().join(u' ').toStdString();
+    ASSERT_EQ(todas().size(), 2u);
 
     BorrarTemporalesAbandonados(carpeta.path());
 
-    EXPECT_EQ(todas(), QStringList{QStringLiteral("informe.xls")})
-        << todas().join(u' ').toStdString();
+    EXPECT_EQ(todas(), std::vector<QByteArray>{"informe.xls"});
 }
 
 QStringList SoloOcultos(const QStringList& nombres) {

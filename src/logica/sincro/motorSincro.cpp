@@ -256,6 +256,9 @@ void MotorSincro::FallarSinComenzar(const ErrorAplicacion& error) {
 }
 
 bool MotorSincro::CorrerBloqueada() {
+    // Todo lo que la corrida escribe en su carpeta temporal es suyo: un enlace con uno de
+    // sus nombres se reemplaza, nunca se sigue.
+    const EnlacesReemplazadosEn enlaces(CarpetaTemporal());
     bool exito = false;
     try {
         VaciarCarpetaTemporal();
