@@ -665,36 +665,57 @@ TEST_F(Corrida, UnTempEnlazadoNoSeVaciaNiSeUsa) {
               Rutas({QStringLiteral("Temp/sub/foto.jpg"), QStringLiteral("Temp/tesis.odt")}));
 }
 
+// Un archivo del usuario fuera de Temp por cada nombre que la corrida escribe en Temp,
+// para enlazarlos desde ahí y ver después que la corrida no los tocó.
+class ArchivosDelUsuario {
+  public:
+    ArchivosDelUsuario() {
+        EXPECT_TRUE(carpeta_.isValid());
+        for (const QString& nombre : kNombres) {
+            QFile archivo(De(nombre));
+            EXPECT_TRUE(archivo.open(QIODevice::WriteOnly)) << nombre.toStdString();
+            archivo.write("del usuario");
+        }
+    }
+    // Un enlace en `temp` con cada nombre de la corrida, a su archivo del usuario.
+    void EnlazarDesde(const QString& temp) const {
+        for (const QString& nombre : kNombres) QFile::link(De(nombre), temp + nombre);
+    }
+    void ComprobarIntactos() const {
+        for (const QString& nombre : kNombres) {
+            QFile archivo(De(nombre));
+            ASSERT_TRUE(archivo.open(QIODevice::ReadOnly)) << nombre.toStdString();
+            EXPECT_EQ(archivo.readAll(), "del usuario") << nombre.toStdString();
+        }
+    }
+
+  private:
+    QString De(const QString& nombre) const {
+        return carpeta_.filePath(nombre + QStringLiteral(".odt"));
+    }
+
+    inline static const QStringList kNombres = {
+        QStringLiteral("productos.gz"), QStringLiteral("productos"), QStringLiteral("cd_pedidosup"),
+        QStringLiteral("cd_pedidosup.gz")};
+    QTemporaryDir carpeta_;
+};
+
 // Dentro de un Temp común, un archivo con el nombre de uno de la corrida que es un
-// enlace a un archivo del usuario no se sigue: la limpieza lo deja (no es un archivo
-// común), así que la bajada, el archivo a subir y su comprimido tampoco pueden
-// escribir a través de él. Los archivos del usuario quedan como estaban.
+// enlace a un archivo del usuario no se sigue: la limpieza borra el enlace (no lo que
+// señala), así que la bajada, el archivo a subir y su comprimido no pueden escribir a
+// través de él. Los archivos del usuario quedan como estaban.
 TEST_F(Corrida, UnArchivoEnlazadoEnTempNoSeEscribeATravesDelEnlace) {
     DatosDelUsuario();
     DocumentosCambiados();
-    QTemporaryDir documentos;
-    ASSERT_TRUE(documentos.isValid());
-    const QStringList nombres = {QStringLiteral("productos.gz"), QStringLiteral("productos"),
-                                 QStringLiteral("cd_pedidosup"), QStringLiteral("cd_pedidosup.gz")};
+    const ArchivosDelUsuario delUsuario;
     QDir().mkpath(carpeta.Ruta(QStringLiteral("Temp")));
-    for (const QString& nombre : nombres) {
-        const QString suyo = documentos.filePath(nombre + QStringLiteral(".odt"));
-        QFile archivo(suyo);
-        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
-        archivo.write("del usuario");
-        archivo.close();
-        ASSERT_TRUE(QFile::link(suyo, carpeta.Ruta(QStringLiteral("Temp/") + nombre)));
-    }
+    delUsuario.EnlazarDesde(carpeta.Ruta(QStringLiteral("Temp/")));
 
     // Con el servidor de prueba la corrida baja, genera, comprime y sube: pase lo que
     // pase con ella, nada sale de Temp.
     Correr(TipoSincro::EnvioPedidos);
 
-    for (const QString& nombre : nombres) {
-        QFile archivo(documentos.filePath(nombre + QStringLiteral(".odt")));
-        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly)) << nombre.toStdString();
-        EXPECT_EQ(archivo.readAll(), "del usuario") << nombre.toStdString();
-    }
+    delUsuario.ComprobarIntactos();
 }
 
 // El enlace que aparece en Temp después de la limpieza, antes de que la corrida escriba
@@ -703,35 +724,20 @@ TEST_F(Corrida, UnArchivoEnlazadoEnTempNoSeEscribeATravesDelEnlace) {
 TEST_F(Corrida, UnEnlaceQueApareceEnTempDuranteLaCorridaNoSeSigue) {
     DatosDelUsuario();
     DocumentosCambiados();
-    QTemporaryDir documentos;
-    ASSERT_TRUE(documentos.isValid());
-    const QStringList nombres = {QStringLiteral("productos.gz"), QStringLiteral("productos"),
-                                 QStringLiteral("cd_pedidosup"), QStringLiteral("cd_pedidosup.gz")};
-    for (const QString& nombre : nombres) {
-        QFile archivo(documentos.filePath(nombre + QStringLiteral(".odt")));
-        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
-        archivo.write("del usuario");
-    }
+    const ArchivosDelUsuario delUsuario;
     QStringList pasos;
     informe.alMostrarPaso = [&](const QString& paso) {
         pasos << paso;
-        if (paso != QStringLiteral("Descargando información...") &&
-            paso != QStringLiteral("Generando archivo..."))
-            return;
-        for (const QString& nombre : nombres)
-            QFile::link(documentos.filePath(nombre + QStringLiteral(".odt")),
-                        carpeta.Ruta(QStringLiteral("Temp/") + nombre));
+        if (paso == QStringLiteral("Descargando información...") ||
+            paso == QStringLiteral("Generando archivo..."))
+            delUsuario.EnlazarDesde(carpeta.Ruta(QStringLiteral("Temp/")));
     };
 
     Correr(TipoSincro::EnvioPedidos);
 
     ASSERT_TRUE(pasos.contains(QStringLiteral("Descargando información...")));
     ASSERT_TRUE(pasos.contains(QStringLiteral("Generando archivo...")));
-    for (const QString& nombre : nombres) {
-        QFile archivo(documentos.filePath(nombre + QStringLiteral(".odt")));
-        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly)) << nombre.toStdString();
-        EXPECT_EQ(archivo.readAll(), "del usuario") << nombre.toStdString();
-    }
+    delUsuario.ComprobarIntactos();
 }
 
 // Lo que en Temp lleva el nombre de un archivo de la corrida sin ser un archivo ni un
